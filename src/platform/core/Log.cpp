@@ -1,0 +1,40 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace vaelgrim {
+namespace {
+std::FILE* gFile = nullptr;
+bool gQuiet = false;
+std::mutex gMutex; // decoders may log from their own threads
+} // namespace
+
+void Log::openFile(const std::string& path) {
+    std::lock_guard lock(gMutex);
+    if (gFile) std::fclose(gFile);
+    gFile = std::fopen(path.c_str(), "a");
+}
+
+void Log::closeFile() {
+    std::lock_guard lock(gMutex);
+    if (gFile) std::fclose(gFile);
+    gFile = nullptr;
+}
+
+void Log::setQuiet(bool quiet) { gQuiet = quiet; }
+
+void Log::line(std::string_view text) {
+    std::lock_guard lock(gMutex);
+    if (!gQuiet) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+    if (gFile) {
+        std::fwrite(text.data(), 1, text.size(), gFile);
+        std::fputc('\n', gFile);
+        std::fflush(gFile);
+    }
+}
+
+} // namespace vaelgrim

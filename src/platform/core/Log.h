@@ -1,0 +1,23 @@
+#pragma once
+
+#include <fmt/format.h>
+#include <string>
+#include <string_view>
+
+namespace vaelgrim {
+
+// The debug log: plain trace lines to stderr and, once a storage directory is known,
+// to vaelgrim.log there as well.
+class Log {
+public:
+    static void openFile(const std::string& path);
+    static void closeFile();
+    static void setQuiet(bool quiet); // tests silence stderr; the file still gets every line
+    static void line(std::string_view text);
+
+    template <typename... Args> static void trace(fmt::format_string<Args...> f, Args&&... args) {
+        line(fmt::format(f, std::forward<Args>(args)...));
+    }
+};
+
+} // namespace vaelgrim

@@ -1,0 +1,59 @@
+#include "shell/LanguageFiles.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace vaelgrim {
+
+std::vector<std::string> LanguageFiles::list(const std::string& languagePath) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(languagePath, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (it->path().extension().string() != ".xml") continue;
+        std::error_code fec;
+        if (it->is_directory(fec)) continue;
+        std::string name = file;
+        name.erase(name.find(".xml"), 4);
+        if (!name.empty()) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool LanguageFiles::isUsable(const std::string& name, const std::vector<std::string>& listed) {
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.find_first_of("/\\") != std::string::npos || name.find('\0') != std::string::npos) return false;
+    return std::find(listed.begin(), listed.end(), name) != listed.end();
+}
+
+LanguageFiles::Choice LanguageFiles::load(const std::string& languagePath, const std::string& wanted,
+                                          const std::string& defaultLanguage) {
+    Choice c;
+    const std::vector<std::string> listed = list(languagePath);
+    std::vector<std::string> tried;
+    auto attempt = [&](const std::string& name) {
+        if (std::find(tried.begin(), tried.end(), name) != tried.end()) return false;
+        tried.push_back(name);
+        if (!isUsable(name, listed)) {
+            c.errors.push_back("Language \"" + name + "\" is not one of the files in " + languagePath);
+            return false;
+        }
+        std::string error;
+        if (!LanguageTexts::loadFile(fileOf(languagePath, name), c.texts, &error)) {
+            c.errors.push_back(fileOf(languagePath, name) + ": " + error);
+            return false;
+        }
+        c.language = name;
+        return true;
+    };
+    if (attempt(wanted) || attempt(defaultLanguage)) return c;
+    for (const std::string& name : listed)
+        if (attempt(name)) return c;
+    c.texts = LanguageTexts();
+    return c;
+}
+
+} // namespace vaelgrim

@@ -1,0 +1,135 @@
+#include "shell/LanguageTexts.h"
+
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
+
+namespace vaelgrim {
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+    const char* ws = " \t\r\n";
+    size_t b = s.find_first_not_of(ws);
+    if (b == std::string_view::npos) return {};
+    size_t e = s.find_last_not_of(ws);
+    return std::string(s.substr(b, e - b + 1));
+}
+
+const std::string& emptyText() {
+    static const std::string e;
+    return e;
+}
+
+} // namespace
+
+const LanguageTexts::Node* LanguageTexts::Node::child(std::string_view name) const {
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : &children_[it->second];
+}
+
+LanguageTexts::LanguageTexts() : root_(std::make_shared<Node>()) {}
+
+void LanguageTexts::build(Node& into, const pugi::xml_node& from) {
+    std::string text;
+    for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) text += c.value();
+    into.text_ = trimmed(text);
+    for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        into.children_.emplace_back();
+        into.children_.back().name_ = c.name();
+        build(into.children_.back(), c);
+    }
+    for (size_t i = 0; i < into.children_.size(); ++i) into.index_.try_emplace(into.children_[i].name_, i);
+}
+
+bool LanguageTexts::parse(std::string_view xml, LanguageTexts& out, std::string* error) {
+    pugi::xml_document doc;
+    pugi::xml_parse_result res = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!res) {
+        if (error) *error = std::string(res.description()) + " at offset " + std::to_string(res.offset);
+        return false;
+    }
+    pugi::xml_node rootEl = doc.document_element();
+    if (!rootEl) {
+        if (error) *error = "no root element";
+        return false;
+    }
+    auto root = std::make_shared<Node>();
+    root->name_ = rootEl.name();
+    build(*root, rootEl);
+    out.root_ = std::move(root);
+    return true;
+}
+
+bool LanguageTexts::loadFile(const std::string& path, LanguageTexts& out, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + path;
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    return parse(ss.str(), out, error);
+}
+
+const LanguageTexts::Node* LanguageTexts::node(std::initializer_list<std::string_view> path) const {
+    const Node* n = root_.get();
+    for (std::string_view step : path) {
+        n = n->child(step);
+        if (!n) return nullptr;
+    }
+    return n;
+}
+
+std::string LanguageTexts::get(std::string_view group, std::string_view key) const {
+    const Node* n = node({group, key});
+    return n ? n->text() : emptyText();
+}
+
+std::string LanguageTexts::get(std::string_view group, std::string_view key, std::string_view sub) const {
+    const Node* n = node({group, key, sub});
+    return n ? n->text() : emptyText();
+}
+
+std::string LanguageTexts::get(std::string_view dottedPath) const {
+    const Node* n = root_.get();
+    while (n) {
+        size_t dot = dottedPath.find('.');
+        n = n->child(dottedPath.substr(0, dot));
+        if (dot == std::string_view::npos) break;
+        dottedPath.remove_prefix(dot + 1);
+    }
+    return n ? n->text() : emptyText();
+}
+
+std::string LanguageTexts::line(std::string_view group, std::string_view key) const {
+    return lineBreaks(get(group, key));
+}
+
+std::string LanguageTexts::line(std::string_view group, std::string_view key, std::string_view sub) const {
+    return lineBreaks(get(group, key, sub));
+}
+
+std::string LanguageTexts::lineBreaks(std::string text) {
+    for (size_t pos = text.find("%n"); pos != std::string::npos; pos = text.find("%n", pos + 1))
+        text.replace(pos, 2, "\n");
+    return text;
+}
+
+std::string LanguageTexts::fill(std::string text,
+                                std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+    for (const auto& [placeholder, value] : values) {
+        if (placeholder.empty()) continue;
+        size_t pos = text.find(placeholder);
+        if (pos != std::string::npos) text.replace(pos, placeholder.size(), value);
+    }
+    return text;
+}
+
+} // namespace vaelgrim

@@ -1,0 +1,121 @@
+#include "platform/core/Log.h"
+#include "platform/display/BitmapData.h"
+#include "shell/TextureLoader.h"
+#include "ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace vaelgrim;
+
+namespace {
+
+// Decodes between frames, as the real decoder's completions arrive: a file named
+// Bad.png fails, every other file gives a 1×1 picture.
+struct QueuedDecoder {
+    std::deque<std::function<void()>> pending;
+    std::vector<std::string> files;
+    TextureLoader::Decode decode() {
+        return [this](const std::string& file, auto done, auto failed) {
+            files.push_back(file);
+            const bool bad = file.ends_with("Bad.png");
+            pending.push_back([=] { bad ? failed("corrupt data in " + file) : done(BitmapData::create(1, 1)); });
+        };
+    }
+    void deliver() {
+        auto now = std::move(pending);
+        pending.clear();
+        for (auto& f : now) f();
+    }
+};
+
+std::string texturesDir() { return shelltest::fixtures() + "/Textures"; }
+
+} // namespace
+
+TEST(TextureLoader, PictureKeysTakeOnlyLowerCasePngAndJpg) {
+    struct {
+        const char* file;
+        const char* key;
+    } cases[] = {{"Fog.png", "Fog"}, {"3.jpg", "3"}, {"a.png.png", "a.png"}, {"Fog.PNG", ""},
+                 {"Notes.txt", ""}, {".png", ""},     {"x.jpeg", ""}};
+    for (auto& c : cases) EXPECT_EQ(TextureLoader::pictureKey(c.file), c.key) << c.file;
+}
+
+TEST(TextureLoader, LoadsOneGroupAtATimeIntoNestedGroups) {
+    TextureGroup tree;
+    QueuedDecoder dec;
+    auto loader = TextureLoader::create(texturesDir(), {"Background", "Icons"}, tree, dec.decode());
+    EXPECT_FALSE(loader->done());
+    loader->step();
+    EXPECT_EQ(dec.files.size(), 3u); // only the first group's files are in flight
+    loader->step();                  // busy: nothing new starts
+    EXPECT_EQ(dec.files.size(), 3u);
+    dec.deliver();
+    EXPECT_EQ(loader->curIndex, 1u);
+    EXPECT_FALSE(loader->done()) << "never done between groups";
+    loader->step();
+    dec.deliver();
+    EXPECT_TRUE(loader->done());
+    EXPECT_EQ(loader->totalTextures, 5);
+    EXPECT_EQ(loader->totalTexturesLoaded, 5);
+
+    EXPECT_NE(tree["Background"].picture("Fog"), nullptr);
+    EXPECT_NE(tree["Icons"]["Wear"].picture("3"), nullptr);
+    EXPECT_NE(tree.find("Icons/Wear", "3"), nullptr);
+    EXPECT_NE(tree["Icons"].picture("Move"), nullptr);
+    EXPECT_EQ(tree["Icons"].picture("Fog"), nullptr);   // Fog.PNG is not loaded
+    EXPECT_EQ(tree["Icons"].picture("Notes"), nullptr); // nor is Notes.txt
+    EXPECT_EQ(tree["Nope"]["Deeper"].picture("x"), nullptr);
+}
+
+TEST(TextureLoader, MissingOrEmptyGroupEndsAtOnce) {
+    shelltest::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Empty");
+    shelltest::writeFile(dir.path() / "Empty" / "readme.txt", "x");
+    TextureGroup tree;
+    QueuedDecoder dec;
+    auto loader = TextureLoader::create(dir.str(), {"Empty", "Missing"}, tree, dec.decode());
+    loader->step();
+    EXPECT_EQ(loader->curIndex, 1u);
+    loader->step();
+    EXPECT_TRUE(loader->done());
+    EXPECT_TRUE(tree.hasGroup("Missing")); // every group exists, if only empty
+}
+
+TEST(TextureLoader, FailedPictureIsReportedAndCountsAsFinished) {
+    shelltest::TempDir dir;
+    Log::setQuiet(true);
+    Log::openFile((dir.path() / "log.txt").string());
+    TextureGroup tree;
+    QueuedDecoder dec;
+    std::vector<std::string> errors;
+    auto loader = TextureLoader::create(texturesDir(), {"Broken", "Background"}, tree, dec.decode());
+    loader->onError = [&](const std::string& e) { errors.push_back(e); };
+    for (int frame = 0; frame < 10 && !loader->done(); ++frame) {
+        loader->step();
+        dec.deliver();
+    }
+    Log::closeFile();
+    Log::setQuiet(false);
+    EXPECT_TRUE(loader->done());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Bad.png"), std::string::npos);
+    EXPECT_NE(tree["Broken"].picture("Good"), nullptr);
+    EXPECT_EQ(tree["Broken"].picture("Bad"), nullptr);
+    EXPECT_NE(tree["Background"].picture("Logo"), nullptr);
+    EXPECT_NE(shelltest::readFile(dir.path() / "log.txt").find("onTextureloadError :corrupt data in"),
+              std::string::npos);
+}
+
+TEST(TextureLoader, CompletionAfterTheLoaderIsGoneIsIgnored) {
+    TextureGroup tree;
+    QueuedDecoder dec;
+    {
+        auto loader = TextureLoader::create(texturesDir(), {"Background"}, tree, dec.decode());
+        loader->step();
+    }
+    dec.deliver(); // must not touch the destroyed loader
+    SUCCEED();
+}

@@ -7,6 +7,7 @@ namespace vaelgrim {
 namespace {
 std::FILE* gFile = nullptr;
 bool gQuiet = false;
+std::function<void(std::string_view)> gSink;
 std::mutex gMutex; // decoders may log from their own threads
 } // namespace
 
@@ -24,6 +25,11 @@ void Log::closeFile() {
 
 void Log::setQuiet(bool quiet) { gQuiet = quiet; }
 
+void Log::setSink(std::function<void(std::string_view)> sink) {
+    std::lock_guard lock(gMutex);
+    gSink = std::move(sink);
+}
+
 void Log::line(std::string_view text) {
     std::lock_guard lock(gMutex);
     if (!gQuiet) {
@@ -35,6 +41,7 @@ void Log::line(std::string_view text) {
         std::fputc('\n', gFile);
         std::fflush(gFile);
     }
+    if (gSink) gSink(text);
 }
 
 } // namespace vaelgrim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fmt/format.h>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ public:
     static void closeFile();
     static void setQuiet(bool quiet); // tests silence stderr; the file still gets every line
     static void line(std::string_view text);
+    // Also hands every line to sink (tests read the log this way); an empty function removes it.
+    static void setSink(std::function<void(std::string_view)> sink);
 
     template <typename... Args> static void trace(fmt::format_string<Args...> f, Args&&... args) {
         line(fmt::format(f, std::forward<Args>(args)...));

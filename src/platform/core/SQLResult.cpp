@@ -1,0 +1,15 @@
+#include "platform/core/SQLResult.h"
+
+namespace vaelgrim {
+
+const std::vector<Record>& SQLResult::rows() const {
+    static const std::vector<Record> none;
+    return data ? *data : none;
+}
+
+const Record& SQLResult::first() const {
+    static const Record none;
+    return data && !data->empty() ? data->front() : none;
+}
+
+} // namespace vaelgrim

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/core/Log.h"
+
+#include <string>
+#include <vector>
+
+namespace vaelgrim::test {
+
+// Collects the debug log's lines while it lives and keeps stderr quiet.
+class LogCapture {
+public:
+    LogCapture() {
+        Log::setQuiet(true);
+        Log::setSink([this](std::string_view l) { lines.emplace_back(l); });
+    }
+    ~LogCapture() {
+        Log::setSink({});
+        Log::setQuiet(false);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> lines;
+};
+
+} // namespace vaelgrim::test

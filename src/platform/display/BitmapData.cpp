@@ -98,12 +98,18 @@ void BitmapData::fillRect(const Rect& r, uint32_t argb) {
 }
 
 void BitmapData::applyColorMatrix(const ColorMatrix& m) {
-    cairo_surface_flush(surface_);
-    unsigned char* data = cairo_image_surface_get_data(surface_);
-    int stride = cairo_image_surface_get_stride(surface_);
-    for (int y = 0; y < height_; ++y) {
+    applyColorMatrix(surface_, m);
+    ++revision_;
+}
+
+void BitmapData::applyColorMatrix(cairo_surface_t* surface, const ColorMatrix& m) {
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < width_; ++x) {
+        for (int x = 0; x < width; ++x) {
             uint32_t px = unpremultiply(row[x]);
             double c[4] = {double((px >> 16) & 0xFF), double((px >> 8) & 0xFF), double(px & 0xFF),
                            double(px >> 24)};
@@ -116,8 +122,7 @@ void BitmapData::applyColorMatrix(const ColorMatrix& m) {
             row[x] = premultiply((out[3] << 24) | (out[0] << 16) | (out[1] << 8) | out[2]);
         }
     }
-    cairo_surface_mark_dirty(surface_);
-    ++revision_;
+    cairo_surface_mark_dirty(surface);
 }
 
 void BitmapData::paint(const std::function<void(cairo_t*)>& paint) {

@@ -51,6 +51,7 @@ public:
     bool hitTest(const Point& p, uint8_t threshold = 128) const;
 
     void applyColorMatrix(const ColorMatrix& m);
+    static void applyColorMatrix(cairo_surface_t* argb32, const ColorMatrix& m);
 
     // Paints with cairo into the picture; `paint` gets a context in pixel coordinates.
     void paint(const std::function<void(cairo_t*)>& paint);

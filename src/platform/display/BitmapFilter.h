@@ -16,6 +16,9 @@ struct FilterMargins {
     }
 };
 
+// Where a bevel paints: inside the shape's edge, outside it, or both.
+enum class BevelType { Inner, Outer, Full };
+
 // A pixel effect applied to the rendering of a display object with its children.
 // Setters bump revision() so the renderer knows a cached result is stale, even when a
 // filter is changed in place every frame.

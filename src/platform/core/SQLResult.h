@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Record.h"
+#include "platform/core/Status.h"
 
 #include <optional>
 #include <string>
@@ -9,13 +10,7 @@
 namespace vaelgrim {
 
 // Outcome of an operation that returns no data: ok, or the engine's error message.
-struct SQLStatus {
-    bool ok = true;
-    std::string error;
-
-    explicit operator bool() const { return ok; }
-    static SQLStatus failure(std::string message) { return {false, std::move(message)}; }
-};
+using SQLStatus = Status;
 
 // Outcome of one statement. `data` is absent when the statement produced no row at all
 // (a query that matches nothing, or an insert/update/delete), so readers test `data`

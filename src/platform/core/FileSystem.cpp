@@ -1,0 +1,255 @@
+#include "platform/core/FileSystem.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace vaelgrim {
+namespace {
+
+std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+Status failure(const fs::path& path, int err) { return Status::failure(fmt::format("{}: {}", path.string(), errnoText(err))); }
+
+fs::path normal(const fs::path& p) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(p, ec);
+    if (ec) abs = p;
+    fs::path n = abs.lexically_normal();
+    if (!n.empty() && n.filename().empty() && n != n.root_path()) n = n.parent_path();
+    return n;
+}
+
+bool inside(const fs::path& path, const fs::path& root) {
+    if (root.empty() || path.empty()) return false;
+    fs::path p = normal(path), r = normal(root);
+    auto pi = p.begin();
+    for (auto ri = r.begin(); ri != r.end(); ++ri, ++pi) {
+        if (pi == p.end() || *pi != *ri) return false;
+    }
+    return true;
+}
+
+std::chrono::system_clock::time_point toTime(std::int64_t sec, std::uint32_t nsec) {
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(sec) +
+                                                                         std::chrono::nanoseconds(nsec)));
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void syncDirectory(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes the target through a temporary file beside it, renamed over the target only
+// once every byte is on disk.
+template <typename Fill> Status writeAtomically(const fs::path& target, Fill&& fill) {
+    fs::path dir = target.parent_path();
+    std::string pattern = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return failure(target, errno);
+    ::fchmod(fd, 0644);
+    Status s = fill(fd);
+    if (s.ok && ::fsync(fd) != 0) s = failure(target, errno);
+    if (::close(fd) != 0 && s.ok) s = failure(target, errno);
+    if (s.ok && ::rename(pattern.c_str(), target.c_str()) != 0) s = failure(target, errno);
+    if (!s.ok) {
+        ::unlink(pattern.c_str());
+        return s;
+    }
+    syncDirectory(dir.empty() ? fs::path(".") : dir);
+    return {};
+}
+
+} // namespace
+
+FileSystem::FileSystem(fs::path applicationDir, fs::path storageDir) {
+    setRoots(std::move(applicationDir), std::move(storageDir));
+}
+
+FileSystem& FileSystem::instance() {
+    static FileSystem shared;
+    return shared;
+}
+
+void FileSystem::setRoots(fs::path applicationDir, fs::path storageDir) {
+    appDir_ = applicationDir.empty() ? fs::path() : normal(applicationDir);
+    storageDir_ = storageDir.empty() ? fs::path() : normal(storageDir);
+}
+
+Result<fs::path> FileSystem::resolve(Root root, std::string_view relative) const {
+    const fs::path& base = root == Root::Application ? appDir_ : storageDir_;
+    const char* which = root == Root::Application ? "application" : "storage";
+    if (base.empty()) return Result<fs::path>::failure(fmt::format("the {} directory is not set", which));
+    fs::path rel(relative);
+    if (rel.has_root_path()) return Result<fs::path>::failure(fmt::format("not a relative path: {}", relative));
+    fs::path n = rel.lexically_normal();
+    if (!n.empty() && *n.begin() == "..")
+        return Result<fs::path>::failure(fmt::format("path leads out of the {} directory: {}", which, relative));
+    return Result<fs::path>::success(normal(base / n));
+}
+
+fs::path FileSystem::application(std::string_view relative) const {
+    return resolve(Root::Application, relative).value;
+}
+
+fs::path FileSystem::storage(std::string_view relative) const { return resolve(Root::Storage, relative).value; }
+
+Status FileSystem::checkReadable(const fs::path& path) const {
+    if (path.empty()) return Status::failure("no path given");
+    if (inside(path, appDir_) || inside(path, storageDir_)) return {};
+    return Status::failure(fmt::format("{}: outside the application and storage directories", path.string()));
+}
+
+Status FileSystem::checkWritable(const fs::path& path) const {
+    if (path.empty()) return Status::failure("no path given");
+    if (inside(path, storageDir_) && normal(path) != storageDir_) return {};
+    return Status::failure(fmt::format("{}: not writable outside the storage directory", path.string()));
+}
+
+Result<std::vector<DirEntry>> FileSystem::list(const fs::path& dir) const {
+    using R = Result<std::vector<DirEntry>>;
+    if (Status s = checkReadable(dir); !s) return R::failure(s.error);
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return R::failure(fmt::format("{}: {}", dir.string(), ec.message()));
+    std::vector<DirEntry> out;
+    for (const auto& e : it) {
+        DirEntry d;
+        d.name = e.path().filename().string();
+        d.path = e.path();
+        struct statx st {};
+        if (::statx(AT_FDCWD, e.path().c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) continue; // vanished
+        d.isDirectory = S_ISDIR(st.stx_mode);
+        d.size = d.isDirectory ? 0 : st.stx_size;
+        d.modified = toTime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
+        d.created = (st.stx_mask & STATX_BTIME) ? toTime(st.stx_btime.tv_sec, st.stx_btime.tv_nsec) : d.modified;
+        out.push_back(std::move(d));
+    }
+    std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return R::success(std::move(out));
+}
+
+bool FileSystem::exists(const fs::path& path) const {
+    std::error_code ec;
+    return checkReadable(path).ok && fs::exists(path, ec);
+}
+
+bool FileSystem::isDirectory(const fs::path& path) const {
+    std::error_code ec;
+    return checkReadable(path).ok && fs::is_directory(path, ec);
+}
+
+Status FileSystem::createDirectory(const fs::path& dir) const {
+    if (normal(dir) == storageDir_ && !storageDir_.empty()) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        return ec ? Status::failure(fmt::format("{}: {}", dir.string(), ec.message())) : Status{};
+    }
+    if (Status s = checkWritable(dir); !s) return s;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return Status::failure(fmt::format("{}: {}", dir.string(), ec.message()));
+    return {};
+}
+
+Status FileSystem::copy(const fs::path& from, const fs::path& to) const {
+    if (Status s = checkReadable(from); !s) return s;
+    if (Status s = checkWritable(to); !s) return s;
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return failure(from, errno);
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int err = S_ISDIR(st.st_mode) ? EISDIR : errno ? errno : EINVAL;
+        ::close(in);
+        return failure(from, err);
+    }
+    Status s = writeAtomically(to, [&](int out) -> Status {
+        char buffer[1 << 16];
+        for (;;) {
+            ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return failure(from, errno);
+            }
+            if (n == 0) return {};
+            if (!writeAll(out, buffer, static_cast<std::size_t>(n))) return failure(to, errno);
+        }
+    });
+    ::close(in);
+    return s;
+}
+
+Status FileSystem::move(const fs::path& from, const fs::path& to) const {
+    if (Status s = checkWritable(from); !s) return s;
+    if (Status s = checkWritable(to); !s) return s;
+    if (::rename(from.c_str(), to.c_str()) == 0) return {};
+    if (errno != EXDEV) return failure(from, errno);
+    // Another file system: copy, then drop the original.
+    if (Status s = copy(from, to); !s) return s;
+    return remove(from);
+}
+
+Status FileSystem::remove(const fs::path& path) const {
+    if (Status s = checkWritable(path); !s) return s;
+    std::error_code ec;
+    if (fs::remove(path, ec)) return {};
+    if (ec) return Status::failure(fmt::format("{}: {}", path.string(), ec.message()));
+    return failure(path, ENOENT);
+}
+
+Result<std::string> FileSystem::readText(const fs::path& file) const {
+    using R = Result<std::string>;
+    if (Status s = checkReadable(file); !s) return R::failure(s.error);
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return R::failure(failure(file, errno).error);
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return R::failure(failure(file, err).error);
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    return R::success(std::move(text));
+}
+
+Status FileSystem::writeText(const fs::path& file, std::string_view text) const {
+    if (Status s = checkWritable(file); !s) return s;
+    return writeAtomically(file, [&](int fd) -> Status {
+        if (!writeAll(fd, text.data(), text.size())) return failure(file, errno);
+        return {};
+    });
+}
+
+} // namespace vaelgrim

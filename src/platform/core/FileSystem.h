@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/core/Status.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vaelgrim {
+
+// One entry of a directory listing.
+struct DirEntry {
+    std::string name;
+    std::filesystem::path path;
+    bool isDirectory = false;
+    std::uintmax_t size = 0;
+    std::chrono::system_clock::time_point modified;
+    // The file's birth time where the file system records one, else its modification time.
+    std::chrono::system_clock::time_point created;
+};
+
+// The program's files: the read-only application directory (data.db, Languages,
+// Textures, Help) and the writable storage directory (Settings.xml, scores.xml, Saves).
+// Paths are absolute paths from resolve() or from a listing; reading works inside either
+// directory, changing only inside the storage directory. Nothing is thrown: failures come
+// back with their message.
+//
+//   FileSystem& fs = FileSystem::instance();
+//   auto saves = fs.resolve(FileSystem::Root::Storage, "Saves");
+//   if (!saves) return log(saves.error);      // e.g. "../x" is refused
+//   fs.copy(fs.application("data.db"), saves.value / "NewGame_Start.sav");
+//   for (const DirEntry& e : fs.list(saves.value).value) ...
+//
+// copy() and writeText() write a temporary file in the target's folder and rename it
+// over the target, so an interrupted write never leaves a half-written file.
+class FileSystem {
+public:
+    enum class Root { Application, Storage };
+
+    FileSystem() = default;
+    FileSystem(std::filesystem::path applicationDir, std::filesystem::path storageDir);
+
+    // The program-wide instance; main() sets its roots from the command line.
+    static FileSystem& instance();
+    void setRoots(std::filesystem::path applicationDir, std::filesystem::path storageDir);
+
+    const std::filesystem::path& applicationDirectory() const { return appDir_; }
+    const std::filesystem::path& storageDirectory() const { return storageDir_; }
+
+    // relative (with "/" separators) below the root; absolute paths and paths that climb
+    // out of the root with ".." are refused.
+    Result<std::filesystem::path> resolve(Root root, std::string_view relative) const;
+    // resolve() for names known in code; an invalid name gives a path that every
+    // operation refuses.
+    std::filesystem::path application(std::string_view relative) const;
+    std::filesystem::path storage(std::string_view relative) const;
+
+    // Entries sorted by name (byte order, so letter case counts).
+    Result<std::vector<DirEntry>> list(const std::filesystem::path& dir) const;
+    bool exists(const std::filesystem::path& path) const;
+    bool isDirectory(const std::filesystem::path& path) const;
+
+    // With missing parents; an existing directory is fine.
+    Status createDirectory(const std::filesystem::path& dir) const;
+    // Replaces an existing target.
+    Status copy(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    // Replaces an existing target; moving a file onto itself changes nothing.
+    Status move(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    // A file or an empty directory.
+    Status remove(const std::filesystem::path& path) const;
+
+    // UTF-8 text; a leading byte-order mark is dropped.
+    Result<std::string> readText(const std::filesystem::path& file) const;
+    Status writeText(const std::filesystem::path& file, std::string_view text) const;
+
+private:
+    Status checkReadable(const std::filesystem::path& path) const;
+    Status checkWritable(const std::filesystem::path& path) const;
+
+    std::filesystem::path appDir_;
+    std::filesystem::path storageDir_;
+};
+
+} // namespace vaelgrim

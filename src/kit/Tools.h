@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/core/Value.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <typeinfo>
+
+namespace vaelgrim {
+
+// Small shared functions. Stateless: the shared instance (mainRoot::tools) and any other
+// instance behave alike, and every function can also be called as Tools::name(...).
+class Tools {
+public:
+    // A draw from Random::instance(): a real in [min, max + 1) when max > 1, else in
+    // [min, max); a result above max becomes max; with isInt rounded to the nearest
+    // integer, halves upward. A random index into n entries is randomRange(0, n - 1, true).
+    static double randomRange(double min, double max = 0, bool isInt = false);
+
+    // number with n decimals, halves upward; n = 0 counts as 1.
+    static double Round(double number, int n);
+
+    // "0.9.4" → 900400: each part scaled to three digits, zero parts dropped, the rest
+    // joined and read as a 32-bit integer (wrapping).
+    static std::int32_t convertVersion(std::string_view value);
+
+    // value with "0" in front up to size characters; longer values unchanged.
+    static std::string setLeadZero(std::string_view value, int size);
+
+    // Local time as "DD.MM.YYYY hh:mm:ss".
+    static std::string getConvertedDate(std::chrono::system_clock::time_point date);
+
+    // fallback when value is null (or absent), else value.
+    static Value isNull(const Value& value, const Value& fallback) { return value.isNull() ? fallback : value; }
+    template <typename T> static T isNull(const std::optional<T>& value, T fallback) {
+        return value ? *value : std::move(fallback);
+    }
+
+    // from <= value <= to.
+    static bool valueBetween(double value, double from, double to) { return from <= value && value <= to; }
+
+    // The object's exact class; equal to typeid(C) only for instances of C itself, never
+    // of a class derived from C. Null gives a class that equals no real class.
+    //   if (Tools::getClass(target) == typeid(Cell)) ...
+    template <typename T> static std::type_index getClass(const T* object) {
+        return object ? std::type_index(typeid(*object)) : std::type_index(typeid(std::nullptr_t));
+    }
+    template <typename P>
+        requires requires(const P& p) { p.get(); }
+    static std::type_index getClass(const P& pointer) {
+        return getClass(pointer.get());
+    }
+
+    // StrToBmp (text to picture) is declared here by the widget kit.
+};
+
+} // namespace vaelgrim

@@ -11,10 +11,12 @@ std::function<void(std::string_view)> gSink;
 std::mutex gMutex; // decoders may log from their own threads
 } // namespace
 
-void Log::openFile(const std::string& path) {
+bool Log::openFile(const std::string& path) {
     std::lock_guard lock(gMutex);
     if (gFile) std::fclose(gFile);
     gFile = std::fopen(path.c_str(), "a");
+    if (!gFile) std::fprintf(stderr, "cannot open the log file %s\n", path.c_str());
+    return gFile != nullptr;
 }
 
 void Log::closeFile() {

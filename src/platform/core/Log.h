@@ -11,7 +11,8 @@ namespace vaelgrim {
 // to vaelgrim.log there as well.
 class Log {
 public:
-    static void openFile(const std::string& path);
+    // Appends to the file; false (and a line on stderr) when it cannot be opened.
+    static bool openFile(const std::string& path);
     static void closeFile();
     static void setQuiet(bool quiet); // tests silence stderr; the file still gets every line
     static void line(std::string_view text);

@@ -1,0 +1,35 @@
+#include "platform/core/Log.h"
+
+#include "platform/core/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace vaelgrim;
+
+TEST(Log, WritesLinesToStderrAndFile) {
+    test::TempDir dir;
+    const std::string file = (dir / "vaelgrim.log").string();
+    ASSERT_TRUE(Log::openFile(file));
+    testing::internal::CaptureStderr();
+    Log::trace("onCellClick: ID {} ({}, {})", 17, 3, 4);
+    Log::setQuiet(true);
+    Log::line("Daemon Power: 250");
+    Log::setQuiet(false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "onCellClick: ID 17 (3, 4)\n");
+    Log::closeFile();
+    Log::setQuiet(true);
+    Log::line("after close");
+    Log::setQuiet(false);
+
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "onCellClick: ID 17 (3, 4)\nDaemon Power: 250\n");
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Log::openFile((dir / "no/such/dir/x.log").string()));
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+}

@@ -35,7 +35,9 @@ public:
     static std::string getConvertedDate(std::chrono::system_clock::time_point date);
 
     // fallback when value is null (or absent), else value.
-    static Value isNull(const Value& value, const Value& fallback) { return value.isNull() ? fallback : value; }
+    static Value isNull(const Value& value, const Value& fallback) {
+        return value.isNull() ? fallback : value;
+    }
     template <typename T> static T isNull(const std::optional<T>& value, T fallback) {
         return value ? *value : std::move(fallback);
     }
@@ -50,10 +52,8 @@ public:
         return object ? std::type_index(typeid(*object)) : std::type_index(typeid(std::nullptr_t));
     }
     template <typename P>
-        requires requires(const P& p) { p.get(); }
-    static std::type_index getClass(const P& pointer) {
-        return getClass(pointer.get());
-    }
+    requires requires(const P& p) { p.get(); }
+    static std::type_index getClass(const P& pointer) { return getClass(pointer.get()); }
 
     // StrToBmp (text to picture) is declared here by the widget kit.
 };

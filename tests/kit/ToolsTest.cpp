@@ -43,8 +43,10 @@ TEST(Tools, RandomRangeOdds) {
     std::map<double, int> ints, coin, dice;
     for (int i = 0; i < n; ++i) {
         double r = Tools::randomRange(0, 6);
-        if (r == 6) ++six;
-        else if (r >= 0 && r < 6) ++below;
+        if (r == 6)
+            ++six;
+        else if (r >= 0 && r < 6)
+            ++below;
         ++ints[Tools::randomRange(-3, 2, true)];
         ++coin[Tools::randomRange(0, 1, true)];
         ++dice[Tools::randomRange(1, 4, true)];
@@ -75,11 +77,23 @@ TEST(Tools, RoundKeepsDecimalsHalvesUp) {
 
 TEST(Tools, ConvertVersion) {
     const std::pair<const char*, std::int32_t> cases[] = {
-        {"0.9.4", 900400}, {"0.9.5", 900500}, {"1.0.0", 100},       {"0.9.10", 900100}, {"0.10.1", 100100},
-        {"0.09.4", 90400}, {"2.1", 200100},   {"1.2.3.4", 1416052592}, {"", 0},        {"0.0", 0},
-        {"x.9", 900},      {"1234", 1234},    {"0.9.6", 900600},    {"9.9.9.9", -1042231260},
+        {"0.9.4", 900400},
+        {"0.9.5", 900500},
+        {"1.0.0", 100},
+        {"0.9.10", 900100},
+        {"0.10.1", 100100},
+        {"0.09.4", 90400},
+        {"2.1", 200100},
+        {"1.2.3.4", 1416052592},
+        {"", 0},
+        {"0.0", 0},
+        {"x.9", 900},
+        {"1234", 1234},
+        {"0.9.6", 900600},
+        {"9.9.9.9", -1042231260},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(Tools::convertVersion(text), expected) << text;
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(Tools::convertVersion(text), expected) << text;
     // The database version gate compares against 900400.
     EXPECT_GE(Tools::convertVersion("0.9.4"), 900400);
     EXPECT_LT(Tools::convertVersion("0.9.3"), 900400);
@@ -99,7 +113,8 @@ TEST(Tools, TextHelpers) {
     tm.tm_min = 4;
     tm.tm_sec = 7;
     tm.tm_isdst = -1;
-    EXPECT_EQ(Tools::getConvertedDate(std::chrono::system_clock::from_time_t(std::mktime(&tm))), "05.03.2026 09:04:07");
+    EXPECT_EQ(Tools::getConvertedDate(std::chrono::system_clock::from_time_t(std::mktime(&tm))),
+              "05.03.2026 09:04:07");
 
     EXPECT_EQ(Tools::isNull(Value(), 5), 5);
     EXPECT_EQ(Tools::isNull(Value(0), 5), 0);

@@ -14,9 +14,13 @@ namespace fs = std::filesystem;
 namespace vaelgrim {
 namespace {
 
-std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+std::string errnoText(int err) {
+    return std::error_code(err, std::generic_category()).message();
+}
 
-Status failure(const fs::path& path, int err) { return Status::failure(fmt::format("{}: {}", path.string(), errnoText(err))); }
+Status failure(const fs::path& path, int err) {
+    return Status::failure(fmt::format("{}: {}", path.string(), errnoText(err)));
+}
 
 fs::path normal(const fs::path& p) {
     std::error_code ec;
@@ -40,7 +44,7 @@ bool inside(const fs::path& path, const fs::path& root) {
 std::chrono::system_clock::time_point toTime(std::int64_t sec, std::uint32_t nsec) {
     return std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(sec) +
-                                                                         std::chrono::nanoseconds(nsec)));
+                                                                        std::chrono::nanoseconds(nsec)));
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -105,10 +109,12 @@ Result<fs::path> FileSystem::resolve(Root root, std::string_view relative) const
     const char* which = root == Root::Application ? "application" : "storage";
     if (base.empty()) return Result<fs::path>::failure(fmt::format("the {} directory is not set", which));
     fs::path rel(relative);
-    if (rel.has_root_path()) return Result<fs::path>::failure(fmt::format("not a relative path: {}", relative));
+    if (rel.has_root_path())
+        return Result<fs::path>::failure(fmt::format("not a relative path: {}", relative));
     fs::path n = rel.lexically_normal();
     if (!n.empty() && *n.begin() == "..")
-        return Result<fs::path>::failure(fmt::format("path leads out of the {} directory: {}", which, relative));
+        return Result<fs::path>::failure(
+            fmt::format("path leads out of the {} directory: {}", which, relative));
     return Result<fs::path>::success(normal(base / n));
 }
 
@@ -116,7 +122,9 @@ fs::path FileSystem::application(std::string_view relative) const {
     return resolve(Root::Application, relative).value;
 }
 
-fs::path FileSystem::storage(std::string_view relative) const { return resolve(Root::Storage, relative).value; }
+fs::path FileSystem::storage(std::string_view relative) const {
+    return resolve(Root::Storage, relative).value;
+}
 
 Status FileSystem::checkReadable(const fs::path& path) const {
     if (path.empty()) return Status::failure("no path given");
@@ -142,11 +150,13 @@ Result<std::vector<DirEntry>> FileSystem::list(const fs::path& dir) const {
         d.name = e.path().filename().string();
         d.path = e.path();
         struct statx st {};
-        if (::statx(AT_FDCWD, e.path().c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) continue; // vanished
+        if (::statx(AT_FDCWD, e.path().c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+            continue; // vanished
         d.isDirectory = S_ISDIR(st.stx_mode);
         d.size = d.isDirectory ? 0 : st.stx_size;
         d.modified = toTime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
-        d.created = (st.stx_mask & STATX_BTIME) ? toTime(st.stx_btime.tv_sec, st.stx_btime.tv_nsec) : d.modified;
+        d.created =
+            (st.stx_mask & STATX_BTIME) ? toTime(st.stx_btime.tv_sec, st.stx_btime.tv_nsec) : d.modified;
         out.push_back(std::move(d));
     }
     std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });

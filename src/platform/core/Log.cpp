@@ -25,7 +25,9 @@ void Log::closeFile() {
     gFile = nullptr;
 }
 
-void Log::setQuiet(bool quiet) { gQuiet = quiet; }
+void Log::setQuiet(bool quiet) {
+    gQuiet = quiet;
+}
 
 void Log::setSink(std::function<void(std::string_view)> sink) {
     std::lock_guard lock(gMutex);

@@ -5,7 +5,8 @@
 namespace vaelgrim {
 
 Record::Record(std::initializer_list<Field> fields) {
-    for (const auto& [name, value] : fields) set(name, value);
+    for (const auto& [name, value] : fields)
+        set(name, value);
 }
 
 const Value* Record::find(std::string_view name) const {
@@ -44,7 +45,8 @@ bool Record::erase(std::string_view name) {
 std::vector<std::string> Record::names() const {
     std::vector<std::string> out;
     out.reserve(fields_.size());
-    for (const auto& f : fields_) out.push_back(f.first);
+    for (const auto& f : fields_)
+        out.push_back(f.first);
     return out;
 }
 
@@ -54,11 +56,14 @@ std::string Record::debugString() const {
         if (i) out += ", ";
         out += fields_[i].first;
         out += ": ";
-        out += fields_[i].second.isText() ? "\"" + fields_[i].second.text() + "\"" : fields_[i].second.debugString();
+        out += fields_[i].second.isText() ? "\"" + fields_[i].second.text() + "\""
+                                          : fields_[i].second.debugString();
     }
     return out + "}";
 }
 
-std::ostream& operator<<(std::ostream& out, const Record& r) { return out << r.debugString(); }
+std::ostream& operator<<(std::ostream& out, const Record& r) {
+    return out << r.debugString();
+}
 
 } // namespace vaelgrim

@@ -18,14 +18,20 @@ struct StatementDeleter {
 using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 void sqlRandom(sqlite3_context* ctx, int, sqlite3_value**) {
-    sqlite3_result_int64(ctx, Random::instance().next64());
+    std::int64_t r = Random::instance().next64();
+    // Like SQLite's own random(): never the one value whose abs() overflows.
+    if (r < 0) r = -(r & INT64_MAX);
+    sqlite3_result_int64(ctx, r);
 }
 
 Value columnValue(sqlite3_stmt* stmt, int i) {
     switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER: return Value(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, i));
-    case SQLITE_NULL: return Value();
+    case SQLITE_INTEGER:
+        return Value(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(stmt, i));
+    case SQLITE_NULL:
+        return Value();
     default: { // text, and blobs read as their bytes
         const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
         int n = sqlite3_column_bytes(stmt, i);
@@ -36,11 +42,15 @@ Value columnValue(sqlite3_stmt* stmt, int i) {
 
 int bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
     switch (v.type()) {
-    case Value::Type::Null: return sqlite3_bind_null(stmt, index);
-    case Value::Type::Integer: return sqlite3_bind_int64(stmt, index, v.asInt());
-    case Value::Type::Real: return sqlite3_bind_double(stmt, index, v.asDouble());
+    case Value::Type::Null:
+        return sqlite3_bind_null(stmt, index);
+    case Value::Type::Integer:
+        return sqlite3_bind_int64(stmt, index, v.asInt());
+    case Value::Type::Real:
+        return sqlite3_bind_double(stmt, index, v.asDouble());
     case Value::Type::Text:
-        return sqlite3_bind_text(stmt, index, v.text().data(), static_cast<int>(v.text().size()), SQLITE_TRANSIENT);
+        return sqlite3_bind_text(stmt, index, v.text().data(), static_cast<int>(v.text().size()),
+                                 SQLITE_TRANSIENT);
     }
     return SQLITE_MISUSE;
 }
@@ -48,7 +58,8 @@ int bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
 bool iequals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -97,7 +108,9 @@ std::string_view withoutAt(std::string_view name) {
 } // namespace
 
 SQLConnection::SQLConnection() = default;
-SQLConnection::~SQLConnection() { close(); }
+SQLConnection::~SQLConnection() {
+    close();
+}
 
 SQLStatus SQLConnection::open(const std::filesystem::path& file, Mode mode) {
     close();
@@ -205,7 +218,8 @@ SQLResult SQLConnection::execute(std::string_view sql, const Record& params) {
         if (rc != SQLITE_ROW) return fail(sqlite3_errmsg(h), sql);
         if (!result.data) result.data.emplace();
         Record row;
-        for (int i = 0; i < columns; ++i) row.set(names[static_cast<std::size_t>(i)], columnValue(stmt.get(), i));
+        for (int i = 0; i < columns; ++i)
+            row.set(names[static_cast<std::size_t>(i)], columnValue(stmt.get(), i));
         result.data->push_back(std::move(row));
     }
     if (!sqlite3_stmt_readonly(stmt.get())) result.changes = sqlite3_changes(h);
@@ -218,6 +232,8 @@ Value SQLConnection::scalar(std::string_view sql, const Record& params) {
     return r.first().at(0).second;
 }
 
-std::int64_t SQLConnection::lastInsertId() const { return db_ ? db_->getLastInsertRowid() : 0; }
+std::int64_t SQLConnection::lastInsertId() const {
+    return db_ ? db_->getLastInsertRowid() : 0;
+}
 
 } // namespace vaelgrim

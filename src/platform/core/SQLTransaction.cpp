@@ -23,9 +23,13 @@ SQLTransaction::SQLTransaction(SQLConnection& connection) : connection_(connecti
     active_ = true;
 }
 
-SQLTransaction::~SQLTransaction() { rollback(); }
+SQLTransaction::~SQLTransaction() {
+    rollback();
+}
 
-bool SQLTransaction::stillValid() const { return active_ && connection_.generation_ == generation_; }
+bool SQLTransaction::stillValid() const {
+    return active_ && connection_.generation_ == generation_;
+}
 
 SQLStatus SQLTransaction::commit() {
     if (!stillValid()) {

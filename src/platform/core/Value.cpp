@@ -9,9 +9,13 @@ namespace vaelgrim {
 namespace {
 
 std::string_view trim(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -43,9 +47,12 @@ std::int64_t realToInt(double d) {
 
 std::int64_t Value::asInt() const {
     switch (type()) {
-    case Type::Null: return 0;
-    case Type::Integer: return std::get<std::int64_t>(data_);
-    case Type::Real: return realToInt(std::get<double>(data_));
+    case Type::Null:
+        return 0;
+    case Type::Integer:
+        return std::get<std::int64_t>(data_);
+    case Type::Real:
+        return realToInt(std::get<double>(data_));
     case Type::Text: {
         const auto& s = std::get<std::string>(data_);
         std::int64_t i = 0;
@@ -59,9 +66,12 @@ std::int64_t Value::asInt() const {
 
 double Value::asDouble() const {
     switch (type()) {
-    case Type::Null: return 0.0;
-    case Type::Integer: return static_cast<double>(std::get<std::int64_t>(data_));
-    case Type::Real: return std::get<double>(data_);
+    case Type::Null:
+        return 0.0;
+    case Type::Integer:
+        return static_cast<double>(std::get<std::int64_t>(data_));
+    case Type::Real:
+        return std::get<double>(data_);
     case Type::Text: {
         double d = 0;
         return parseReal(std::get<std::string>(data_), d) ? d : 0.0;
@@ -72,19 +82,26 @@ double Value::asDouble() const {
 
 std::string Value::asString() const {
     switch (type()) {
-    case Type::Null: return {};
-    case Type::Integer: return fmt::format("{}", std::get<std::int64_t>(data_));
-    case Type::Real: return fmt::format("{}", std::get<double>(data_));
-    case Type::Text: return std::get<std::string>(data_);
+    case Type::Null:
+        return {};
+    case Type::Integer:
+        return fmt::format("{}", std::get<std::int64_t>(data_));
+    case Type::Real:
+        return fmt::format("{}", std::get<double>(data_));
+    case Type::Text:
+        return std::get<std::string>(data_);
     }
     return {};
 }
 
 bool Value::asBool() const {
     switch (type()) {
-    case Type::Null: return false;
-    case Type::Integer: return std::get<std::int64_t>(data_) != 0;
-    case Type::Real: return std::get<double>(data_) != 0.0;
+    case Type::Null:
+        return false;
+    case Type::Integer:
+        return std::get<std::int64_t>(data_) != 0;
+    case Type::Real:
+        return std::get<double>(data_) != 0.0;
     case Type::Text: {
         const auto& s = std::get<std::string>(data_);
         return !s.empty() && s != "0";
@@ -100,7 +117,8 @@ const std::string& Value::text() const {
 
 bool Value::operator==(const Value& other) const {
     if (isNumber() && other.isNumber()) {
-        if (isInt() && other.isInt()) return std::get<std::int64_t>(data_) == std::get<std::int64_t>(other.data_);
+        if (isInt() && other.isInt())
+            return std::get<std::int64_t>(data_) == std::get<std::int64_t>(other.data_);
         return asDouble() == other.asDouble();
     }
     if (type() != other.type()) return false;
@@ -108,7 +126,9 @@ bool Value::operator==(const Value& other) const {
     return true; // both null
 }
 
-std::string Value::debugString() const { return isNull() ? std::string("null") : asString(); }
+std::string Value::debugString() const {
+    return isNull() ? std::string("null") : asString();
+}
 
 std::ostream& operator<<(std::ostream& out, const Value& v) {
     if (v.isText()) return out << '"' << v.text() << '"';

@@ -32,8 +32,8 @@ public:
     Value(std::nullptr_t) {}
     Value(bool v) : data_(std::int64_t{v ? 1 : 0}) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    Value(T v) : data_(static_cast<std::int64_t>(v)) {}
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) Value(T v)
+        : data_(static_cast<std::int64_t>(v)) {}
     template <std::floating_point T> Value(T v) : data_(static_cast<double>(v)) {}
     Value(char) = delete; // a single char is almost always a mistake for a text
     Value(const char* v) : data_(std::string(v ? v : "")) {}

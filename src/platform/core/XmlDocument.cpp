@@ -19,7 +19,8 @@ XmlDocument XmlDocument::create(std::string_view rootName) {
 
 Status XmlDocument::parse(std::string_view text) {
     if (!doc_) doc_ = std::make_unique<pugi::xml_document>();
-    pugi::xml_parse_result r = doc_->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+    pugi::xml_parse_result r =
+        doc_->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
     if (r && !doc_->document_element()) r.status = pugi::status_no_document_element;
     if (r) return {};
     doc_->reset();
@@ -33,9 +34,9 @@ Status XmlDocument::parse(std::string_view text) {
             ++column;
         }
     }
-    return Status::failure(fmt::format("XML error at line {}, column {}: {}", line, column,
-                                       r.status == pugi::status_no_document_element ? "no root element"
-                                                                                     : r.description()));
+    return Status::failure(
+        fmt::format("XML error at line {}, column {}: {}", line, column,
+                    r.status == pugi::status_no_document_element ? "no root element" : r.description()));
 }
 
 std::string XmlDocument::toString() const {
@@ -44,6 +45,8 @@ std::string XmlDocument::toString() const {
     return out.str();
 }
 
-XmlElement XmlDocument::root() const { return doc_ ? XmlElement(doc_->document_element()) : XmlElement(); }
+XmlElement XmlDocument::root() const {
+    return doc_ ? XmlElement(doc_->document_element()) : XmlElement();
+}
 
 } // namespace vaelgrim

@@ -5,8 +5,10 @@ namespace {
 
 std::string_view trim(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -36,7 +38,8 @@ XmlElement XmlElement::child(std::size_t index) const {
 
 XmlElement XmlElement::path(std::initializer_list<std::string_view> names) const {
     XmlElement e = *this;
-    for (auto name : names) e = e.child(name);
+    for (auto name : names)
+        e = e.child(name);
     return e;
 }
 

@@ -20,7 +20,8 @@ namespace vaelgrim {
 class XmlElement {
 public:
     XmlElement() = default;
-    explicit XmlElement(pugi::xml_node node) : node_(node.type() == pugi::node_element ? node : pugi::xml_node()) {}
+    explicit XmlElement(pugi::xml_node node)
+        : node_(node.type() == pugi::node_element ? node : pugi::xml_node()) {}
 
     bool valid() const { return !node_.empty(); }
     explicit operator bool() const { return valid(); }

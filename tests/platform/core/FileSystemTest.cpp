@@ -29,7 +29,8 @@ protected:
     }
     std::vector<std::string> names(const fs::path& dir) {
         std::vector<std::string> out;
-        for (const auto& e : files.list(dir).value) out.push_back(e.name);
+        for (const auto& e : files.list(dir).value)
+            out.push_back(e.name);
         return out;
     }
 
@@ -38,7 +39,8 @@ protected:
 };
 
 TEST_F(FileSystemTest, ResolvesInsideItsRootsOnly) {
-    EXPECT_EQ(files.resolve(FileSystem::Root::Storage, "Saves/a.sav").value, tmp.path() / "storage/Saves/a.sav");
+    EXPECT_EQ(files.resolve(FileSystem::Root::Storage, "Saves/a.sav").value,
+              tmp.path() / "storage/Saves/a.sav");
     EXPECT_EQ(files.application("Languages/../data.db"), tmp.path() / "app/data.db");
     EXPECT_EQ(files.storage(""), tmp.path() / "storage");
     for (const char* bad : {"../x", "Saves/../../x", "/etc/passwd", ".."}) {
@@ -127,12 +129,14 @@ TEST_F(FileSystemTest, MoveRemoveAndText) {
 }
 
 TEST_F(FileSystemTest, ListsByNameWithFoldersMarked) {
-    for (const char* n : {"b.png", "B.png", "a.jpg", "_12.sav"}) ASSERT_TRUE(files.writeText(files.storage(n), n).ok);
+    for (const char* n : {"b.png", "B.png", "a.jpg", "_12.sav"})
+        ASSERT_TRUE(files.writeText(files.storage(n), n).ok);
     ASSERT_TRUE(files.createDirectory(files.storage("Wear")).ok);
     auto r = files.list(files.storage(""));
     ASSERT_TRUE(r.ok) << r.error;
     std::vector<std::string> order;
-    for (const auto& e : r.value) order.push_back(e.name + (e.isDirectory ? "/" : ""));
+    for (const auto& e : r.value)
+        order.push_back(e.name + (e.isDirectory ? "/" : ""));
     EXPECT_EQ(order, (std::vector<std::string>{"B.png", "Wear/", "_12.sav", "a.jpg", "b.png"}));
     EXPECT_EQ(r.value[0].size, 5u);
     EXPECT_EQ(r.value[0].path, files.storage("B.png"));

@@ -20,13 +20,16 @@ class SQLConnectionTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.open(file, SQLConnection::Mode::Create).ok);
-        ASSERT_TRUE(db.execute("create table City_UnitSquads (ID integer primary key, Title text, Power real, "
-                               "CityID integer)")
-                        .ok);
+        ASSERT_TRUE(
+            db.execute("create table City_UnitSquads (ID integer primary key, Title text, Power real, "
+                       "CityID integer)")
+                .ok);
         log.lines.clear();
     }
 
-    int count(const std::string& table) { return static_cast<int>(db.scalar("select count(*) from " + table).asInt()); }
+    int count(const std::string& table) {
+        return static_cast<int>(db.scalar("select count(*) from " + table).asInt());
+    }
 
     test::LogCapture log;
     test::TempDir dir;
@@ -36,13 +39,15 @@ protected:
 
 TEST_F(SQLConnectionTest, RowsCarryNamesAndAliasesAsSpelled) {
     ASSERT_TRUE(db.execute("insert into City_UnitSquads (Title, Power, CityID) values ('North', 1.5, 1)").ok);
-    SQLResult r = db.execute("select s.id, TITLE as SquadTitle, \"Power\", max(ID) ID, CityID + 1, ID \"a.b\" "
-                             "from city_unitsquads s");
+    SQLResult r =
+        db.execute("select s.id, TITLE as SquadTitle, \"Power\", max(ID) ID, CityID + 1, ID \"a.b\" "
+                   "from city_unitsquads s");
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_TRUE(r.data);
     ASSERT_EQ(r.data->size(), 1u);
     const Record& row = r.data->front();
-    EXPECT_EQ(row.names(), (std::vector<std::string>{"id", "SquadTitle", "Power", "ID", "CityID + 1", "a.b"}));
+    EXPECT_EQ(row.names(),
+              (std::vector<std::string>{"id", "SquadTitle", "Power", "ID", "CityID + 1", "a.b"}));
     EXPECT_EQ(row["SquadTitle"], "North");
     EXPECT_TRUE(row["Title"].isNull());
     EXPECT_TRUE(row["Power"].isReal());
@@ -58,7 +63,9 @@ TEST_F(SQLConnectionTest, RowsCarryNamesAndAliasesAsSpelled) {
 }
 
 TEST_F(SQLConnectionTest, NullZeroAndEmptyTextStayApart) {
-    ASSERT_TRUE(db.execute("insert into City_UnitSquads (Title, Power, CityID) values (null, 0, null), ('', null, 0)").ok);
+    ASSERT_TRUE(
+        db.execute("insert into City_UnitSquads (Title, Power, CityID) values (null, 0, null), ('', null, 0)")
+            .ok);
     auto rows = db.execute("select Title, Power, CityID from City_UnitSquads order by ID").rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(rows[0]["Title"].isNull());
@@ -72,19 +79,23 @@ TEST_F(SQLConnectionTest, NullZeroAndEmptyTextStayApart) {
 
 TEST_F(SQLConnectionTest, NamedParametersStoreTextExactly) {
     const std::string nasty = "Bob's \"crew\"; drop table City_UnitSquads; -- @Title ' or 1=1";
-    SQLResult w = db.execute("insert into City_UnitSquads (Title, Power, CityID) values (@Title, @Power, @CityID)",
-                             {{"@Title", nasty}, {"Power", 2.25}, {"@CityID", Value()}});
+    SQLResult w =
+        db.execute("insert into City_UnitSquads (Title, Power, CityID) values (@Title, @Power, @CityID)",
+                   {{"@Title", nasty}, {"Power", 2.25}, {"@CityID", Value()}});
     ASSERT_TRUE(w.ok) << w.error;
     EXPECT_EQ(w.changes, 1);
     EXPECT_FALSE(w.data);
-    Record row = db.execute("select * from City_UnitSquads where ID = " + std::to_string(db.lastInsertId())).first();
+    Record row =
+        db.execute("select * from City_UnitSquads where ID = " + std::to_string(db.lastInsertId())).first();
     EXPECT_EQ(row["Title"], nasty);
     EXPECT_EQ(row["Power"], 2.25);
     EXPECT_TRUE(row["CityID"].isNull());
     EXPECT_EQ(count("City_UnitSquads"), 1);
 
-    EXPECT_EQ(db.execute("update City_UnitSquads set Title = @Title where ID > @ID", {{"@Title", "x"}, {"@ID", 0}}).changes,
-              1);
+    EXPECT_EQ(
+        db.execute("update City_UnitSquads set Title = @Title where ID > @ID", {{"@Title", "x"}, {"@ID", 0}})
+            .changes,
+        1);
 }
 
 TEST_F(SQLConnectionTest, ParameterMistakesAreErrors) {
@@ -115,7 +126,9 @@ TEST_F(SQLConnectionTest, ErrorsAreLoggedAndReported) {
     EXPECT_THAT(r.error, HasSubstr("no such column: Nope"));
     EXPECT_THAT(log.lines, ElementsAre("Error message: " + r.error, "Details: " + bad));
 
-    EXPECT_FALSE(db.execute("insert into City_UnitSquads (ID) values (1); insert into City_UnitSquads (ID) values (2)").ok);
+    EXPECT_FALSE(
+        db.execute("insert into City_UnitSquads (ID) values (1); insert into City_UnitSquads (ID) values (2)")
+            .ok);
     EXPECT_EQ(count("City_UnitSquads"), 0);
     EXPECT_TRUE(db.execute("select 1; -- trailing comment\n").ok);
     EXPECT_FALSE(db.execute("   ").ok);
@@ -205,7 +218,8 @@ TEST_F(SQLConnectionTest, RandomFollowsTheSeed) {
     EXPECT_EQ(a, b);
     EXPECT_NE(a[0]["R"], a[1]["R"]);
     Random::instance().seed(1234);
-    EXPECT_EQ(a[0]["R"], Random::instance().next64());
+    std::int64_t first = Random::instance().next64();
+    EXPECT_EQ(a[0]["R"], first < 0 ? -(first & INT64_MAX) : first);
 }
 
 } // namespace

@@ -8,13 +8,14 @@ using testing::HasSubstr;
 
 TEST(XmlDocument, ReadsByNameAndPositionIgnoringComments) {
     XmlDocument doc;
-    ASSERT_TRUE(doc.parse("\xEF\xBB\xBF<Objects>\n"
-                          "  <!-- shipped texts -->\n"
-                          "  <Titles>\n    <Title44>\n      Crypt of <![CDATA[<Bones>]]>  \n    </Title44>\n"
-                          "    <Title45>a<!-- x -->b</Title45>\n  </Titles>\n"
-                          "  <Objects><ID12 kind=\"vitae\"><Title> Vitae </Title><Description/></ID12></Objects>\n"
-                          "</Objects>")
-                    .ok);
+    ASSERT_TRUE(
+        doc.parse("\xEF\xBB\xBF<Objects>\n"
+                  "  <!-- shipped texts -->\n"
+                  "  <Titles>\n    <Title44>\n      Crypt of <![CDATA[<Bones>]]>  \n    </Title44>\n"
+                  "    <Title45>a<!-- x -->b</Title45>\n  </Titles>\n"
+                  "  <Objects><ID12 kind=\"vitae\"><Title> Vitae </Title><Description/></ID12></Objects>\n"
+                  "</Objects>")
+            .ok);
     XmlElement root = doc.root();
     EXPECT_EQ(root.name(), "Objects");
     EXPECT_EQ(root.childCount(), 2u);

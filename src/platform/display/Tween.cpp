@@ -135,7 +135,7 @@ void Tween::continueTo(double finish, double duration) { restart(position_, fini
 void Tween::fforward() { setTime(duration_ + 1); }
 
 void Tween::setTime(double t) {
-    if (t >= duration_) {
+    if (t >= duration_ - 1e-9) { // frame steps of 1/30 s do not add up exactly
         time_ = duration_;
         apply();
         // Keep this object alive through stop's removal from the playing list.

@@ -1,26 +1,20 @@
 #include "shell/LanguageFiles.h"
 
+#include "platform/core/FileSystem.h"
+
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace vaelgrim {
 
 std::vector<std::string> LanguageFiles::list(const std::string& languagePath) {
     std::vector<std::string> names;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(languagePath, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const std::string file = it->path().filename().string();
-        if (it->path().extension().string() != ".xml") continue;
-        std::error_code fec;
-        if (it->is_directory(fec)) continue;
-        std::string name = file;
+    for (const DirEntry& e : FileSystem::instance().list(languagePath).value) {
+        if (e.isDirectory || e.path.extension().string() != ".xml") continue;
+        std::string name = e.name;
         name.erase(name.find(".xml"), 4);
         if (!name.empty()) names.push_back(name);
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    return names; // the listing comes sorted by name
 }
 
 bool LanguageFiles::isUsable(const std::string& name, const std::vector<std::string>& listed) {

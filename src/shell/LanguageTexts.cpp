@@ -1,8 +1,8 @@
 #include "shell/LanguageTexts.h"
 
-#include <fstream>
+#include "platform/core/FileSystem.h"
+
 #include <pugixml.hpp>
-#include <sstream>
 
 namespace vaelgrim {
 
@@ -64,18 +64,12 @@ bool LanguageTexts::parse(std::string_view xml, LanguageTexts& out, std::string*
 }
 
 bool LanguageTexts::loadFile(const std::string& path, LanguageTexts& out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
+    Result<std::string> text = FileSystem::instance().readText(path);
+    if (!text) {
+        if (error) *error = text.error;
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        if (error) *error = "cannot read " + path;
-        return false;
-    }
-    return parse(ss.str(), out, error);
+    return parse(text.value, out, error);
 }
 
 const LanguageTexts::Node* LanguageTexts::node(std::initializer_list<std::string_view> path) const {

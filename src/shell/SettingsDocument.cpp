@@ -1,10 +1,8 @@
 #include "shell/SettingsDocument.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include "platform/core/FileSystem.h"
+
 #include <sstream>
-#include <system_error>
 
 namespace vaelgrim {
 
@@ -46,24 +44,21 @@ void SettingsDocument::reset() {
 }
 
 SettingsDocument::LoadResult SettingsDocument::load(const std::string& path, std::string* error) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    const FileSystem& files = FileSystem::instance();
+    if (!files.exists(path)) {
         reset();
         if (error) *error = "file does not exist: " + path;
         return LoadResult::Missing;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    const bool isFile = std::filesystem::is_regular_file(path, ec);
-    if (in && isFile) text << in.rdbuf();
-    if (!in || !isFile || in.bad()) {
+    Result<std::string> text = files.readText(path);
+    if (!text) {
         reset();
-        if (error) *error = "cannot read " + path;
+        if (error) *error = text.error;
         return LoadResult::Unreadable;
     }
     pugi::xml_document parsed;
-    const std::string s = text.str();
-    pugi::xml_parse_result res = parsed.load_buffer(s.data(), s.size(), pugi::parse_default, pugi::encoding_utf8);
+    pugi::xml_parse_result res =
+        parsed.load_buffer(text.value.data(), text.value.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!res || !firstElement(parsed.document_element())) {
         reset();
         if (error)
@@ -76,20 +71,11 @@ SettingsDocument::LoadResult SettingsDocument::load(const std::string& path, std
 }
 
 bool SettingsDocument::save(const std::string& path, std::string* error) const {
-    const std::string tmp = path + ".tmp";
-    if (!doc_.save_file(tmp.c_str(), "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8)) {
-        if (error) *error = "cannot write " + tmp;
-        std::remove(tmp.c_str());
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        if (error) *error = "cannot replace " + path + ": " + ec.message();
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    std::ostringstream text;
+    doc_.save(text, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    Status s = FileSystem::instance().writeText(path, text.str());
+    if (!s && error) *error = s.error;
+    return s.ok;
 }
 
 std::string SettingsDocument::language() const {

@@ -17,8 +17,8 @@ public:
     enum class LoadResult { Loaded, Missing, Unreadable, Malformed };
     // On anything but Loaded the document is the default one and error says why.
     LoadResult load(const std::string& path, std::string* error = nullptr);
-    // Indented UTF-8, no declaration; written through a temporary file so a failed
-    // write never leaves half a file behind.
+    // Indented UTF-8, no declaration; through FileSystem, so only inside the storage
+    // folder and never half-written.
     bool save(const std::string& path, std::string* error = nullptr) const;
 
     // Text of `Language` in the first child of the root, "" when absent.

@@ -2,9 +2,9 @@
 
 #include "platform/core/Log.h"
 
-#include <algorithm>
+#include "platform/core/FileSystem.h"
+
 #include <filesystem>
-#include <system_error>
 
 namespace vaelgrim {
 
@@ -49,17 +49,11 @@ void TextureLoader::step() {
 }
 
 void TextureLoader::loadTexturesByDir(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::vector<fs::directory_entry> entries;
-    for (fs::directory_iterator it(fs::path(texturesPath_) / path, ec), end; !ec && it != end; it.increment(ec))
-        entries.push_back(*it);
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.path().filename().string() < b.path().filename().string(); });
-    for (const fs::directory_entry& e : entries) {
-        const std::string name = e.path().filename().string();
-        std::error_code dec;
-        if (e.is_directory(dec)) {
+    const FileSystem& files = FileSystem::instance();
+    // A missing folder lists as nothing: the group simply ends.
+    for (const DirEntry& e : files.list(std::filesystem::path(texturesPath_) / path).value) {
+        const std::string& name = e.name;
+        if (e.isDirectory) {
             loadTexturesByDir(path + "/" + name);
             continue;
         }
@@ -67,7 +61,7 @@ void TextureLoader::loadTexturesByDir(const std::string& path) {
         if (key.empty()) continue;
         ++totalTextures;
         std::weak_ptr<TextureLoader> self = weak_from_this();
-        const std::string file = e.path().string();
+        const std::string file = e.path.string();
         decode_(
             file,
             [self, path, key, name](Picture p) {

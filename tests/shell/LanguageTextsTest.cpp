@@ -64,6 +64,7 @@ TEST(LanguageTexts, FailedParseLeavesTextsAsTheyWere) {
 }
 
 TEST(LanguageFiles, ListsOnlyLowerCaseXmlSorted) {
+    shelltest::useRoots(shelltest::fixtures(), "/nonexistent-storage");
     EXPECT_EQ(LanguageFiles::list(shelltest::fixtures() + "/Languages/"),
               (std::vector<std::string>{"Broken", "English", "Russian"}));
     EXPECT_TRUE(LanguageFiles::list("/nonexistent/").empty());
@@ -78,6 +79,8 @@ TEST(LanguageFiles, OnlyPlainListedNamesAreUsable) {
 
 TEST(LanguageFiles, FallsBackToDefaultThenAnyListedThenEmpty) {
     const std::string dir = shelltest::fixtures() + "/Languages/";
+    TempDir empty;
+    shelltest::useRoots(shelltest::fixtures(), empty.str());
     struct Case {
         const char* wanted;
         const char* def;
@@ -96,7 +99,6 @@ TEST(LanguageFiles, FallsBackToDefaultThenAnyListedThenEmpty) {
         EXPECT_EQ(got.errors.size(), c.errors) << c.wanted;
         EXPECT_FALSE(got.texts.get("MainMenu", "quitButton").empty()) << c.wanted;
     }
-    TempDir empty;
     LanguageFiles::Choice none = LanguageFiles::load(empty.str() + "/", "English", "Russian");
     EXPECT_EQ(none.language, "");
     EXPECT_TRUE(none.texts.empty());
@@ -105,6 +107,7 @@ TEST(LanguageFiles, FallsBackToDefaultThenAnyListedThenEmpty) {
 
 TEST(SettingsDocument, DefaultDocumentRoundTrips) {
     TempDir dir;
+    shelltest::useRoots(shelltest::fixtures(), dir.str());
     const auto file = dir.path() / "Settings.xml";
     SettingsDocument s;
     EXPECT_EQ(s.language(), "Russian");
@@ -121,6 +124,7 @@ TEST(SettingsDocument, DefaultDocumentRoundTrips) {
 
 TEST(SettingsDocument, FirstChildIsFoundByPositionForReadAndWrite) {
     TempDir dir;
+    shelltest::useRoots(shelltest::fixtures(), dir.str());
     const auto file = dir.path() / "Settings.xml";
     shelltest::writeFile(file, "<Settings><Other><Language> English </Language></Other>"
                                "<mainRoot.mainSettings><Language>Russian</Language></mainRoot.mainSettings></Settings>");
@@ -136,6 +140,7 @@ TEST(SettingsDocument, FirstChildIsFoundByPositionForReadAndWrite) {
 
 TEST(SettingsDocument, BadFilesGiveTheDefaultsInMemory) {
     TempDir dir;
+    shelltest::useRoots(shelltest::fixtures(), dir.str());
     const auto file = dir.path() / "Settings.xml";
     struct Case {
         const char* text;
@@ -155,5 +160,5 @@ TEST(SettingsDocument, BadFilesGiveTheDefaultsInMemory) {
     SettingsDocument s;
     EXPECT_EQ(s.load((dir.path() / "none.xml").string()), SettingsDocument::LoadResult::Missing);
     EXPECT_EQ(s.load(dir.str()), SettingsDocument::LoadResult::Unreadable); // a directory
-    EXPECT_FALSE(s.save((dir.path() / "no" / "such" / "dir.xml").string()));
+    EXPECT_FALSE(s.save("/Settings.xml")); // outside the storage folder
 }

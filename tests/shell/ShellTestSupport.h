@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/FileSystem.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,5 +45,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Files are read inside the application or storage folder and written only in the
+// storage folder; tests point both at their own places.
+inline void useRoots(const std::string& application, const std::string& storage) {
+    vaelgrim::FileSystem::instance().setRoots(application, storage);
+}
 
 } // namespace shelltest

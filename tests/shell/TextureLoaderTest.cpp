@@ -44,6 +44,7 @@ TEST(TextureLoader, PictureKeysTakeOnlyLowerCasePngAndJpg) {
 }
 
 TEST(TextureLoader, LoadsOneGroupAtATimeIntoNestedGroups) {
+    shelltest::useRoots(shelltest::fixtures(), "/nonexistent-storage");
     TextureGroup tree;
     QueuedDecoder dec;
     auto loader = TextureLoader::create(texturesDir(), {"Background", "Icons"}, tree, dec.decode());
@@ -74,6 +75,7 @@ TEST(TextureLoader, MissingOrEmptyGroupEndsAtOnce) {
     shelltest::TempDir dir;
     std::filesystem::create_directories(dir.path() / "Empty");
     shelltest::writeFile(dir.path() / "Empty" / "readme.txt", "x");
+    shelltest::useRoots(dir.str(), "/nonexistent-storage");
     TextureGroup tree;
     QueuedDecoder dec;
     auto loader = TextureLoader::create(dir.str(), {"Empty", "Missing"}, tree, dec.decode());
@@ -88,6 +90,7 @@ TEST(TextureLoader, FailedPictureIsReportedAndCountsAsFinished) {
     shelltest::TempDir dir;
     Log::setQuiet(true);
     Log::openFile((dir.path() / "log.txt").string());
+    shelltest::useRoots(shelltest::fixtures(), "/nonexistent-storage");
     TextureGroup tree;
     QueuedDecoder dec;
     std::vector<std::string> errors;
@@ -112,6 +115,7 @@ TEST(TextureLoader, FailedPictureIsReportedAndCountsAsFinished) {
 TEST(TextureLoader, CompletionAfterTheLoaderIsGoneIsIgnored) {
     TextureGroup tree;
     QueuedDecoder dec;
+    shelltest::useRoots(shelltest::fixtures(), "/nonexistent-storage");
     {
         auto loader = TextureLoader::create(texturesDir(), {"Background"}, tree, dec.decode());
         loader->step();

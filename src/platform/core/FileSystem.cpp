@@ -72,7 +72,7 @@ void syncDirectory(const fs::path& dir) {
 // once every byte is on disk.
 template <typename Fill> Status writeAtomically(const fs::path& target, Fill&& fill) {
     fs::path dir = target.parent_path();
-    std::string pattern = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    std::string pattern = (dir / fmt::format(".{}.tmp-XXXXXX", target.filename().string())).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) return failure(target, errno);
     ::fchmod(fd, 0644);

@@ -198,7 +198,7 @@ SQLResult SQLConnection::execute(std::string_view sql, const Record& params) {
     }
     if (used != params.size()) {
         for (const auto& [key, v] : params) {
-            std::string at = "@" + std::string(withoutAt(key));
+            std::string at = fmt::format("@{}", withoutAt(key));
             if (sqlite3_bind_parameter_index(stmt.get(), at.c_str()) == 0)
                 return fail(fmt::format("the statement has no parameter {}", at), sql);
         }

@@ -1,0 +1,304 @@
+-- Vaelgrim game database: prepared views.
+--
+-- The rules read these views only; what each computed column means is decided here,
+-- once, and every reader relies on it:
+--
+-- A unit's stats. Every unit, the player's undead and the enemy alike, has as stat s
+-- the sum of all rows of stat s (rows of one stat add up) over
+--   * its own private stats group (enemies; the player's undead have none),
+--   * the stats groups of the pieces it is made of (an undead's bones and vitae),
+--   * the pieces it wears (City_Objects.UnitID = the unit, Equipped = 1),
+--   * the spells in force on its squad (City_UnitSquadTempStats: blessing and curse
+--     on stats 2 and 4),
+-- and never less than 0 (a curse cannot push a stat below nothing).
+--
+-- Power = 1 x hit points + 3 x attack + 1 x speed + 2 x defence + 1 x critical
+--       + 1 x digging + 6 x attack speed + 1 x scouting, over the unit's stats.
+-- TotalPower of an enemy unit is the same formula, so Power and TotalPower compare
+-- directly. TotalPower of a piece's stat (selectObjectPower) is that stat's weight
+-- times its quantity; a piece's power is the sum over its stats.
+--
+-- An undead's body: its bones count for the base kind their Texture names (3, 11,
+-- 53-56; a base bone counts for itself). Max<k> is what a full skeleton holds
+-- (8 of kind 3, 2 each of 55 and 56, 1 each of 11, 53 and 54) plus one per upgrade
+-- received at the altar; Cur<k> is what it holds now.
+-- LostBones = sum of Max - sum of Cur, at least 0.
+-- Enabled = 1 when the undead is ready (ReadyAfter null or 0), still has its vitae
+-- and keeps at least half of its full skeleton (2 x sum of Cur >= sum of Max).
+--
+-- A squad of the player counts only its enabled undead: Power and s1, s4, s6, s8 are
+-- their sums (null Power for a squad without any), s3 is the speed of its slowest
+-- member and never below 1. ReadyAfter is the largest ReadyAfter of its units:
+-- selectUndeadSquadInfo gives 0 and selectScoutSquads null when all are ready.
+--
+-- Defence of a cell (selectCellDefence) is the sum of its rows: the Power of each
+-- squad of the player standing on it (not on the road), 15 x Level of each finished
+-- building on it, and for the capital's cell 10 x the sum of the capital's building
+-- levels.
+--
+-- Qty of selectResources is the daily output of a resource: the levels of the
+-- finished, idle resource buildings (capital and cells) times their output per level.
+--
+-- selectBuildingsData: a requirement's Quantity is for the next level: the listed
+-- amount for a building not yet built, the amount x Level x CoefPerLevel (rounded)
+-- for an upgrade; artifacts are always needed once. A capital building at its
+-- MaxLevel asks for 999999 soul essence (object 7), which no stock reaches, so it
+-- cannot be raised further.
+
+-- ---------------------------------------------------------------- helpers
+
+create view v_StatWeights as
+select 1 StatsID, 1 Weight
+union all select 2, 3
+union all select 3, 1
+union all select 4, 2
+union all select 5, 1
+union all select 6, 1
+union all select 7, 6
+union all select 8, 1;
+
+-- Every stat row that adds to a unit, by unit.
+create view v_UnitStatSources as
+select u.ID UnitID, l.StatsID, l.Quantity
+  from City_Units u
+  join Ref_StatsGroupList l on l.StatsGroupID = u.StatsGroupID
+union all
+select uc.CityUnitID, l.StatsID, l.Quantity
+  from Undead_Composition uc
+  join City_Objects o on o.ID = uc.CityObjectID
+  join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID
+union all
+select o.UnitID, l.StatsID, l.Quantity
+  from City_Objects o
+  join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID
+ where o.UnitID is not null and o.Equipped = 1
+union all
+select u.ID, t.StatsID, t.Value
+  from City_Units u
+  join City_UnitSquadTempStats t on t.UnitSquadID = u.UnitSquadID;
+
+create view v_UnitStats as
+select UnitID ID, StatsID, max(0, sum(Quantity)) Quantity
+  from v_UnitStatSources
+ group by UnitID, StatsID;
+
+create view v_UnitPower as
+select s.ID, sum(s.Quantity * w.Weight) Power
+  from v_UnitStats s
+  join v_StatWeights w on w.StatsID = s.StatsID
+ group by s.ID;
+
+-- One row per unit with its stats side by side (null: the unit lacks the stat).
+create view v_UnitStatsWide as
+select ID,
+       sum(case when StatsID = 1 then Quantity end) s1,
+       sum(case when StatsID = 3 then Quantity end) s3,
+       sum(case when StatsID = 4 then Quantity end) s4,
+       sum(case when StatsID = 6 then Quantity end) s6,
+       sum(case when StatsID = 8 then Quantity end) s8
+  from v_UnitStats
+ group by ID;
+
+-- The bones and the vitae an undead holds now, by base kind.
+create view v_UndeadBody as
+select uc.CityUnitID,
+       sum(case when k.Kind = 3 then 1 else 0 end) Cur3,
+       sum(case when k.Kind = 11 then 1 else 0 end) Cur11,
+       sum(case when k.Kind = 53 then 1 else 0 end) Cur53,
+       sum(case when k.Kind = 54 then 1 else 0 end) Cur54,
+       sum(case when k.Kind = 55 then 1 else 0 end) Cur55,
+       sum(case when k.Kind = 56 then 1 else 0 end) Cur56,
+       sum(case when k.ObjectID = 12 then 1 else 0 end) Vitae
+  from Undead_Composition uc
+  join (select o.ID, o.ObjectID,
+               case when ro.LootGroupID = 3 then coalesce(cast(ro.Texture as integer), ro.ID) end Kind
+          from City_Objects o
+          join Ref_Objects ro on ro.ID = o.ObjectID) k on k.ID = uc.CityObjectID
+ group by uc.CityUnitID;
+
+-- ---------------------------------------------------------------- the map
+
+-- A centre cell with each cell of its ring (itself included); odd rows are shifted
+-- half a cell to the right. Each ring cell is found through the (Col, Row) index.
+create view selectNearestCell as
+with Ring (Parity, dCol, dRow) as (
+    values (0, 0, 0), (0, -1, 0), (0, 1, 0), (0, -1, -1), (0, 0, -1), (0, -1, 1), (0, 0, 1),
+           (1, 0, 0), (1, -1, 0), (1, 1, 0), (1, 0, -1), (1, 1, -1), (1, 0, 1), (1, 1, 1))
+select c.ID CenterID, n.ID nID, n.Col nCol, n.Row nRow,
+       c.SurfaceMainID SurfaceMainID, n.SurfaceMainID nSurfaceMainID
+  from Cells c
+  join Ring r on r.Parity = c.Row % 2
+  join Cells n on n.Col = c.Col + r.dCol and n.Row = c.Row + r.dRow;
+
+-- ---------------------------------------------------------------- the player's undead
+
+create view selectUndeadStats as
+select s.ID, u.UnitSquadID, s.StatsID, s.Quantity
+  from v_UnitStats s
+  join City_Units u on u.ID = s.ID
+ where u.CityID = 1;
+
+create view selectUndeadPower as
+select u.ID, u.UnitID, u.UnitSquadID, u.ReadyAfter, coalesce(p.Power, 0) Power
+  from City_Units u
+  left join v_UnitPower p on p.ID = u.ID
+ where u.CityID = 1;
+
+create view selectLostBones as
+select u.ID CityUnitID,
+       8 + coalesce(u.Upgrades, 0) Max3,
+       1 + coalesce(u.Upgrades, 0) Max11,
+       1 + coalesce(u.Upgrades, 0) Max53,
+       1 + coalesce(u.Upgrades, 0) Max54,
+       2 + coalesce(u.Upgrades, 0) Max55,
+       2 + coalesce(u.Upgrades, 0) Max56,
+       coalesce(b.Cur3, 0) Cur3,
+       coalesce(b.Cur11, 0) Cur11,
+       coalesce(b.Cur53, 0) Cur53,
+       coalesce(b.Cur54, 0) Cur54,
+       coalesce(b.Cur55, 0) Cur55,
+       coalesce(b.Cur56, 0) Cur56
+  from City_Units u
+  left join v_UndeadBody b on b.CityUnitID = u.ID
+ where u.CityID = 1;
+
+create view selectUndeadState as
+select l.CityUnitID,
+       case when coalesce(u.ReadyAfter, 0) <= 0
+             and coalesce(b.Vitae, 0) > 0
+             and 2 * (l.Cur3 + l.Cur11 + l.Cur53 + l.Cur54 + l.Cur55 + l.Cur56)
+                 >= (l.Max3 + l.Max11 + l.Max53 + l.Max54 + l.Max55 + l.Max56)
+            then 1 else 0 end Enabled,
+       max(0, (l.Max3 + l.Max11 + l.Max53 + l.Max54 + l.Max55 + l.Max56)
+            - (l.Cur3 + l.Cur11 + l.Cur53 + l.Cur54 + l.Cur55 + l.Cur56)) LostBones
+  from selectLostBones l
+  join City_Units u on u.ID = l.CityUnitID
+  left join v_UndeadBody b on b.CityUnitID = l.CityUnitID;
+
+-- The fighting strength of each squad of the player: its enabled undead only.
+create view v_SquadStrength as
+select u.UnitSquadID,
+       count(*) Qty,
+       sum(coalesce(p.Power, 0)) Power,
+       sum(coalesce(w.s1, 0)) s1,
+       max(1, min(coalesce(w.s3, 0))) s3,
+       sum(coalesce(w.s4, 0)) s4,
+       sum(coalesce(w.s6, 0)) s6,
+       sum(coalesce(w.s8, 0)) s8
+  from City_Units u
+  join selectUndeadState st on st.CityUnitID = u.ID and st.Enabled = 1
+  left join v_UnitPower p on p.ID = u.ID
+  left join v_UnitStatsWide w on w.ID = u.ID
+ where u.CityID = 1 and u.UnitSquadID is not null
+ group by u.UnitSquadID;
+
+create view v_PlayerSquads as
+select sq.ID UnitSquadID, sq.Title, sq.CityID, sq.CellID, c.Col, c.Row,
+       sq.TargetCellID, t.Col tCol, t.Row tRow, sq.MiniObjectID, sq.InWay, sq.Goal,
+       r.ReadyAfter, g.Power,
+       coalesce(g.s1, 0) s1, coalesce(g.s3, 1) s3, coalesce(g.s4, 0) s4,
+       coalesce(g.s6, 0) s6, coalesce(g.s8, 0) s8
+  from City_UnitSquads sq
+  left join Cells c on c.ID = sq.CellID
+  left join Cells t on t.ID = sq.TargetCellID
+  left join v_SquadStrength g on g.UnitSquadID = sq.ID
+  left join (select UnitSquadID, max(ReadyAfter) ReadyAfter
+               from City_Units
+              where CityID = 1 and UnitSquadID is not null
+              group by UnitSquadID) r on r.UnitSquadID = sq.ID
+ where sq.CityID = 1;
+
+create view selectUndeadSquadInfo as
+select UnitSquadID, Title, CityID, CellID, Col, Row, TargetCellID, tCol, tRow,
+       MiniObjectID, InWay, Goal, coalesce(ReadyAfter, 0) ReadyAfter, Power,
+       s1, s3, s4, s6, s8
+  from v_PlayerSquads;
+
+-- Squads that can scout, the best scout of a cell first.
+create view selectScoutSquads as
+select UnitSquadID, Title, CellID, Col, Row, TargetCellID, InWay, Goal, ReadyAfter, s3, s8
+  from v_PlayerSquads
+ where s8 > 0
+ order by CellID, s8 desc, UnitSquadID;
+
+-- ---------------------------------------------------------------- enemy units
+
+create view selectEnemyUnitStats as
+select s.ID, u.UnitSquadID, s.StatsID, s.Quantity
+  from v_UnitStats s
+  join City_Units u on u.ID = s.ID
+ where u.CityID is null or u.CityID <> 1;
+
+create view selectEnemyUnitPower as
+select u.ID, u.UnitSquadID, u.UnitID, coalesce(p.Power, 0) TotalPower
+  from City_Units u
+  left join v_UnitPower p on p.ID = u.ID
+ where u.CityID is null or u.CityID <> 1;
+
+-- ---------------------------------------------------------------- pieces
+
+create view selectObjectPower as
+select o.ID, o.ObjectID, o.CityID, o.QualityID, o.ReadyAfter, ro.EquipmentTypeID,
+       l.StatsID, sum(l.Quantity) Quantity, sum(l.Quantity) * w.Weight TotalPower
+  from City_Objects o
+  join Ref_Objects ro on ro.ID = o.ObjectID
+  join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID
+  join v_StatWeights w on w.StatsID = l.StatsID
+ group by o.ID, l.StatsID;
+
+-- ---------------------------------------------------------------- buildings and stock
+
+create view selectBuildingsData as
+select b.ID, b.OnCell onCell, b.Level, b.DaysLeft, b.CoefPerLevel, 0 Type,
+       c.ObjectID, o.LootGroupID, o.QualityID,
+       case when b.Level is null or o.LootGroupID = 1 then c.Quantity
+            else cast(round(c.Quantity * b.Level * b.CoefPerLevel) as integer) end Quantity
+  from Buildings b
+  join Ref_CompositionList c on c.CompositionID = b.CompositionID
+  join Ref_Objects o on o.ID = c.ObjectID
+union all
+select b.ID, b.OnCell, b.Level, b.DaysLeft, b.CoefPerLevel, 0, 7, 4, 1, 999999
+  from Buildings b
+ where b.MaxLevel is not null and b.Level >= b.MaxLevel
+union all
+select b.ID, b.OnCell, b.Level, b.DaysLeft, b.CoefPerLevel, 1,
+       c.ObjectID, o.LootGroupID, o.QualityID, c.Quantity
+  from Buildings b
+  join Ref_CompositionList c on c.CompositionID = b.ProduceCompositionID
+  join Ref_Objects o on o.ID = c.ObjectID;
+
+-- Daily output of the finished, idle resource buildings.
+create view v_Production as
+select c.ObjectID, b.Level * c.Quantity Qty
+  from Buildings b
+  join Ref_CompositionList c on c.CompositionID = b.ProduceCompositionID
+ where b.ID in (1, 2, 3) and b.Level is not null and b.DaysLeft is null
+union all
+select c.ObjectID, mb.Level * c.Quantity
+  from Map_Buildings mb
+  join Buildings b on b.ID = mb.BuildingsID
+  join Ref_CompositionList c on c.CompositionID = b.ProduceCompositionID
+ where mb.BuildingsID in (1, 2, 3) and mb.DaysLeft is null;
+
+create view selectResources as
+select r.ObjectID, coalesce(sum(p.Qty), 0) Qty
+  from City_Resources r
+  left join v_Production p on p.ObjectID = r.ObjectID
+ group by r.ObjectID
+ order by r.ObjectID;
+
+create view selectCellDefence as
+select sq.CellID ID, g.Power Defence
+  from City_UnitSquads sq
+  join v_SquadStrength g on g.UnitSquadID = sq.ID
+ where sq.CityID = 1 and sq.InWay is null and g.Power > 0
+union all
+select mb.CellID, 15 * mb.Level
+  from Map_Buildings mb
+ where mb.DaysLeft is null or mb.DaysLeft < 0
+union all
+select mc.CellID, 10 * sum(b.Level)
+  from Map_City mc
+  join Buildings b on b.OnCell = 0 and b.Level is not null
+ where mc.ID = 1
+ group by mc.CellID;

@@ -1,5 +1,7 @@
 #include "platform/display/BitmapData.h"
 
+#include "platform/display/Rasterizer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -131,6 +133,10 @@ void BitmapData::paint(const std::function<void(cairo_t*)>& paint) {
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
     ++revision_;
+}
+
+void BitmapData::draw(const DisplayObject& source, const Matrix& m) {
+    paint([&](cairo_t* cr) { Rasterizer::drawSubtree(cr, source, m); });
 }
 
 void BitmapData::markChanged() {

@@ -1,6 +1,7 @@
 #include "platform/display/HtmlText.h"
 
 #include "platform/display/StyleSheet.h"
+#include "platform/display/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,36 +15,6 @@ namespace {
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return s;
-}
-
-void appendUtf8(std::u32string& out, const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        char32_t cp;
-        int len;
-        if (c < 0x80) cp = c, len = 1;
-        else if ((c >> 5) == 6) cp = c & 0x1F, len = 2;
-        else if ((c >> 4) == 14) cp = c & 0x0F, len = 3;
-        else if ((c >> 3) == 30) cp = c & 0x07, len = 4;
-        else {
-            ++i;
-            continue;
-        }
-        if (i + len > s.size()) break;
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out += cp;
-        i += len;
-    }
-}
-
-void toUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) out += char(c);
-    else if (c < 0x800) out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
-    else if (c < 0x10000)
-        out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-    else
-        out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F)), out += char(0x80 | ((c >> 6) & 0x3F)),
-            out += char(0x80 | (c & 0x3F));
 }
 
 struct Tag {
@@ -147,7 +118,7 @@ HtmlText::Result HtmlText::parse(const std::string& html, const TextFormat& base
     auto flushText = [&] {
         if (pending.empty()) return;
         std::u32string chars;
-        appendUtf8(chars, pending);
+        chars += Utf8::decode(pending);
         pending.clear();
         for (char32_t c : chars) emit(c == U'\r' ? U'\n' : c);
     };
@@ -218,7 +189,7 @@ HtmlText::Result HtmlText::parse(const std::string& html, const TextFormat& base
                 else if (ent.size() > 1 && ent[0] == '#') {
                     bool hex = ent[1] == 'x' || ent[1] == 'X';
                     char32_t cp = char32_t(std::strtoul(ent.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10));
-                    if (cp > 0 && cp < 0x110000) toUtf8(rep, cp);
+                    if (cp > 0 && cp < 0x110000) Utf8::append(rep, cp);
                 }
                 if (!rep.empty()) {
                     pending += rep;
@@ -246,7 +217,7 @@ std::string HtmlText::generate(const std::u32string& text, const std::vector<Tex
         case U'>': out += "&gt;"; break;
         case U'&': out += "&amp;"; break;
         case U'"': out += "&quot;"; break;
-        default: toUtf8(out, c);
+        default: Utf8::append(out, c);
         }
     };
     auto alignName = [](const std::optional<TextAlign>& a) {

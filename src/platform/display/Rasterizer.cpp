@@ -48,6 +48,21 @@ PixelBox pixelBox(const Rect& r, const FilterMargins& m, const std::optional<Rec
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// A picture for `box` and a context drawing into it in the space `toDevice` maps from.
+cairo_t* allocate(Rasterizer::Raster& out, const PixelBox& box, const Matrix& toDevice) {
+    out.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.w, box.h);
+    if (cairo_surface_status(out.surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(out.surface);
+        out.surface = nullptr;
+        return nullptr;
+    }
+    out.x = box.x, out.y = box.y, out.width = box.w, out.height = box.h;
+    cairo_t* cr = cairo_create(out.surface);
+    cairo_matrix_t cm = toCairo(Matrix::translation(-box.x, -box.y) * toDevice);
+    cairo_set_matrix(cr, &cm);
+    return cr;
+}
+
 } // namespace
 
 Rasterizer::Raster& Rasterizer::Raster::operator=(Raster&& o) noexcept {
@@ -143,16 +158,8 @@ Rasterizer::Raster Rasterizer::content(const DisplayObject& object, const Matrix
     PixelBox box = pixelBox(bounds, {1, 1, 1, 1}, std::nullopt);
     Raster out;
     if (box.w <= 0 || box.h <= 0) return out;
-    out.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.w, box.h);
-    if (cairo_surface_status(out.surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(out.surface);
-        out.surface = nullptr;
-        return out;
-    }
-    out.x = box.x, out.y = box.y, out.width = box.w, out.height = box.h;
-    cairo_t* cr = cairo_create(out.surface);
-    cairo_matrix_t cm = toCairo(Matrix::translation(-box.x, -box.y) * toDevice);
-    cairo_set_matrix(cr, &cm);
+    cairo_t* cr = allocate(out, box, toDevice);
+    if (!cr) return out;
     object.drawContent(cr);
     cairo_destroy(cr);
     cairo_surface_flush(out.surface);
@@ -177,16 +184,8 @@ Rasterizer::Raster Rasterizer::subtree(const DisplayObject& object, const Matrix
         box = clipped;
     }
     if (box.w <= 0 || box.h <= 0) return out;
-    out.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.w, box.h);
-    if (cairo_surface_status(out.surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(out.surface);
-        out.surface = nullptr;
-        return out;
-    }
-    out.x = box.x, out.y = box.y, out.width = box.w, out.height = box.h;
-    cairo_t* cr = cairo_create(out.surface);
-    cairo_matrix_t cm = toCairo(Matrix::translation(-box.x, -box.y) * toDevice);
-    cairo_set_matrix(cr, &cm);
+    cairo_t* cr = allocate(out, box, toDevice);
+    if (!cr) return out;
     if (auto& clip = object.scrollRect()) {
         cairo_rectangle(cr, clip->x, clip->y, clip->width, clip->height);
         cairo_clip(cr);

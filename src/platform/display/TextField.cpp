@@ -7,6 +7,7 @@
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StyleSheet.h"
+#include "platform/display/Utf8.h"
 #include "platform/display/TextEvent.h"
 
 #include <pango/pangocairo.h>
@@ -17,38 +18,6 @@
 namespace vaelgrim {
 
 namespace {
-
-std::u32string fromUtf8(const std::string& s) {
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        char32_t cp;
-        int len;
-        if (c < 0x80) cp = c, len = 1;
-        else if ((c >> 5) == 6) cp = c & 0x1F, len = 2;
-        else if ((c >> 4) == 14) cp = c & 0x0F, len = 3;
-        else if ((c >> 3) == 30) cp = c & 0x07, len = 4;
-        else {
-            ++i;
-            continue;
-        }
-        if (i + len > s.size()) break;
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out += cp;
-        i += len;
-    }
-    return out;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) out += char(c);
-    else if (c < 0x800) out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
-    else if (c < 0x10000)
-        out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-    else
-        out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F)), out += char(0x80 | ((c >> 6) & 0x3F)),
-            out += char(0x80 | (c & 0x3F));
-}
 
 std::u32string normalizeBreaks(std::u32string s) {
     std::u32string out;
@@ -89,7 +58,7 @@ TextField::TextField() {
     on(TextEvent::TEXT_INPUT, [this](Event& e) {
         auto& te = static_cast<TextEvent&>(e);
         if (type_ != TextFieldType::Input || e.isDefaultPrevented()) return;
-        std::u32string typed = normalizeBreaks(fromUtf8(te.text));
+        std::u32string typed = normalizeBreaks(Utf8::decode(te.text));
         if (!multiline_) typed.erase(std::remove(typed.begin(), typed.end(), U'\n'), typed.end());
         if (typed.empty()) return;
         insertText(typed, true);
@@ -135,12 +104,12 @@ void TextField::changed() {
 
 std::string TextField::text() const {
     std::string out;
-    for (char32_t c : chars_) appendUtf8(out, c);
+    for (char32_t c : chars_) Utf8::append(out, c);
     return out;
 }
 
 void TextField::setText(const std::string& utf8) {
-    chars_ = normalizeBreaks(fromUtf8(utf8));
+    chars_ = normalizeBreaks(Utf8::decode(utf8));
     formats_.assign(chars_.size(), resolvedDefault());
     caret_ = selAnchor_ = std::min(caret_, length());
     scrollX_ = 0;
@@ -148,7 +117,7 @@ void TextField::setText(const std::string& utf8) {
 }
 
 void TextField::appendText(const std::string& utf8) {
-    std::u32string more = normalizeBreaks(fromUtf8(utf8));
+    std::u32string more = normalizeBreaks(Utf8::decode(utf8));
     TextFormat f = formats_.empty() ? resolvedDefault() : formats_.back();
     chars_ += more;
     formats_.insert(formats_.end(), more.size(), f);
@@ -288,7 +257,7 @@ void TextField::ensureLayout() const {
         std::string utf8;
         for (int i = begin; i < end; ++i) {
             para.byteOfChar.push_back(int(utf8.size()));
-            appendUtf8(utf8, chars_[i]);
+            Utf8::append(utf8, chars_[i]);
         }
         para.byteOfChar.push_back(int(utf8.size()));
         // An empty paragraph takes the format of its break (or of the text before it).
@@ -426,7 +395,7 @@ std::string TextField::getLineText(int index) const {
     bool lastOfParagraph = index + 1 >= int(lines_.size()) || lines_[index + 1].paragraph != l.paragraph;
     if (lastOfParagraph && end < length()) ++end;
     std::string out;
-    for (int i = l.begin; i < end; ++i) appendUtf8(out, chars_[i]);
+    for (int i = l.begin; i < end; ++i) Utf8::append(out, chars_[i]);
     return out;
 }
 
@@ -510,7 +479,7 @@ void TextField::insertText(const std::u32string& typed, bool userEdit) {
     }
 }
 
-void TextField::replaceSelectedText(const std::string& utf8) { insertText(normalizeBreaks(fromUtf8(utf8)), false); }
+void TextField::replaceSelectedText(const std::string& utf8) { insertText(normalizeBreaks(Utf8::decode(utf8)), false); }
 
 bool TextField::handleKey(uint32_t key, bool shift, bool ctrl) {
     int n = length();

@@ -288,24 +288,24 @@ void Stage::pointerWheel(double x, double y, int delta) {
     dispatchMouse(hitTarget(pointer_).get(), MouseEvent::MOUSE_WHEEL, nullptr, delta);
 }
 
-bool Stage::keyDown(std::uint32_t keyCode, std::uint32_t charCode, bool shift, bool ctrl, bool alt) {
+bool Stage::sendKey(const char* type, std::uint32_t keyCode, std::uint32_t charCode, bool shift, bool ctrl, bool alt) {
     DisplayObject* f = focus();
     std::shared_ptr<DisplayObject> target = f ? f->shared() : shared();
-    KeyboardEvent e(KeyboardEvent::KEY_DOWN, keyCode, charCode);
+    KeyboardEvent e(type, keyCode, charCode);
     e.shiftKey = shift;
     e.ctrlKey = ctrl;
     e.altKey = alt;
     return target->dispatchEvent(e);
 }
 
+bool Stage::keyDown(std::uint32_t keyCode, std::uint32_t charCode, bool shift, bool ctrl, bool alt) {
+    bool allowed = sendKey(KeyboardEvent::KEY_DOWN, keyCode, charCode, shift, ctrl, alt);
+    if (allowed && keyCode == KeyboardEvent::ESCAPE && escapeExits_) requestExit(0);
+    return allowed;
+}
+
 void Stage::keyUp(std::uint32_t keyCode, std::uint32_t charCode, bool shift, bool ctrl, bool alt) {
-    DisplayObject* f = focus();
-    std::shared_ptr<DisplayObject> target = f ? f->shared() : shared();
-    KeyboardEvent e(KeyboardEvent::KEY_UP, keyCode, charCode);
-    e.shiftKey = shift;
-    e.ctrlKey = ctrl;
-    e.altKey = alt;
-    target->dispatchEvent(e);
+    sendKey(KeyboardEvent::KEY_UP, keyCode, charCode, shift, ctrl, alt);
 }
 
 void Stage::textInput(const std::string& utf8) {

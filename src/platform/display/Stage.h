@@ -46,6 +46,9 @@ public:
     void setFocus(const std::shared_ptr<DisplayObject>& object);
     void setFocus(DisplayObject* object);
 
+    bool escapeExits() const { return escapeExits_; }
+    void setEscapeExits(bool v) { escapeExits_ = v; }
+
     // Ends the program after the current frame.
     void requestExit(int code = 0);
     bool exitRequested() const { return exitRequested_; }
@@ -58,7 +61,8 @@ public:
     void pointerWheel(double x, double y, int delta);
     // The pointer left the window: the hovered objects get their out events.
     void pointerLeave();
-    // Returns false when a listener prevented the key's default action.
+    // Returns false when a listener prevented the key's default action. The default
+    // action of Escape is to end the program (requestExit(0)) unless escapeExits is off.
     bool keyDown(std::uint32_t keyCode, std::uint32_t charCode = 0, bool shift = false, bool ctrl = false, bool alt = false);
     void keyUp(std::uint32_t keyCode, std::uint32_t charCode = 0, bool shift = false, bool ctrl = false, bool alt = false);
     void textInput(const std::string& utf8);
@@ -94,6 +98,7 @@ private:
     void endDrag(DisplayObject* object);
     void updateDrag();
     void updateHover(bool sendMove);
+    bool sendKey(const char* type, std::uint32_t keyCode, std::uint32_t charCode, bool shift, bool ctrl, bool alt);
     void dispatchMouse(DisplayObject* target, const char* type, DisplayObject* related = nullptr, int delta = 0);
 
     double stageWidth_;
@@ -114,6 +119,7 @@ private:
     Point dragOffset_;
     std::optional<Rect> dragBounds_;
     std::vector<std::shared_ptr<DisplayObject>> overlays_;
+    bool escapeExits_ = true;
     bool exitRequested_ = false;
     int exitCode_ = 0;
 };

@@ -185,11 +185,14 @@ TEST_F(EventDispatch, AddedAndRemovedFromStageReachTheWholeSubtree) {
 
 TEST_F(EventDispatch, KeysGoToFocusAndEscapeDefaultCanBePrevented) {
     EXPECT_TRUE(stage->keyDown(KeyboardEvent::ESCAPE));
+    EXPECT_TRUE(stage->exitRequested()); // the default action
+    stage = std::make_shared<Stage>(800, 600);
     auto esc = stage->addEventListener(KeyboardEvent::KEY_DOWN, [](Event& e) {
         if (static_cast<KeyboardEvent&>(e).keyCode == KeyboardEvent::ESCAPE) e.preventDefault();
     });
     EXPECT_FALSE(stage->keyDown(KeyboardEvent::ESCAPE));
     EXPECT_TRUE(stage->keyDown('A'));
+    EXPECT_FALSE(stage->exitRequested());
 
     auto field = stage->addChild(group("field"));
     record(field, KeyboardEvent::KEY_DOWN);

@@ -5,8 +5,9 @@
 namespace vaelgrim {
 
 FrameRegistry& FrameRegistry::instance() {
-    static FrameRegistry registry;
-    return registry;
+    // Never destroyed: dispatchers that die during static destruction still unregister.
+    static auto* registry = new FrameRegistry;
+    return *registry;
 }
 
 void FrameRegistry::add(EventDispatcher* d) {

@@ -13,8 +13,8 @@ namespace vaelgrim {
 namespace {
 // Playing tweens, owned here so a tween runs to its end without a caller's pointer.
 std::vector<std::shared_ptr<Tween>>& playingList() {
-    static std::vector<std::shared_ptr<Tween>> list;
-    return list;
+    static auto* list = new std::vector<std::shared_ptr<Tween>>; // outlives every static owner of a tween
+    return *list;
 }
 
 bool propertyAccess(const std::string& name, DisplayObject* o, Tween::Getter& get, Tween::Setter& set) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@
 #include <typeinfo>
 
 namespace vaelgrim {
+
+class BitmapData;
+struct TextFormat;
 
 // Small shared functions. Stateless: the shared instance (mainRoot::tools) and any other
 // instance behave alike, and every function can also be called as Tools::name(...).
@@ -55,7 +59,10 @@ public:
     requires requires(const P& p) { p.get(); }
     static std::type_index getClass(const P& pointer) { return getClass(pointer.get()); }
 
-    // StrToBmp (text to picture) is declared here by the widget kit.
+    // A transparent size x size picture (at least 1 x 1) with the text centred in it. The
+    // format's font size is first lowered one point at a time, down to 1 pt, until the
+    // text is no wider than size; the lowered size stays in the caller's format.
+    static std::shared_ptr<BitmapData> StrToBmp(const std::string& text, TextFormat& format, double size);
 };
 
 } // namespace vaelgrim

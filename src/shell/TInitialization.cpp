@@ -1,0 +1,215 @@
+#include "shell/TInitialization.h"
+
+#include "platform/core/FileSystem.h"
+#include "platform/core/Log.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Event.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "platform/display/Tween.h"
+#include "platform/display/TweenEvent.h"
+#include "shell/LanguageFiles.h"
+#include "shell/MessageBox.h"
+#include "shell/mainRoot.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace vaelgrim {
+
+TextureLoader::Decode TInitialization::decoder;
+
+const std::vector<std::string>& TInitialization::groupNames() {
+    static const std::vector<std::string> names{"Surface", "Objects",    "Icons", "Buildings", "Leaders",
+                                                "MapObjects", "Other",   "Capital", "Cards",   "Background",
+                                                "SkillCards", "Units",   "Help"};
+    return names;
+}
+
+std::shared_ptr<TInitialization> TInitialization::create() {
+    auto init = std::make_shared<TInitialization>();
+    init->start();
+    return init;
+}
+
+TInitialization::TInitialization() = default;
+TInitialization::~TInitialization() = default;
+
+void TInitialization::buildPanel() {
+    const double sw = mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
+    panelWidth_ = 0.2 * sw;
+    title_ = std::make_shared<TextField>();
+    title_->setName("Title");
+    title_->setSelectable(false);
+    title_->setAutoSize(TextFieldAutoSize::Left);
+    title_->setDefaultTextFormat(mainRoot::GlobalTextFormat);
+    title_->setText("Loading...");
+    lineHeight_ = title_->height();
+    graphics().beginFill(0x000000, 0.9);
+    graphics().drawRect(0, 0, panelWidth_, 3 * lineHeight_);
+    graphics().endFill();
+    addChild(title_);
+}
+
+// A task's name flashes by: it grows in at the bottom line while it fades out moving
+// up to the title's line.
+void TInitialization::startTask(const std::string& name) {
+    auto task = std::make_shared<TextField>();
+    task->setName("Task");
+    task->setSelectable(false);
+    TextFormat f = mainRoot::GlobalTextFormat;
+    f.align = TextAlign::Right;
+    task->setDefaultTextFormat(f);
+    task->setText(name);
+    task->setWidth(panelWidth_);
+    task->setHeight(lineHeight_);
+    task->setY(2 * lineHeight_);
+    task->setScaleY(0);
+    addChild(task);
+    Tween::create(task, "scaleY", Easing::none, 0, 1, 0.5);
+    Tween::create(task, "alpha", Easing::none, 1, 0, 1);
+    auto fade = Tween::create(task, "y", Easing::none, 2 * lineHeight_, 0, 1);
+    std::weak_ptr<DisplayObject> weakTask = task;
+    fade->addEventListener(TweenEvent::MOTION_FINISH, task, [weakTask](Event&) {
+        if (auto t = weakTask.lock(); t && t->parent()) t->parent()->removeChild(t);
+    }).detach();
+}
+
+void TInitialization::start() {
+    buildPanel();
+    startTask("Initialization");
+    loadSettings();
+    loadTextures();
+}
+
+bool TInitialization::done() const { return loader_ && loader_->done(); }
+
+void TInitialization::setSettings() {
+    // The renderer always draws at its best quality; nothing to switch.
+}
+
+void TInitialization::showMessage(const std::string& text) {
+    auto box = std::make_shared<MessageBox>(0, text);
+    messages_.push_back(box);
+    if (mainRoot::_stage) mainRoot::_stage->addChild(box);
+}
+
+void TInitialization::loadSettings() {
+    const FileSystem& files = FileSystem::instance();
+    const std::string file = files.storage("Settings.xml").string();
+    // chkSettings: only a missing file is written; a damaged one is left for the player.
+    if (!files.exists(file)) {
+        SettingsDocument defaults;
+        std::string error;
+        if (!defaults.save(file, &error)) {
+            Log::line(error);
+            showMessage(error);
+        }
+    }
+    std::string error;
+    const SettingsDocument::LoadResult read = mainRoot::mainSettings.load(file, &error);
+    if (read != SettingsDocument::LoadResult::Loaded) {
+        Log::trace("loadSettings.fileStream.open. {}", error);
+        // A file that could not be created has been reported already.
+        if (read != SettingsDocument::LoadResult::Missing) settingsError_ = error;
+    }
+    auto& data = mainRoot::settingsData;
+    data.Language = mainRoot::mainSettings.language();
+    if (data.Language.empty()) data.Language = defaultLanguage;
+    data.LanguagePath = (files.applicationDirectory() / "Languages").string() + "/";
+    data.TexturesPath = (files.applicationDirectory() / "Textures").string();
+    setSettings();
+    loadedQty = 1;
+    loadLanguage();
+}
+
+void TInitialization::loadLanguage() {
+    auto& data = mainRoot::settingsData;
+    const std::string wanted = data.Language;
+    LanguageFiles::Choice choice = LanguageFiles::load(data.LanguagePath, wanted, defaultLanguage);
+    for (const std::string& e : choice.errors) Log::line(e);
+    mainRoot::LanguageSettings = choice.texts;
+    if (!choice.language.empty()) {
+        data.Language = choice.language;
+        loadedQty = 2;
+    } else {
+        data.Language = defaultLanguage;
+    }
+    if (!settingsError_.empty()) {
+        std::string text = mainRoot::LanguageSettings.line("Shell", "settingsUnreadable");
+        if (text.empty()) text = "Settings.xml could not be read; the default settings are used.\n%Error";
+        showMessage(LanguageTexts::fill(text, {{"%Error", settingsError_}}));
+    }
+    if (choice.language != wanted) {
+        std::string text;
+        if (!choice.language.empty()) {
+            text = LanguageTexts::fill(mainRoot::LanguageSettings.line("Shell", "languageFallback"),
+                                       {{"%Wanted", wanted}, {"%Used", choice.language}});
+        }
+        if (text.empty()) text = "No language file could be loaded from " + data.LanguagePath;
+        for (const std::string& e : choice.errors) text += "\n" + e;
+        showMessage(text);
+    }
+}
+
+TextureLoader::Decode TInitialization::defaultDecoder() {
+    return [](const std::string& file, std::function<void(TextureLoader::Picture)> done,
+              std::function<void(const std::string&)> failed) {
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        if (!loaded) {
+            failed(file + ": " + IMG_GetError());
+            return;
+        }
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        if (!argb) {
+            failed(file + ": " + SDL_GetError());
+            return;
+        }
+        auto picture = BitmapData::create(argb->w, argb->h);
+        cairo_surface_t* target = picture->surface();
+        cairo_surface_flush(target);
+        unsigned char* out = cairo_image_surface_get_data(target);
+        const int stride = cairo_image_surface_get_stride(target);
+        SDL_LockSurface(argb);
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+            auto* dst = reinterpret_cast<uint32_t*>(out + y * stride);
+            for (int x = 0; x < argb->w; ++x) {
+                const uint32_t p = in[x], a = p >> 24;
+                auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
+                dst[x] = (a << 24) | (pre((p >> 16) & 0xFF) << 16) | (pre((p >> 8) & 0xFF) << 8) | pre(p & 0xFF);
+            }
+        }
+        SDL_UnlockSurface(argb);
+        cairo_surface_mark_dirty(target);
+        picture->markChanged();
+        SDL_FreeSurface(argb);
+        done(picture);
+    };
+}
+
+void TInitialization::loadTextures() {
+    mainRoot::Textures.clear();
+    TextureLoader::Decode decode = decoder ? decoder : defaultDecoder();
+    loader_ = TextureLoader::create(mainRoot::settingsData.TexturesPath, groupNames(), mainRoot::Textures, decode);
+    std::weak_ptr<TInitialization> self = std::static_pointer_cast<TInitialization>(shared());
+    loader_->onError = [self](const std::string& error) {
+        if (auto me = self.lock()) me->showMessage(error);
+    };
+    frame_ = addEventListener(Event::ENTER_FRAME, std::static_pointer_cast<TInitialization>(shared()),
+                              &TInitialization::OnStartLoad);
+}
+
+void TInitialization::OnStartLoad(Event&) {
+    if (loader_->isBusy) return;
+    if (loader_->curIndex >= loader_->groupNames().size()) {
+        frame_.cancel();
+        return;
+    }
+    startTask(loader_->currentGroup());
+    loader_->step();
+}
+
+} // namespace vaelgrim

@@ -1,0 +1,257 @@
+#include "ShellFixture.h"
+#include "kit/TComboBox.h"
+#include "kit/asButton.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/TextField.h"
+#include "shell/MessageBox.h"
+#include "shell/TBackground.h"
+#include "shell/TextureGroup.h"
+#include "vaelgrim/Version.h"
+
+using namespace vaelgrim;
+using shelltest::readFile;
+using shelltest::writeFile;
+using shelltest::useRoots;
+using shelltest::fixtures;
+
+namespace {
+
+class MainMenu : public shelltest::ShellFixture {
+protected:
+    std::string caption(const char* name) { return stage->getChildByName<asButton>(name)->caption(); }
+    std::shared_ptr<TComboBox> picker() { return stage->getChildByName<TComboBox>("LanguagePicker"); }
+    std::string settingsLanguage() {
+        SettingsDocument d;
+        d.load(settingsFile().string());
+        return d.language();
+    }
+};
+
+} // namespace
+
+TEST_F(MainMenu, FirstStartWritesDefaultsAndShowsTheMenu) {
+    ASSERT_FALSE(std::filesystem::exists(settingsFile()));
+    ASSERT_TRUE(start());
+    EXPECT_EQ(readFile(settingsFile()), SettingsDocument::defaultText());
+    EXPECT_EQ(stageNames(), (std::vector<std::string>{"root1", "TBackground", "newGameButton", "loadGameButton",
+                                                      "quitButton", "Version", "LanguagePicker"}));
+    EXPECT_EQ(caption("newGameButton"), "Новая игра");
+    EXPECT_EQ(caption("loadGameButton"), "Загрузить");
+    EXPECT_EQ(caption("quitButton"), "Выход");
+    EXPECT_LT(stage->getChildByName("loadGameButton")->width(), stage->getChildByName("newGameButton")->width());
+    EXPECT_EQ(textOf("Version"), std::string("Beta ") + kAppVersion);
+    EXPECT_EQ(picker()->value(), "Russian");
+    EXPECT_EQ(picker()->Items, (std::vector<std::string>{"Broken", "English", "Russian"})); // not Upper.XML
+    EXPECT_EQ(mainRoot::settingsData.Language, "Russian");
+    EXPECT_NE(mainRoot::Textures["Background"].picture("Fog"), nullptr);
+    EXPECT_NE(mainRoot::Textures["Icons"]["Wear"].picture("3"), nullptr);
+    EXPECT_EQ(countOnStage("MessageBox"), 0);
+    // The picker stands right above the version label, both in the lower left corner.
+    auto version = stage->getChildByName("Version");
+    EXPECT_DOUBLE_EQ(version->x(), 0);
+    EXPECT_NEAR(version->y() + version->height(), 720, 1);
+    EXPECT_NEAR(picker()->y() + picker()->height(), version->y(), 1);
+}
+
+TEST_F(MainMenu, MenuAppearsOnlyAfterTheLastGroupIsStored) {
+    useRoots(appDir, storage.str());
+    stage = std::make_shared<Stage>(1280, 720);
+    driver = std::make_unique<DisplayDriver>(stage);
+    stage->addChild(root = std::make_shared<mainRoot>());
+    auto init = root->initialization();
+    ASSERT_NE(init, nullptr);
+    int frames = 0;
+    while (!stage->getChildByName("newGameButton") && frames < 300) {
+        EXPECT_FALSE(init->done() && init->curIndex() < TInitialization::groupNames().size());
+        driver->frames(1);
+        ++frames;
+    }
+    EXPECT_TRUE(init->done());
+    EXPECT_GE(frames, int(TInitialization::groupNames().size())); // one group per frame
+    EXPECT_EQ(root->initialization(), nullptr);
+    EXPECT_EQ(stage->getChildByName("Loading"), nullptr);
+}
+
+TEST_F(MainMenu, LanguageSwitchRecaptionsAndPersistsAcrossARestart) {
+    ASSERT_TRUE(start());
+    picker()->setValue("English");
+    EXPECT_EQ(caption("newGameButton"), "New Game");
+    EXPECT_EQ(caption("loadGameButton"), "Load");
+    EXPECT_EQ(caption("quitButton"), "Exit");
+    EXPECT_EQ(settingsLanguage(), "English");
+    EXPECT_EQ(mainRoot::LanguageSettings.get("Buttons", "Button7"), "Close");
+    // The reader and the writer use the same element: the first child of the root.
+    EXPECT_NE(readFile(settingsFile()).find("<mainRoot.mainSettings>\n    <Skin>Classic</Skin>\n    "
+                                            "<Language>English</Language>"),
+              std::string::npos)
+        << readFile(settingsFile());
+
+    restart();
+    EXPECT_EQ(caption("newGameButton"), "New Game");
+    EXPECT_EQ(picker()->value(), "English");
+}
+
+TEST_F(MainMenu, BuildingTheMenuAgainKeepsTheLanguageAndTheFile) {
+    ASSERT_TRUE(start());
+    picker()->setValue("English");
+    const auto stamp = std::filesystem::last_write_time(settingsFile());
+    writeFile(settingsFile(), readFile(settingsFile())); // same text, new time
+    const auto before = std::filesystem::last_write_time(settingsFile());
+    root->createMainWindow();
+    EXPECT_EQ(picker()->value(), "English");
+    EXPECT_EQ(std::filesystem::last_write_time(settingsFile()), before);
+    (void)stamp;
+}
+
+TEST_F(MainMenu, LanguageFileThatFailsToParseChangesNothing) {
+    ASSERT_TRUE(start());
+    const std::string settingsBefore = readFile(settingsFile());
+    picker()->setValue("Broken");
+    EXPECT_EQ(caption("newGameButton"), "Новая игра");
+    EXPECT_EQ(mainRoot::settingsData.Language, "Russian");
+    EXPECT_EQ(picker()->value(), "Russian");
+    EXPECT_EQ(readFile(settingsFile()), settingsBefore);
+    EXPECT_NE(stage->getChildByName("LanguageError"), nullptr);
+    EXPECT_FALSE(root->switchLanguage("../Languages/English"));
+    EXPECT_EQ(readFile(settingsFile()), settingsBefore);
+}
+
+TEST_F(MainMenu, StartUpFallsBackWhenTheSettingsOrTheLanguageAreBad) {
+    struct Case {
+        const char* name;
+        const char* settings; // nullptr: leave the file missing
+        bool removeRussian;
+        bool removeAll;
+        const char* language; // the language in use afterwards, "" for none
+        bool fileKept;        // Settings.xml left exactly as it was
+        int boxes;
+    } cases[] = {
+        {"malformed settings", "<Settings><mainRoot.mainSettings><Language>English", false, false, "Russian", true, 1},
+        {"empty settings", "", false, false, "Russian", true, 1},
+        {"empty language", "<Settings><a><Language></Language></a></Settings>", false, false, "Russian", true, 0},
+        {"unlisted language", "<Settings><a><Language>Klingon</Language></a></Settings>", false, false, "Russian",
+         true, 1},
+        {"path as language", "<Settings><a><Language>../Languages/English</Language></a></Settings>", false, false,
+         "Russian", true, 1},
+        {"malformed language file", "<Settings><a><Language>Broken</Language></a></Settings>", false, false,
+         "Russian", true, 1},
+        {"default missing too", "<Settings><a><Language>Klingon</Language></a></Settings>", true, false, "English",
+         true, 1},
+        {"no language at all", nullptr, false, true, "", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        copyApp();
+        if (c.removeRussian) std::filesystem::remove(appCopy.path() / "Languages" / "Russian.xml");
+        if (c.removeAll) std::filesystem::remove_all(appCopy.path() / "Languages");
+        std::filesystem::remove(settingsFile());
+        if (c.settings) writeFile(settingsFile(), c.settings);
+        ASSERT_TRUE(start()) << "start-up must not hang";
+        EXPECT_EQ(mainRoot::settingsData.Language, *c.language ? c.language : "Russian");
+        if (*c.language) EXPECT_FALSE(caption("quitButton").empty());
+        else EXPECT_EQ(caption("quitButton"), "");
+        if (c.fileKept) EXPECT_EQ(readFile(settingsFile()), c.settings);
+        else EXPECT_EQ(readFile(settingsFile()), SettingsDocument::defaultText());
+        EXPECT_EQ(countOnStage("MessageBox"), c.boxes);
+        stop();
+        std::filesystem::remove_all(appCopy.path() / "Languages");
+        std::filesystem::remove_all(appCopy.path() / "Textures");
+    }
+}
+
+TEST_F(MainMenu, PictureThatFailsToDecodeIsReportedAndStartUpGoesOn) {
+    copyApp();
+    std::filesystem::copy(fixtures() + "/Textures/Broken/Bad.png", appCopy.path() / "Textures" / "Icons" / "Bad.png");
+    ASSERT_TRUE(start()) << "start-up must not hang";
+    EXPECT_NE(log().find("onTextureloadError :"), std::string::npos);
+    ASSERT_EQ(countOnStage("MessageBox"), 1);
+    // The box stays in front of the menu until it is closed.
+    auto box = std::dynamic_pointer_cast<MessageBox>(stage->getChildAt(stage->numChildren() - 1));
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->Text.find("Bad.png"), std::string::npos);
+    EXPECT_NE(mainRoot::Textures["Icons"].picture("Move"), nullptr);
+    EXPECT_EQ(mainRoot::Textures["Icons"].picture("Bad"), nullptr);
+}
+
+TEST_F(MainMenu, SettingsFileThatCannotBeCreatedIsReported) {
+    useRoots(appDir, "/proc/vaelgrim-no-such"); // a storage folder nothing can be written to
+    stage = std::make_shared<Stage>(1280, 720);
+    driver = std::make_unique<DisplayDriver>(stage);
+    stage->addChild(root = std::make_shared<mainRoot>());
+    ASSERT_TRUE(runUntilMenu()) << "start-up must not hang";
+    EXPECT_EQ(countOnStage("MessageBox"), 1);
+    EXPECT_EQ(mainRoot::settingsData.Language, "Russian");
+    EXPECT_EQ(caption("quitButton"), "Выход");
+}
+
+TEST_F(MainMenu, CloseWindowProtocol) {
+    ASSERT_TRUE(start());
+    auto window = stage->addChild(std::make_shared<Sprite>());
+    auto send = [&](std::shared_ptr<DisplayObject> target, std::optional<Record> data) {
+        Events e(Events::CLOSEWINDOW);
+        e.targetObject = std::move(target);
+        e.UserData = std::move(data);
+        stage->dispatchEvent(e);
+    };
+    send(window, Record{{"param", 2}});
+    EXPECT_EQ(window->parent(), nullptr);
+
+    // Not a child of the stage any more (or never): left where it is.
+    auto holder = stage->addChild(std::make_shared<Sprite>());
+    auto inner = holder->addChild(std::make_shared<Sprite>());
+    send(inner, std::nullopt);
+    EXPECT_EQ(inner->parent(), holder.get());
+
+    const auto before = stageNames();
+    send(nullptr, Record{{"other", 1}});
+    EXPECT_EQ(stageNames(), before);
+
+    send(holder, Record{{"param", 1}}); // asks for the menu
+    EXPECT_EQ(stageNames(), (std::vector<std::string>{"root1", "TBackground", "newGameButton", "loadGameButton",
+                                                      "quitButton", "Version", "LanguagePicker"}));
+}
+
+TEST_F(MainMenu, ClearScreenLeavesTheBackgroundAndTheApplicationObject) {
+    ASSERT_TRUE(start());
+    stage->addChild(std::make_shared<MessageBox>(0, "x"));
+    stage->addChild(std::make_shared<Sprite>())->setName("Capital");
+    root->clearScreen();
+    EXPECT_EQ(stageNames(), (std::vector<std::string>{"root1", "TBackground"}));
+}
+
+TEST_F(MainMenu, EscapeIsSwallowed) {
+    ASSERT_TRUE(start());
+    const auto before = stageNames();
+    EXPECT_FALSE(stage->keyDown(KeyboardEvent::ESCAPE)) << "default action not prevented";
+    driver->key("Escape");
+    EXPECT_FALSE(stage->exitRequested());
+    EXPECT_EQ(stageNames(), before);
+}
+
+TEST_F(MainMenu, NewGameAndLoadOnlyLogUntilTheirScreensExist) {
+    ASSERT_TRUE(start());
+    const auto before = stageNames();
+    driver->press(*driver->resolve("newGameButton"));
+    driver->release(*driver->resolve("newGameButton"));
+    driver->press(*driver->resolve("loadGameButton"));
+    EXPECT_EQ(stageNames(), before);
+    EXPECT_NE(log().find("createNewGameWindow:"), std::string::npos);
+    EXPECT_NE(log().find("createLoadWindow:"), std::string::npos);
+    EXPECT_FALSE(stage->exitRequested());
+    driver->press(*driver->resolve("quitButton"));
+    EXPECT_TRUE(stage->exitRequested());
+}
+
+TEST_F(MainMenu, ScaleFollowsTheScreenHeight) {
+    ASSERT_TRUE(start("", 1080));
+    EXPECT_DOUBLE_EQ(mainRoot::gScale, 1.5);
+    EXPECT_DOUBLE_EQ(mainRoot::GlobalTextFormat.size.value_or(0), 39);
+    EXPECT_EQ(mainRoot::GlobalTextFormat.font.value_or(""), "Moyenage");
+}
+
+TEST_F(MainMenu, FullEditionHasNoBanner) {
+    ASSERT_TRUE(start());
+    EXPECT_EQ(mainRoot::ad, nullptr);
+    EXPECT_TRUE(stage->overlays().empty());
+    EXPECT_EQ(mainRoot::VersionMode, "");
+}

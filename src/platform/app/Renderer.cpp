@@ -1,0 +1,458 @@
+#include "platform/app/Renderer.h"
+
+#include "platform/core/Log.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapFilter.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Rasterizer.h"
+#include "platform/display/Stage.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+namespace vaelgrim {
+
+namespace {
+
+// Frames an unused texture is kept before it is freed.
+constexpr uint64_t kKeepUnusedFrames = 90;
+// Cached subtrees larger than this (device pixels per side) are cut to the screen.
+constexpr double kMaxGroupSide = 4096;
+
+Matrix linearPart(const Matrix& m) { return {m.a, m.b, m.c, m.d, 0, 0}; }
+
+// Copies premultiplied cairo pixels into an SDL texture, straight or premultiplied.
+void uploadPixels(SDL_Texture* texture, cairo_surface_t* surface, bool premultiplied) {
+    cairo_surface_flush(surface);
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (premultiplied) {
+        SDL_UpdateTexture(texture, nullptr, data, stride);
+        return;
+    }
+    std::vector<uint32_t> straight(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = row[x], a = p >> 24;
+            if (a == 255 || a == 0) {
+                straight[size_t(y) * w + x] = a ? p : 0;
+                continue;
+            }
+            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+            straight[size_t(y) * w + x] = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+        }
+    }
+    SDL_UpdateTexture(texture, nullptr, straight.data(), w * 4);
+}
+
+uint64_t filterRevision(const DisplayObject& o) {
+    uint64_t sum = 0;
+    for (auto& f : o.filters())
+        if (f) sum = sum * 1000003 + f->revision() + uint64_t(reinterpret_cast<uintptr_t>(f.get()));
+    return sum;
+}
+
+} // namespace
+
+struct Renderer::Impl {
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, w = 0, h = 0;
+        bool premultiplied = false;
+        void reset() {
+            if (texture) SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
+    };
+    struct Entry {
+        std::weak_ptr<const EventDispatcher> owner;
+        uint64_t lastUsed = 0;
+        Texture content;
+        bool contentValid = false;
+        uint64_t contentRevision = 0;
+        Matrix contentLinear;
+        Texture group;
+        bool groupValid = false;
+        uint64_t groupRevision = 0, groupFilters = 0;
+        Matrix groupLinear;
+        std::optional<Rect> groupLimit;
+        ~Entry() {
+            content.reset();
+            group.reset();
+        }
+    };
+    struct Picture {
+        std::weak_ptr<const BitmapData> data;
+        SDL_Texture* texture = nullptr;
+        uint64_t revision = 0;
+        uint64_t lastUsed = 0;
+        ~Picture() {
+            if (texture) SDL_DestroyTexture(texture);
+        }
+    };
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // headless frame buffer
+    bool headless = false;
+    bool screenBlendWorks = true;
+    Stats stats;
+    std::unordered_map<const DisplayObject*, std::unique_ptr<Entry>> cache;
+    std::unordered_map<const BitmapData*, std::unique_ptr<Picture>> pictures;
+    std::weak_ptr<const EventDispatcher> lastRoot;
+    uint32_t lastBackground = 0;
+    std::vector<SDL_Rect> clips;
+    int outW = 0, outH = 0;
+
+    ~Impl() {
+        cache.clear();
+        pictures.clear();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        if (window) SDL_DestroyWindow(window);
+    }
+
+    Entry& entryFor(const DisplayObject& o) {
+        auto& slot = cache[&o];
+        // A new object at the address of a freed one must not reuse its textures.
+        if (slot && (slot->owner.expired() || slot->owner.lock().get() != static_cast<const EventDispatcher*>(&o)))
+            slot.reset();
+        if (!slot) {
+            slot = std::make_unique<Entry>();
+            slot->owner = o.weak_from_this();
+        }
+        slot->lastUsed = stats.frames;
+        return *slot;
+    }
+
+    bool makeTexture(Texture& t, Rasterizer::Raster& r, bool premultiplied) {
+        if (!t.texture || t.w != r.width || t.h != r.height) {
+            t.reset();
+            t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.width, r.height);
+            if (!t.texture) {
+                Log::trace("Renderer: cannot create a {}x{} texture: {}", r.width, r.height, SDL_GetError());
+                return false;
+            }
+        }
+        uploadPixels(t.texture, r.surface, premultiplied);
+        t.x = r.x, t.y = r.y, t.w = r.width, t.h = r.height;
+        t.premultiplied = premultiplied;
+        return true;
+    }
+
+    void setBlend(SDL_Texture* tex, BlendMode mode, double alpha, bool premultiplied) {
+        SDL_BlendMode sdl = SDL_BLENDMODE_BLEND;
+        switch (mode) {
+        case BlendMode::Multiply: sdl = SDL_BLENDMODE_MUL; break;
+        case BlendMode::Add: sdl = SDL_BLENDMODE_ADD; break;
+        case BlendMode::Screen:
+            sdl = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR,
+                                             SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE,
+                                             SDL_BLENDOPERATION_ADD);
+            break;
+        default: break;
+        }
+        if (SDL_SetTextureBlendMode(tex, sdl) != 0) {
+            // SDL's software renderer has no custom modes: screen falls back to add.
+            if (screenBlendWorks) Log::trace("Renderer: screen blending unsupported here, drawing it as add");
+            screenBlendWorks = false;
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+        }
+        Uint8 a = Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+        SDL_SetTextureAlphaMod(tex, a);
+        Uint8 c = premultiplied ? a : 255;
+        SDL_SetTextureColorMod(tex, c, c, c);
+    }
+
+    void drawTexture(const Texture& t, const Matrix& g, double alpha, BlendMode mode) {
+        if (!t.texture) return;
+        setBlend(t.texture, mode, alpha, t.premultiplied);
+        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeNearest);
+        SDL_Rect dst{int(std::lround(g.tx)) + t.x, int(std::lround(g.ty)) + t.y, t.w, t.h};
+        SDL_RenderCopy(renderer, t.texture, nullptr, &dst);
+        ++stats.texturesDrawn;
+    }
+
+    SDL_Texture* pictureTexture(const BitmapData& data) {
+        auto& slot = pictures[&data];
+        if (slot && slot->data.expired()) slot.reset();
+        if (!slot) slot = std::make_unique<Picture>();
+        slot->lastUsed = stats.frames;
+        if (!slot->texture || slot->revision != data.revision()) {
+            if (slot->texture) SDL_DestroyTexture(slot->texture);
+            slot->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                              std::max(1, data.width()), std::max(1, data.height()));
+            if (!slot->texture) return nullptr;
+            uploadPixels(slot->texture, data.surface(), false);
+            slot->revision = data.revision();
+            ++stats.uploads;
+        }
+        return slot->texture;
+    }
+
+    // A bitmap under a transform without rotation or shear is scaled by SDL directly.
+    bool drawPicture(const Bitmap& bitmap, const Matrix& g, double alpha, BlendMode mode) {
+        auto& data = bitmap.bitmapData();
+        if (!data || data->width() == 0 || data->height() == 0) return true;
+        if (g.b != 0 || g.c != 0 || mode == BlendMode::Multiply) return false;
+        // Keep the owner of the pixels known so a freed picture's slot is recognised.
+        auto& slot = pictures[data.get()];
+        if (slot && slot->data.expired()) slot.reset();
+        if (!slot) {
+            slot = std::make_unique<Picture>();
+            slot->data = data;
+        }
+        SDL_Texture* tex = pictureTexture(*data);
+        if (!tex) return true;
+        setBlend(tex, mode, alpha, false);
+        SDL_SetTextureScaleMode(tex, bitmap.smoothing() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        double w = data->width() * g.a, h = data->height() * g.d;
+        SDL_FRect dst{float(std::min(g.tx, g.tx + w)), float(std::min(g.ty, g.ty + h)), float(std::abs(w)),
+                      float(std::abs(h))};
+        int flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(renderer, tex, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        ++stats.texturesDrawn;
+        return true;
+    }
+
+    void drawContent(const DisplayObject& o, const Matrix& g, double alpha) {
+        if (auto* bitmap = dynamic_cast<const Bitmap*>(&o))
+            if (drawPicture(*bitmap, g, alpha, o.blendMode())) return;
+        Entry& e = entryFor(o);
+        Matrix lin = linearPart(g);
+        bool premultiplied = o.blendMode() == BlendMode::Multiply;
+        if (!e.contentValid || e.contentRevision != o.revision() || !(e.contentLinear == lin) ||
+            e.content.premultiplied != premultiplied) {
+            Rasterizer::Raster r = Rasterizer::content(o, lin);
+            ++stats.rasterizations;
+            e.contentValid = true;
+            e.contentRevision = o.revision();
+            e.contentLinear = lin;
+            if (r) {
+                if (!makeTexture(e.content, r, premultiplied)) e.content.reset();
+            } else {
+                e.content.reset();
+            }
+        }
+        drawTexture(e.content, g, alpha, o.blendMode());
+    }
+
+    void drawGroup(const DisplayObject& o, const Matrix& g, double alpha) {
+        Entry& e = entryFor(o);
+        Matrix lin = linearPart(g);
+        // Only a subtree far larger than the screen is cut to what can be seen.
+        std::optional<Rect> limit;
+        Rect full = Rasterizer::deviceBounds(o, lin);
+        if (full.width > kMaxGroupSide || full.height > kMaxGroupSide) {
+            double m = 256;
+            limit = Rect{std::floor((-g.tx - m) / m) * m, std::floor((-g.ty - m) / m) * m, outW + 3 * m, outH + 3 * m};
+        }
+        uint64_t filters = filterRevision(o);
+        bool premultiplied = o.blendMode() == BlendMode::Multiply;
+        if (!e.groupValid || e.groupRevision != o.treeRevision() || e.groupFilters != filters ||
+            !(e.groupLinear == lin) || e.groupLimit != limit || e.group.premultiplied != premultiplied) {
+            Rasterizer::Raster r = Rasterizer::subtree(o, lin, limit);
+            ++stats.rasterizations;
+            e.groupValid = true;
+            e.groupRevision = o.treeRevision();
+            e.groupFilters = filters;
+            e.groupLinear = lin;
+            e.groupLimit = limit;
+            if (r) {
+                if (!makeTexture(e.group, r, premultiplied)) e.group.reset();
+            } else {
+                e.group.reset();
+            }
+        }
+        drawTexture(e.group, g, alpha, o.blendMode());
+    }
+
+    bool pushClip(const Rect& deviceRect) {
+        Rect r = deviceRect;
+        if (!clips.empty()) {
+            const SDL_Rect& c = clips.back();
+            r = r.intersected({double(c.x), double(c.y), double(c.w), double(c.h)});
+        } else {
+            r = r.intersected({0, 0, double(outW), double(outH)});
+        }
+        if (r.empty()) return false;
+        int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
+        SDL_Rect sr{x0, y0, int(std::lround(r.right())) - x0, int(std::lround(r.bottom())) - y0};
+        if (sr.w <= 0 || sr.h <= 0) return false;
+        clips.push_back(sr);
+        SDL_RenderSetClipRect(renderer, &clips.back());
+        return true;
+    }
+
+    void popClip() {
+        clips.pop_back();
+        SDL_RenderSetClipRect(renderer, clips.empty() ? nullptr : &clips.back());
+    }
+
+    void drawNode(const DisplayObject& o, const Matrix& parent, double parentAlpha) {
+        if (!o.visible() || o.alpha() <= 0) return;
+        Matrix g = parent * o.matrix();
+        double alpha = parentAlpha * o.alpha();
+        auto* container = dynamic_cast<const DisplayObjectContainer*>(&o);
+        bool hasChildren = container && container->numChildren() > 0;
+        bool group = !o.filters().empty() || o.cacheAsBitmap() || o.blendMode() == BlendMode::Layer ||
+                     (o.blendMode() != BlendMode::Normal && hasChildren);
+        if (group) {
+            drawGroup(o, g, alpha);
+            return;
+        }
+        bool clipped = false;
+        if (auto& clip = o.scrollRect()) {
+            if (!pushClip(g.apply(*clip))) return;
+            clipped = true;
+        }
+        if (!o.contentBounds().empty()) drawContent(o, g, alpha);
+        if (container)
+            for (auto& child : container->children())
+                if (child) drawNode(*child, g, alpha);
+        if (auto* stage = dynamic_cast<const Stage*>(&o))
+            for (auto& overlay : stage->overlays())
+                if (overlay) drawNode(*overlay, g, alpha);
+        if (clipped) popClip();
+    }
+
+    void evict() {
+        uint64_t now = stats.frames;
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->second->owner.expired() || now - it->second->lastUsed > kKeepUnusedFrames) it = cache.erase(it);
+            else ++it;
+        }
+        for (auto it = pictures.begin(); it != pictures.end();) {
+            if (it->second->data.expired() || now - it->second->lastUsed > kKeepUnusedFrames) it = pictures.erase(it);
+            else ++it;
+        }
+        stats.cachedTextures = cache.size() + pictures.size();
+    }
+
+    void drawFrame(const DisplayObject& root, uint32_t background) {
+        SDL_GetRendererOutputSize(renderer, &outW, &outH);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        clips.clear();
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, Uint8(background >> 16), Uint8(background >> 8), Uint8(background), 255);
+        SDL_RenderClear(renderer);
+        stats.texturesDrawn = 0;
+        // The root is drawn at its own transform like any other object.
+        drawNode(root, Matrix{}, 1.0);
+        SDL_RenderSetClipRect(renderer, nullptr);
+    }
+
+    bool createHeadlessTarget(int w, int h) {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        if (surface) SDL_FreeSurface(surface);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return false;
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        return renderer != nullptr;
+    }
+};
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::createWindow(const std::string& title, int width, int height, bool fullscreen) {
+    auto impl = std::make_unique<Impl>();
+    Uint32 flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, width),
+                                    std::max(1, height), flags);
+    if (!impl->window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+    if (!impl->renderer) {
+        Log::trace("Renderer: no accelerated renderer ({}), using the software one", SDL_GetError());
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!impl->renderer) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+std::unique_ptr<Renderer> Renderer::createHeadless(int width, int height) {
+    auto impl = std::make_unique<Impl>();
+    impl->headless = true;
+    if (!impl->createHeadlessTarget(width, height))
+        throw std::runtime_error(std::string("cannot create the headless renderer: ") + SDL_GetError());
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+void Renderer::render(const DisplayObject& root, uint32_t background) {
+    ++impl_->stats.frames;
+    impl_->lastRoot = root.weak_from_this();
+    impl_->lastBackground = background;
+    impl_->drawFrame(root, background);
+    if (!impl_->headless) SDL_RenderPresent(impl_->renderer);
+    impl_->evict();
+}
+
+bool Renderer::screenshot(const std::string& path) {
+    // A window's shown buffer cannot be read back: draw the last frame again.
+    if (!impl_->headless) {
+        auto root = impl_->lastRoot.lock();
+        if (auto* object = dynamic_cast<const DisplayObject*>(root.get())) impl_->drawFrame(*object, impl_->lastBackground);
+    }
+    int w = width(), h = height();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) {
+        Log::trace("Screenshot {}: {}", path, SDL_GetError());
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    if (ok) {
+        // Frames are opaque; keep the PNG so.
+        auto* px = static_cast<uint32_t*>(shot->pixels);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px[size_t(y) * (shot->pitch / 4) + x] |= 0xFF000000u;
+        ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    }
+    if (!ok) Log::trace("Screenshot {}: {}", path, SDL_GetError());
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+int Renderer::width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    return w;
+}
+
+int Renderer::height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    return h;
+}
+
+void Renderer::resize(int width, int height) {
+    if (impl_->headless) {
+        // Textures belong to the renderer that is replaced.
+        impl_->cache.clear();
+        impl_->pictures.clear();
+        if (!impl_->createHeadlessTarget(width, height))
+            throw std::runtime_error(std::string("cannot resize the headless renderer: ") + SDL_GetError());
+        return;
+    }
+    if (!(SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowSize(impl_->window, width, height);
+}
+
+bool Renderer::headless() const { return impl_->headless; }
+SDL_Window* Renderer::window() const { return impl_->window; }
+SDL_Renderer* Renderer::sdlRenderer() const { return impl_->renderer; }
+const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::dropCache() {
+    impl_->cache.clear();
+    impl_->pictures.clear();
+}
+
+} // namespace vaelgrim

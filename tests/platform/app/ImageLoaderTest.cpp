@@ -1,0 +1,78 @@
+#include "platform/app/ImageLoader.h"
+#include "platform/core/MainThreadQueue.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace vaelgrim {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ImageLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vaelgrim-images-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 3, 32, SDL_PIXELFORMAT_ARGB8888);
+        auto* px = static_cast<uint32_t*>(s->pixels);
+        for (int i = 0; i < 12; ++i) px[i] = 0xFF00FF00;
+        px[0] = 0x80FF0000;  // half-transparent red
+        IMG_SavePNG(s, (dir / "pic.png").c_str());
+        IMG_SaveJPG(s, (dir / "pic.jpg").c_str(), 95);
+        SDL_FreeSurface(s);
+        std::ofstream(dir / "notes.png") << "not a picture";
+    }
+    void TearDown() override {
+        ImageLoader::waitIdle();
+        MainThreadQueue::instance().drain();
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+
+TEST_F(ImageLoaderTest, CompletionArrivesThroughTheMainThreadQueue) {
+    std::shared_ptr<BitmapData> png, jpg;
+    std::string error;
+    ImageLoader::load((dir / "pic.png").string(), [&](auto b) { png = b; }, [&](auto e) { error = e; });
+    ImageLoader::load((dir / "pic.jpg").string(), [&](auto b) { jpg = b; }, [&](auto e) { error = e; });
+    ImageLoader::waitIdle();
+    EXPECT_EQ(ImageLoader::pending(), 0u);
+    EXPECT_FALSE(png);  // nothing runs before the loop drains the queue
+    MainThreadQueue::instance().drain();
+    ASSERT_TRUE(png);
+    ASSERT_TRUE(jpg);
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(png->width(), 4);
+    EXPECT_EQ(png->height(), 3);
+    EXPECT_EQ(png->getPixel32(1, 1), 0xFF00FF00u);
+    uint32_t half = png->getPixel32(0, 0);
+    EXPECT_EQ(half >> 24, 0x80u);
+    EXPECT_NEAR(int((half >> 16) & 0xFF), 255, 2);
+    EXPECT_FALSE(png->hitTest({0, 0}, 129));
+    EXPECT_TRUE(png->hitTest({0, 0}, 128));
+    EXPECT_NEAR(int((jpg->getPixel32(3, 2) >> 8) & 0xFF), 255, 8);
+}
+
+TEST_F(ImageLoaderTest, FailuresReportAnErrorInstead) {
+    int completed = 0;
+    std::vector<std::string> errors;
+    for (const char* name : {"missing.png", "notes.png"})
+        ImageLoader::load((dir / name).string(), [&](auto) { ++completed; }, [&](auto e) { errors.push_back(e); });
+    ImageLoader::waitIdle();
+    MainThreadQueue::instance().drain();
+    EXPECT_EQ(completed, 0);
+    ASSERT_EQ(errors.size(), 2u);
+    for (auto& e : errors) EXPECT_FALSE(e.empty());
+    std::string error;
+    EXPECT_FALSE(ImageLoader::loadNow((dir / "missing.png").string(), &error));
+    EXPECT_NE(error.find("missing.png"), std::string::npos);
+}
+
+} // namespace
+} // namespace vaelgrim

@@ -3,6 +3,9 @@
 #include "platform/display/Graphics.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+
+#include <algorithm>
 
 namespace vaelgrim {
 
@@ -60,6 +63,25 @@ void AdBackend::draw() {
                         Graphics::gradientBox(size.x, size.y, 0));
     g.drawRect(1, 1, size.x - 2, size.y - 2);
     g.endFill();
+    if (!label_) {
+        auto label = std::make_shared<TextField>();
+        label->setName("AdText");
+        label->setSelectable(false);
+        label->setWordWrap(true);
+        label->setMultiline(true);
+        banner_->addChild(label);
+        label_ = label;
+    }
+    auto& label = static_cast<TextField&>(*label_);
+    TextFormat f("Calibri", 15, 0xFFFFFF, true);
+    f.align = TextAlign::Center;
+    label.setDefaultTextFormat(f);
+    label.setWidth(size.x - 8);
+    label.setText(text_);
+    label.setTextFormat(f);
+    label.setHeight(std::min(size.y - 4, label.textHeight() + 2 * TextField::kGutter));
+    label.setX(4);
+    label.setY((size.y - label.height()) / 2);
 }
 
 } // namespace vaelgrim

@@ -1,6 +1,7 @@
 #include "platform/app/AdBackend.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,10 @@ TEST(AdBackend, HouseBannerIsAStageOverlayOfTheStandardSize) {
     EXPECT_EQ(stage->overlays().size(), 1u);
     EXPECT_DOUBLE_EQ(ad.banner()->y(), 0);
     EXPECT_EQ(reports, (std::vector<std::string>{"banner 320x50"}));
+
+    ad.setText("A house banner");
+    EXPECT_EQ(ad.banner()->getChildByName<TextField>("AdText")->text(), "A house banner");
+    EXPECT_NEAR(ad.banner()->height(), 50, 2);
 
     ad.setVisible(false);
     EXPECT_FALSE(ad.visible());

@@ -1,0 +1,241 @@
+// The shipped pictures against the generator's manifest, the names the game's screens
+// ask for and the rows of data.db.
+#include <SDL_image.h>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path dataDir() {
+    const char* dir = std::getenv("VAELGRIM_DATA_DIR");
+    return dir ? fs::path(dir) : fs::path("data");
+}
+
+fs::path texturesDir() { return dataDir() / "Textures"; }
+
+struct Picture {
+    std::string file;  // relative to Textures, e.g. "Icons/Wear/1.png"
+    int width = 0;
+    int height = 0;
+    int line = 0;
+};
+
+// "group/key" -> picture, read from the generator's manifest.
+std::map<std::string, Picture> readManifest() {
+    std::map<std::string, Picture> pictures;
+    std::ifstream in(dataDir().parent_path() / "tools" / "texgen" / "manifest");
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = line.substr(0, line.find('#'));
+        std::istringstream fields(line);
+        std::string group, key, format, size;
+        if (!(fields >> group >> key >> format >> size)) {
+            continue;
+        }
+        Picture p;
+        p.file = group + "/" + key + "." + format;
+        p.line = number;
+        const auto x = size.find('x');
+        p.width = std::stoi(size.substr(0, x));
+        p.height = std::stoi(size.substr(x + 1));
+        pictures[group + "/" + key] = p;
+    }
+    return pictures;
+}
+
+const std::map<std::string, Picture>& manifest() {
+    static const std::map<std::string, Picture> pictures = readManifest();
+    return pictures;
+}
+
+std::vector<std::string> ids(const std::string& sql) {
+    SQLite::Database db((dataDir() / "data.db").string(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, sql);
+    std::vector<std::string> out;
+    while (query.executeStep()) {
+        out.push_back(query.getColumn(0).getString());
+    }
+    return out;
+}
+
+::testing::AssertionResult listed(const std::string& name) {
+    if (manifest().count(name)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no picture " << name << " in tools/texgen/manifest";
+}
+
+TEST(TextureSet, ManifestIsReadable) {
+    ASSERT_GT(manifest().size(), 200u) << "tools/texgen/manifest missing or cut short";
+}
+
+TEST(TextureSet, EveryManifestPictureDecodesAtItsListedSize) {
+    for (const auto& [name, picture] : manifest()) {
+        SCOPED_TRACE(picture.file + " (manifest line " + std::to_string(picture.line) + ")");
+        const fs::path file = texturesDir() / picture.file;
+        ASSERT_TRUE(fs::exists(file)) << "not generated; run tools/texgen/regenerate.sh";
+        SDL_Surface* image = IMG_Load(file.string().c_str());
+        ASSERT_NE(image, nullptr) << IMG_GetError();
+        EXPECT_EQ(image->w, picture.width);
+        EXPECT_EQ(image->h, picture.height);
+        SDL_FreeSurface(image);
+    }
+}
+
+TEST(TextureSet, FolderHoldsOnlyLoadablePicturesOfTheManifest) {
+    // The loader takes exactly ".png" and ".jpg" in lower case; anything else would be
+    // skipped silently and a screen would lack its picture.
+    std::set<std::string> listed;
+    for (const auto& [name, picture] : manifest()) {
+        listed.insert(picture.file);
+    }
+    std::set<std::string> keys;
+    for (const auto& entry : fs::recursive_directory_iterator(texturesDir())) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        const std::string rel = fs::relative(entry.path(), texturesDir()).generic_string();
+        SCOPED_TRACE(rel);
+        const std::string ext = entry.path().extension().string();
+        EXPECT_TRUE(ext == ".png" || ext == ".jpg");
+        EXPECT_TRUE(listed.count(rel)) << "a picture the manifest does not list";
+        const std::string key = rel.substr(0, rel.size() - ext.size());
+        EXPECT_TRUE(keys.insert(key).second) << "two files give the same key";
+        EXPECT_EQ(key.find('.'), std::string::npos) << "a dot in the key";
+    }
+}
+
+TEST(TextureSet, ThirteenGroupsAndNoOther) {
+    const std::set<std::string> groups = {"Surface", "Objects", "Icons", "Buildings", "Leaders",
+                                          "MapObjects", "Other", "Capital", "Cards", "Background",
+                                          "SkillCards", "Units", "Help"};
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(texturesDir())) {
+        if (entry.is_directory()) {
+            found.insert(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(found, groups);
+}
+
+TEST(TextureSet, EveryPictureTheScreensNameIsListed) {
+    const std::map<std::string, std::vector<std::string>> named = {
+        {"Surface", {"0", "1", "2", "3", "4", "5", "6"}},
+        {"MapObjects", {"4", "5"}},
+        {"MapObjects/MiniMap", {"Mountains"}},
+        {"MapObjects/Cities/4", {"1"}},
+        {"MapObjects/Cities/5", {"2"}},
+        {"Objects", {"1", "2", "7", "8", "12", "3", "11", "53", "54", "55", "56", "73", "110", "122",
+                     "126", "127", "128", "129", "130", "131", "BuildingsArtifact", "StuffArtifact",
+                     "UnitArtifact"}},
+        {"Units", {"1", "21"}},
+        {"Icons", {"Sun", "Menu", "Squad", "CellMap", "Skull", "Move", "Exploration", "Fight",
+                   "Return", "Report", "Excavations", "Treasure", "Teleport", "MapTeleport", "Spell",
+                   "Cursed", "Watch", "Cancel", "Up", "Down", "Destroy", "Adviser", "Map", "Quest",
+                   "Attention", "Buildings", "Done", "Finished", "LevelUp", "Robbery", "Seized",
+                   "Defended", "Rats", "BrokenBone", "Daemon", "Save", "Load", "Help", "Home", "Exit",
+                   "Exp", "Hammer", "Potion"}},
+        {"Icons/Wear", {"1", "2", "3", "4", "5", "6"}},
+        {"Other", {"Table", "Compass", "Spyglass", "Spot", "Blood", "UndeadBlood", "Splash", "Summon",
+                   "bBG", "rBG", "gBG", "MessBG", "Pillar", "Header"}},
+        {"Capital", {"Market", "Units", "Altar", "Buildings", "Workshop", "Infirmary", "Alchemy", "Map",
+                     "Skeleton", "Upgrade", "Create", "InProgress", "CreateNew"}},
+        {"Cards", {"Scouting", "Attack"}},
+        {"SkillCards", {"1", "2", "3", "4"}},
+        {"Leaders", {"1"}},
+        {"Background", {"Background", "Logo", "Fog", "Victory", "Defeat"}},
+    };
+    for (const auto& [group, keys] : named) {
+        for (const auto& key : keys) {
+            EXPECT_TRUE(listed(group + "/" + key));
+        }
+    }
+    const bool anyHelp = std::any_of(manifest().begin(), manifest().end(),
+                                     [](const auto& p) { return p.first.rfind("Help/", 0) == 0; });
+    EXPECT_TRUE(anyHelp) << "the help chapters have no pictures";
+}
+
+TEST(TextureSet, EveryDataRowHasItsPicture) {
+    for (const auto& id : ids("select ID from Ref_Objects")) {
+        EXPECT_TRUE(listed("Objects/" + id));
+    }
+    for (const auto& key : ids("select distinct Texture from Ref_Objects where Texture is not null")) {
+        EXPECT_TRUE(listed("Objects/" + key));
+    }
+    for (const auto& id : ids("select ID from Ref_Units")) {
+        EXPECT_TRUE(listed("Units/" + id));
+    }
+    for (const auto& id : ids("select ID from Buildings")) {
+        EXPECT_TRUE(listed("Buildings/" + id));
+    }
+    for (const auto& id : ids("select ID from Ref_Surfaces")) {
+        EXPECT_TRUE(listed("Surface/" + id));
+    }
+    // Sites show their own picture; settlements and features one per land they stand on.
+    for (const auto& id : ids("select ID from Ref_MapObjects where OnCell = 1 and Type = 3")) {
+        EXPECT_TRUE(listed("MapObjects/" + id));
+    }
+    const auto lands = ids("select ID from Ref_Surfaces where ID not in (3, 4)");
+    for (const auto& id : ids("select ID from Ref_MapObjects where OnCell = 1 and Type <> 3")) {
+        for (const auto& land : lands) {
+            EXPECT_TRUE(listed("MapObjects/Cities/" + land + "/" + id));
+        }
+    }
+    // Annexed land keeps its trees, and demon land carries object 1 on every cell.
+    for (const auto& id : ids("select ID from Ref_MapObjects where OnCell = 1 and Type = 1")) {
+        EXPECT_TRUE(listed("MapObjects/Cities/4/" + id));
+    }
+    EXPECT_TRUE(listed("MapObjects/Cities/3/1"));
+}
+
+TEST(TextureSet, EquipmentIsDrawnAtItsStorageFootprint) {
+    // The storage and the doll stretch an item over its footprint; another shape would
+    // show it squashed.
+    const std::map<std::string, std::pair<int, int>> footprint = {
+        {"1", {2, 2}}, {"2", {3, 4}}, {"3", {2, 3}}, {"4", {2, 2}}, {"5", {3, 3}}, {"6", {3, 3}}};
+    SQLite::Database db((dataDir() / "data.db").string(), SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, "select ID, EquipmentTypeID from Ref_Objects where EquipmentTypeID is not null");
+    while (q.executeStep()) {
+        const std::string id = q.getColumn(0).getString();
+        const auto [cw, ch] = footprint.at(q.getColumn(1).getString());
+        ASSERT_TRUE(listed("Objects/" + id));
+        const Picture& p = manifest().at("Objects/" + id);
+        EXPECT_EQ(p.width * ch, p.height * cw) << "Objects/" << id;
+    }
+}
+
+TEST(TextureSet, PicturesStaySharpOnA1080LineScreen) {
+    // Smallest short side per group: 1.5 times the largest design size a 720-line screen
+    // shows the group at.
+    const std::vector<std::pair<std::string, int>> minimum = {
+        {"Surface/", 192},  {"MapObjects/", 192}, {"Icons/", 216},   {"Buildings/", 192},
+        {"Units/", 45},     {"Capital/", 270},    {"Cards/", 240},   {"SkillCards/", 240},
+        {"Leaders/", 240},  {"Objects/", 108},    {"Help/", 360},
+    };
+    for (const auto& [name, p] : manifest()) {
+        for (const auto& [prefix, side] : minimum) {
+            if (name.rfind(prefix, 0) == 0) {
+                EXPECT_GE(std::min(p.width, p.height), side) << name;
+            }
+        }
+    }
+    const Picture& menu = manifest().at("Background/Background");
+    EXPECT_GE(menu.width, 1920);
+    EXPECT_GE(menu.height, 1080);
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vaelgrim {
+
+// An overview of one texture group: every picture as a labelled thumbnail on a grid.
+class ContactSheet {
+public:
+    static void write(const std::string& path, const std::string& title,
+                      const std::vector<std::pair<std::string, cairo_surface_t*>>& pictures,
+                      int cell = 200);
+};
+
+}  // namespace vaelgrim

@@ -13,6 +13,8 @@ std::string MouseEvent::toString() const {
 }
 
 void MouseEvent::reachedTarget(EventDispatcher* current) {
+    // Local coordinates are the target's, also while the event bubbles.
+    if (current != target()) return;
     if (auto* d = dynamic_cast<DisplayObject*>(current)) {
         Point p = d->globalToLocal({stageX, stageY});
         localX = p.x;

@@ -24,7 +24,7 @@ public:
 
     double stageX = 0;
     double stageY = 0;
-    // Position in the coordinates of currentTarget (updated while bubbling).
+    // Position in the target's coordinates (the same for every listener on the path).
     double localX = 0;
     double localY = 0;
     bool buttonDown = false;

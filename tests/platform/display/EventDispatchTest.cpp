@@ -21,6 +21,21 @@ TEST_F(EventDispatch, ClickBubblesFromTargetToStageUntilStopped) {
     EXPECT_EQ(log, (std::vector<std::string>{"click:button@button", "click:button@window"}));
 }
 
+TEST_F(EventDispatch, PointerCoordinatesAreTheTargets) {
+    auto window = stage->addChild(group("window", 100, 100));
+    auto button = window->addChild(box("button", 10, 10, 50, 50));
+    Point local, global;
+    window->on(MouseEvent::MOUSE_DOWN, [&](Event& e) {
+        auto& m = static_cast<MouseEvent&>(e);
+        local = {m.localX, m.localY};
+        global = {m.stageX, m.stageY};
+    });
+    stage->pointerDown(125, 130);
+    EXPECT_EQ(local, (Point{15, 20}));
+    EXPECT_EQ(global, (Point{125, 130}));
+    EXPECT_DOUBLE_EQ(window->mouseX(), 25);
+}
+
 TEST_F(EventDispatch, ClickNeedsPressAndReleaseOnTheSameTarget) {
     auto a = stage->addChild(box("a", 0, 0, 50, 50));
     auto b = stage->addChild(box("b", 100, 0, 50, 50));

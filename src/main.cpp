@@ -1,11 +1,18 @@
 // Entry point of both editions; VAELGRIM_FREE_EDITION picks which one.
+#include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
+#include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/display/Stage.h"
+#include "shell/free.h"
+#include "shell/mainRoot.h"
 #include "vaelgrim/Version.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 using namespace vaelgrim;
@@ -21,9 +28,24 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     std::filesystem::create_directories(options.storageDir, ec);
+    FileSystem::instance().setRoots(options.dataDir, options.storageDir);
     Log::openFile(options.storageDir + "/vaelgrim.log");
     if (options.seed) Random::instance().seed(*options.seed);
     Log::trace("Vaelgrim {}{} (seed {})", kAppVersion, VAELGRIM_FREE_EDITION ? " FREE Version" : "",
                Random::instance().seedValue());
-    return 0;
+
+    try {
+        Application app(options);
+#if VAELGRIM_FREE_EDITION
+        auto entry = std::make_shared<vaelgrim::free>(VAELGRIM_AD_UNIT_ID);
+        entry->start(app.stage());
+#else
+        app.stage().addChild(std::make_shared<mainRoot>());
+#endif
+        return app.run();
+    } catch (const std::exception& e) {
+        Log::trace("Cannot start: {}", e.what());
+        std::fprintf(stderr, "Cannot start: %s\n", e.what());
+        return 1;
+    }
 }

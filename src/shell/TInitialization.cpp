@@ -1,8 +1,8 @@
 #include "shell/TInitialization.h"
 
+#include "platform/app/ImageLoader.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
-#include "platform/display/BitmapData.h"
 #include "platform/display/Event.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Stage.h"
@@ -12,9 +12,6 @@
 #include "shell/LanguageFiles.h"
 #include "shell/MessageBox.h"
 #include "shell/mainRoot.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 namespace vaelgrim {
 
@@ -156,37 +153,9 @@ void TInitialization::loadLanguage() {
 TextureLoader::Decode TInitialization::defaultDecoder() {
     return [](const std::string& file, std::function<void(TextureLoader::Picture)> done,
               std::function<void(const std::string&)> failed) {
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        if (!loaded) {
-            failed(file + ": " + IMG_GetError());
-            return;
-        }
-        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        if (!argb) {
-            failed(file + ": " + SDL_GetError());
-            return;
-        }
-        auto picture = BitmapData::create(argb->w, argb->h);
-        cairo_surface_t* target = picture->surface();
-        cairo_surface_flush(target);
-        unsigned char* out = cairo_image_surface_get_data(target);
-        const int stride = cairo_image_surface_get_stride(target);
-        SDL_LockSurface(argb);
-        for (int y = 0; y < argb->h; ++y) {
-            const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-            auto* dst = reinterpret_cast<uint32_t*>(out + y * stride);
-            for (int x = 0; x < argb->w; ++x) {
-                const uint32_t p = in[x], a = p >> 24;
-                auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-                dst[x] = (a << 24) | (pre((p >> 16) & 0xFF) << 16) | (pre((p >> 8) & 0xFF) << 8) | pre(p & 0xFF);
-            }
-        }
-        SDL_UnlockSurface(argb);
-        cairo_surface_mark_dirty(target);
-        picture->markChanged();
-        SDL_FreeSurface(argb);
-        done(picture);
+        ImageLoader::load(file, std::move(done), [file, failed](const std::string& error) {
+            failed(error.find(file) == std::string::npos ? file + ": " + error : error);
+        });
     };
 }
 

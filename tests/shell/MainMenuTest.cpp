@@ -63,6 +63,7 @@ TEST_F(MainMenu, MenuAppearsOnlyAfterTheLastGroupIsStored) {
     int frames = 0;
     while (!stage->getChildByName("newGameButton") && frames < 300) {
         EXPECT_FALSE(init->done() && init->curIndex() < TInitialization::groupNames().size());
+        ImageLoader::waitIdle();
         driver->frames(1);
         ++frames;
     }

@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 #include "kit/Events.h"
 #include "platform/app/DisplayDriver.h"
+#include "platform/app/ImageLoader.h"
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
 #include "shell/TInitialization.h"
@@ -67,11 +68,13 @@ protected:
     bool runUntilMenu(int maxFrames = 300) {
         for (int i = 0; i < maxFrames; ++i) {
             if (stage->getChildByName("newGameButton")) return true;
+            vaelgrim::ImageLoader::waitIdle(); // decoding runs on workers; frames here take no time
             driver->frames(1);
         }
         return stage->getChildByName("newGameButton") != nullptr;
     }
     void stop() {
+        vaelgrim::ImageLoader::waitIdle();
         root.reset();
         driver.reset();
         if (stage) stage->removeChildren();

@@ -79,23 +79,23 @@ insert into Ref_Units (ID, SurfaceID, QualityID, MaxQualityID, Level, Compositio
 -- Guards of the mini objects: shares of one kind add up to 100.
 insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (1, 8, 18, 60);
 insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (2, 8, 19, 40);
-insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (3, 9, 18, 70);
-insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (4, 9, 6, 30);
+insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (3, 9, 6, 70);
+insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (4, 9, 18, 30);
 insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (5, 10, 19, 60);
 insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (6, 10, 3, 40);
 insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (7, 11, 20, 50);
 insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (8, 11, 4, 30);
 insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (9, 11, 19, 20);
-insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (10, 12, 11, 60);
-insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (11, 12, 12, 40);
+insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (10, 12, 13, 60);
+insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (11, 12, 11, 40);
 insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (12, 13, 12, 50);
 insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (13, 13, 16, 30);
 insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (14, 13, 8, 20);
 insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (15, 14, 22, 60);
 insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (16, 14, 20, 40);
-insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (17, 15, 17, 40);
+insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (17, 15, 23, 40);
 insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (18, 15, 13, 30);
-insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (19, 15, 23, 30);
+insert into Ref_MapObjectUnitPercent (ID, MapObjectID, UnitID, Percent) values (19, 15, 17, 30);
 
 -- Loot groups of each guarded kind, cumulative thresholds ending at 100.
 insert into Ref_MapObjectsLootPercent (ID, MapObjectID, LootGroupID, Percent) values (1, 1, 4, 30);

@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 
 #include "platform/app/DisplayDriver.h"
+#include "platform/app/ImageLoader.h"
 #include "platform/app/Renderer.h"
 #include "platform/app/ScriptRunner.h"
 #include "platform/core/Log.h"
@@ -142,6 +143,9 @@ void Application::step() {
     double dt;
     if (headless_) {
         dt = 1.0 / stage_->frameRate();
+        // Background decoding takes no frame time headless: what was started before
+        // this frame is handed back in it, so a script sees the same frames every run.
+        ImageLoader::waitIdle();
     } else {
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         const double period = 1.0 / stage_->frameRate();

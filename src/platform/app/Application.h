@@ -17,7 +17,8 @@ class Stage;
 // Owns SDL, the window (or the headless frame buffer), the stage and the frame loop.
 // Each frame: SDL input becomes stage events, the frame clock moves on (real time in
 // a window, exactly 1 / frameRate headless), main-thread tasks, tweens and
-// ENTER_FRAME run, and the stage is drawn.
+// ENTER_FRAME run, and the stage is drawn. Headless, picture loads started before a
+// frame finish within it, which keeps scripted runs repeatable.
 //
 //   Application app(options);          // --headless / --window WxH / --script FILE
 //   app.stage().addChild(root);

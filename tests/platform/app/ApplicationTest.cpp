@@ -1,4 +1,5 @@
 #include "platform/app/Application.h"
+#include "platform/app/ImageLoader.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/FrameClock.h"
 #include "platform/display/KeyboardEvent.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -60,6 +62,17 @@ TEST(Application, WindowedLoopUnderTheDummyVideoDriver) {
     EXPECT_EQ(app->stage().displayState(), Stage::DisplayState::Normal);
     app->runFrames(2);
     EXPECT_FALSE(app->exitRequested());
+}
+
+TEST(Application, HeadlessPictureLoadsFinishWithinTheNextFrame) {
+    const char* data = std::getenv("VAELGRIM_DATA_DIR");
+    if (!data) GTEST_SKIP() << "VAELGRIM_DATA_DIR not set";
+    Application app(headless());
+    bool done = false;
+    ImageLoader::load(std::string(data) + "/Textures/Icons/Attention.png", [&](std::shared_ptr<BitmapData>) { done = true; },
+                      [&](const std::string&) { done = true; });
+    app.runFrames(1);
+    EXPECT_TRUE(done);
 }
 
 TEST(Application, TweensRunOnTheLoopClock) {

@@ -9,7 +9,6 @@ namespace vaelgrim {
 free::free(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {}
 
 void free::start(Stage& stage) {
-    stage.setDisplayState(Stage::DisplayState::FullScreenInteractive);
     ad = std::make_shared<TAd_1>(adUnitId_);
     mainRoot::ad = ad->enabled ? ad : nullptr;
     stage.addChild(std::make_shared<mainRoot>(" FREE Version"));

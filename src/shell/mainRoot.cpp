@@ -67,7 +67,7 @@ void mainRoot::onAdded(Event&) {
     stageListeners_.push_back(_stage->addEventListener(KeyboardEvent::KEY_DOWN, [](Event& e) {
         if (static_cast<KeyboardEvent&>(e).keyCode == KeyboardEvent::ESCAPE) e.preventDefault();
     }));
-    _stage->setDisplayState(Stage::DisplayState::FullScreenInteractive);
+    // Full screen, top-left, unscaled and awake: the Application sets the stage up so.
     gScale = _stage->fullScreenHeight() / 720.0;
     GlobalTextFormat = TextFormat("Moyenage", 26 * gScale, 0xFFFFFF);
 

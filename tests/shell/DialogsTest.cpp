@@ -58,6 +58,19 @@ TEST_F(Dialogs, MessageBoxIsCentredAndItsBackdropTakesTheClicks) {
     EXPECT_EQ(presses, 0);
 }
 
+TEST_F(Dialogs, TallTextStaysCentredAndTheWindowKeepsItsSize) {
+    std::string tall;
+    for (int i = 0; i < 30; ++i) tall += "line %n";
+    auto box = std::make_shared<MessageBox>(0, LanguageTexts::lineBreaks(tall));
+    auto shortBox = std::make_shared<MessageBox>(0, "short");
+    auto* window = box->getChildByName("window").get();
+    EXPECT_NEAR(window->contentBounds().height, 250 + 4, 1); // the frame and its stroke
+    EXPECT_GT(box->textField()->height(), 250);
+    const double centre = box->textField()->y() + box->textField()->height() / 2;
+    const double shortCentre = shortBox->textField()->y() + shortBox->textField()->height() / 2;
+    EXPECT_NEAR(centre, shortCentre, 1);
+}
+
 TEST_F(Dialogs, EachCloseButtonRemovesOnlyItsOwnBox) {
     auto first = openBox(0, "one", "first");
     auto second = openBox(2, "two", "second");

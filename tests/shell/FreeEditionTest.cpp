@@ -38,6 +38,15 @@ TEST_F(FreeEdition, BannerStandsAtTheBottomCentreAboveEveryWindow) {
     EXPECT_NE(driver->find("AdBanner"), nullptr);
     EXPECT_NE(log().find("Ad init"), std::string::npos);
     EXPECT_NE(log().find("Received ad:false:320x50"), std::string::npos);
+    // Whatever else an ad service reports is only logged.
+    AdBackend& service = mainRoot::ad->backend();
+    service.onFailedToReceiveAd("no fill");
+    service.onPresentScreen();
+    service.onDismissScreen();
+    service.onLeaveApplication();
+    for (const char* line : {"ERROR receiving ad, reason: 'no fill'", "Screen Presented.", "Screen Dismissed.",
+                             "Leave Application."})
+        EXPECT_NE(log().find(line), std::string::npos) << line;
 
     const std::string text = driver->textOf(*version()).value_or("");
     EXPECT_TRUE(text.ends_with(" FREE Version")) << text;

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "kit/Card.h"
 #include "kit/TComboBox.h"
 #include "kit/asButton.h"
 #include "platform/display/KeyboardEvent.h"
@@ -95,13 +96,34 @@ TEST_F(MainMenu, LanguageSwitchRecaptionsAndPersistsAcrossARestart) {
 TEST_F(MainMenu, BuildingTheMenuAgainKeepsTheLanguageAndTheFile) {
     ASSERT_TRUE(start());
     picker()->setValue("English");
-    const auto stamp = std::filesystem::last_write_time(settingsFile());
-    writeFile(settingsFile(), readFile(settingsFile())); // same text, new time
-    const auto before = std::filesystem::last_write_time(settingsFile());
+    std::filesystem::remove(settingsFile());
     root->createMainWindow();
     EXPECT_EQ(picker()->value(), "English");
-    EXPECT_EQ(std::filesystem::last_write_time(settingsFile()), before);
-    (void)stamp;
+    EXPECT_EQ(caption("newGameButton"), "New Game");
+    EXPECT_FALSE(std::filesystem::exists(settingsFile())) << "rebuilding the menu wrote the settings";
+}
+
+TEST_F(MainMenu, SkinsGiveTheProgramsLook) {
+    ASSERT_TRUE(start());
+    asButton b;
+    b.setWidth(222);
+    b.setCaption("x");
+    mainRoot::ButtonSkin(b);
+    EXPECT_EQ(b.fontName(), "Moyenage");
+    EXPECT_EQ(b.caption(), "");
+    EXPECT_EQ(b.backgroundColor(), mainRoot::style.mainColor);
+    EXPECT_EQ(b.selectedBackgroundColor(), 0x6633CCu);
+    EXPECT_EQ(b.focusedBackgroundColor(), mainRoot::style.mainColor);
+    EXPECT_EQ(b.fontColor(), 0xFFFFFFu);
+    EXPECT_EQ(b.borderSize(), 2);
+    EXPECT_DOUBLE_EQ(b.ownWidth(), 222); // a size set before skinning stays
+
+    Card c;
+    mainRoot::setCardStyle(c);
+    EXPECT_EQ(c.caption->defaultTextFormat().font, mainRoot::GlobalTextFormat.font);
+    EXPECT_DOUBLE_EQ(c.description->defaultTextFormat().size.value_or(0), 26 - 8);
+    EXPECT_EQ(c.selectedColor(), 0x6633CCu);
+    EXPECT_EQ(c.focusedColor(), 0x003333u);
 }
 
 TEST_F(MainMenu, LanguageFileThatFailsToParseChangesNothing) {

@@ -76,4 +76,18 @@ TEST_F(Drag, DraggingTheMapKeepsThePointerOverThePressedCell) {
     EXPECT_EQ(log, (std::vector<std::string>{"click:cell@cell"}));
 }
 
+TEST_F(Drag, DragAtItsBoundLetsThePointerMoveOnIntoTheNextCell) {
+    auto map = stage->addChild(group("map"));
+    auto a = map->addChild(box("a", 0, 0, 100, 100));
+    map->addChild(box("b", 100, 0, 100, 100));
+    record(a, MouseEvent::MOUSE_OUT);
+    stage->pointerDown(50, 50);
+    map->startDrag(false, Rect{0, 0, 20, 0}); // may move 20 pixels to the right
+    stage->pointerMove(70, 50);
+    EXPECT_TRUE(log.empty());
+    stage->pointerMove(130, 50); // the map stopped at 20, the pointer is over b now
+    EXPECT_DOUBLE_EQ(map->x(), 20);
+    EXPECT_EQ(log, (std::vector<std::string>{"mouseOut:a@a"}));
+}
+
 } // namespace vaelgrim::test

@@ -88,6 +88,25 @@ TEST_F(HitTest, InvisibleClippedAndTransformedObjects) {
     EXPECT_EQ(targetAt(650, 105), "stage");
 }
 
+TEST_F(HitTest, OverlaysLieAboveChildrenAndSurviveClearingTheStage) {
+    auto banner = box("banner", 0, 500, 800, 100);
+    int added = 0;
+    banner->on(Event::ADDED_TO_STAGE, [&](Event&) { ++added; });
+    stage->addOverlay(banner);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(banner->stage(), stage.get());
+    stage->addChild(box("window", 0, 0, 800, 600));
+    EXPECT_EQ(targetAt(10, 550), "banner");
+    EXPECT_EQ(targetAt(10, 10), "window");
+    stage->removeChildren();
+    EXPECT_EQ(stage->overlays().size(), 1u);
+    EXPECT_EQ(stage->numChildren(), 0);
+    auto other = stage->addChild(group("other"));
+    other->addChild(banner); // taking it into the tree ends its overlay life
+    EXPECT_TRUE(stage->overlays().empty());
+    EXPECT_EQ(banner->parent(), other.get());
+}
+
 TEST_F(HitTest, BoundsAndExtentFollowVisibleChildrenAndTransforms) {
     auto g = stage->addChild(group("g", 10, 20));
     g->addChild(box("a", 0, 0, 50, 30));

@@ -249,15 +249,27 @@ void LandPainter::realm(Canvas& c, uint32_t seed) {
     // Scattered bone shards: the dead walk this land.
     cairo_t* cr = c.cr();
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 6; ++i) {
         const double x = rng.uniform(0, s), y = rng.uniform(0, s);
-        const double a = rng.uniform(0, kPi), l = s * rng.uniform(0.02, 0.04);
-        wrapped(c, x, y, l, [&](double px, double py) {
-            cairo_move_to(cr, px - std::cos(a) * l, py - std::sin(a) * l);
-            cairo_line_to(cr, px + std::cos(a) * l, py + std::sin(a) * l);
-            cairo_set_line_width(cr, s / 110);
-            cairo_set_source_rgba(cr, 0.85, 0.8, 0.68, 0.7);
+        const double a = rng.uniform(0, kPi), l = s * rng.uniform(0.015, 0.025);
+        const double knob = s / 150;
+        wrapped(c, x, y, l + knob * 2, [&](double px, double py) {
+            const double ax = px - std::cos(a) * l, ay = py - std::sin(a) * l;
+            const double bx = px + std::cos(a) * l, by = py + std::sin(a) * l;
+            cairo_move_to(cr, ax, ay);
+            cairo_line_to(cr, bx, by);
+            cairo_set_line_width(cr, s / 130);
+            cairo_set_source_rgba(cr, 0.8, 0.76, 0.66, 0.6);
             cairo_stroke(cr);
+            for (double e : {-1.0, 1.0}) {
+                const double ex = e < 0 ? ax : bx, ey = e < 0 ? ay : by;
+                const double nx = -std::sin(a) * knob * 0.7, ny = std::cos(a) * knob * 0.7;
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, ex + nx, ey + ny, knob, 0, 2 * kPi);
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, ex - nx, ey - ny, knob, 0, 2 * kPi);
+                cairo_fill(cr);
+            }
         });
     }
 }

@@ -57,6 +57,8 @@ Rgb Palette::colour(const std::string& name) {
         {"green", Rgb::hex(0x2E7D4F)},
         {"gold", Rgb::hex(0xE0A840)},
         {"iron", Rgb::hex(0x7A8088)},
+        {"witchfire", Rgb::hex(0x6CFF9A)},
+        {"hellfire", Rgb::hex(0xFF5A1A)},
     };
     auto it = colours.find(name);
     if (it == colours.end()) {

@@ -163,10 +163,10 @@ void ScenePainter::menu(Canvas& c, const ManifestEntry& e, uint32_t seed) {
     // The crag the castle stands on.
     cairo_save(cr);
     cairo_translate(cr, cx + cs / 2, cy + cs * 0.93);
-    cairo_scale(cr, 1.0, 0.28);
-    cairo_arc(cr, 0, 0, cs * 0.62, 0, 2 * kPi);
+    cairo_scale(cr, 1.0, 0.34);
+    cairo_arc(cr, 0, 0, cs * 0.72, 0, 2 * kPi);
     cairo_restore(cr);
-    Rgb::hex(0x171022).use(cr);
+    Rgb::hex(0x0E0A14).use(cr);
     cairo_fill(cr);
     AlphaMap keep = iconAt(c, castle, cx, cy, cs);
     GlyphPainter::paintMask(cr, keep, Rgb::hex(0x0E0A14), 1.0);
@@ -314,8 +314,8 @@ void ScenePainter::cloud(Canvas& c, uint32_t seed) {
     c.shade([&](int x, int y, Rgb& col, double& a) {
         const double dx = (x - w / 2) / (w / 2), dy = (y - h / 2) / (h / 2);
         const double fall = smooth(1.0, 0.35, std::hypot(dx, dy * 1.1));
-        const double v = n.fbm(x / w * 4, y / h * 2, 6, 0.55f);
-        a = fall * smooth(-0.35, 0.45, v) * 0.85;
+        const double v = n.fbm(x / w * 3, y / h * 1.5f, 5, 0.5f);
+        a = fall * smooth(-0.6, 0.35, v) * 0.8;
         col = Rgb::hex(0x9A94AE).mix(Rgb::hex(0xE0DCEA), smooth(0.0, 0.6, v));
     });
 }

@@ -81,7 +81,10 @@ void Texgen::glyphs(Canvas& c, const ManifestEntry& e, double x, double y, doubl
     if (e.icons.empty()) {
         return;
     }
-    const Tone tone = Palette::tone(e.option("tone", defaultTone));
+    Tone tone = Palette::tone(e.option("tone", defaultTone));
+    if (auto halo = e.option("halo"); !halo.empty()) {
+        tone.glow = Palette::colour(halo);
+    }
     GlyphLook look;
     look.glow = e.number("glow", -1.0);
     look.grain = e.number("grain", look.grain);

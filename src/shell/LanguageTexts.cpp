@@ -111,9 +111,16 @@ std::string LanguageTexts::line(std::string_view group, std::string_view key, st
 }
 
 std::string LanguageTexts::lineBreaks(std::string text) {
-    for (size_t pos = text.find("%n"); pos != std::string::npos; pos = text.find("%n", pos + 1))
-        text.replace(pos, 2, "\n");
-    return text;
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (size_t pos = text.find("%n"); pos != std::string::npos; pos = text.find("%n", from)) {
+        out.append(text, from, pos - from);
+        out.push_back('\n');
+        from = pos + 2;
+    }
+    out.append(text, from, std::string::npos);
+    return out;
 }
 
 std::string LanguageTexts::fill(std::string text,

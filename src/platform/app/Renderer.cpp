@@ -83,6 +83,7 @@ struct Renderer::Impl {
         uint64_t groupRevision = 0, groupFilters = 0;
         Matrix groupLinear;
         std::optional<Rect> groupLimit;
+        bool groupHuge = false;
         ~Entry() {
             content.reset();
             group.reset();
@@ -247,17 +248,21 @@ struct Renderer::Impl {
     void drawGroup(const DisplayObject& o, const Matrix& g, double alpha) {
         Entry& e = entryFor(o);
         Matrix lin = linearPart(g);
+        uint64_t filters = filterRevision(o);
+        bool same = e.groupValid && e.groupRevision == o.treeRevision() && e.groupFilters == filters &&
+                    e.groupLinear == lin;
         // Only a subtree far larger than the screen is cut to what can be seen.
+        if (!same) {
+            Rect full = Rasterizer::deviceBounds(o, lin);
+            e.groupHuge = full.width > kMaxGroupSide || full.height > kMaxGroupSide;
+        }
         std::optional<Rect> limit;
-        Rect full = Rasterizer::deviceBounds(o, lin);
-        if (full.width > kMaxGroupSide || full.height > kMaxGroupSide) {
+        if (e.groupHuge) {
             double m = 256;
             limit = Rect{std::floor((-g.tx - m) / m) * m, std::floor((-g.ty - m) / m) * m, outW + 3 * m, outH + 3 * m};
         }
-        uint64_t filters = filterRevision(o);
         bool premultiplied = o.blendMode() == BlendMode::Multiply;
-        if (!e.groupValid || e.groupRevision != o.treeRevision() || e.groupFilters != filters ||
-            !(e.groupLinear == lin) || e.groupLimit != limit || e.group.premultiplied != premultiplied) {
+        if (!same || e.groupLimit != limit || e.group.premultiplied != premultiplied) {
             Rasterizer::Raster r = Rasterizer::subtree(o, lin, limit);
             ++stats.rasterizations;
             e.groupValid = true;
@@ -392,7 +397,9 @@ void Renderer::render(const DisplayObject& root, uint32_t background) {
     impl_->lastRoot = root.weak_from_this();
     impl_->lastBackground = background;
     impl_->drawFrame(root, background);
-    if (!impl_->headless) SDL_RenderPresent(impl_->renderer);
+    // Headless frames are not shown, but SDL batches drawing until a flush.
+    if (impl_->headless) SDL_RenderFlush(impl_->renderer);
+    else SDL_RenderPresent(impl_->renderer);
     impl_->evict();
 }
 

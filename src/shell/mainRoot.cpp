@@ -104,7 +104,7 @@ void mainRoot::clearScreen() {
     if (!_stage) return;
     const std::vector<std::shared_ptr<DisplayObject>> children = _stage->children();
     for (const auto& child : children) {
-        if (typeid(*child) == typeid(TBackground) || child->name() == "root1") continue;
+        if (Tools::getClass(child) == typeid(TBackground) || child->name() == "root1") continue;
         _stage->removeChild(child);
     }
 }

@@ -154,6 +154,11 @@ void ScenePainter::menu(Canvas& c, const ManifestEntry& e, uint32_t seed) {
         cairo_fill(cr);
     }
 
+    for (int i = 0; i < 7; ++i) {
+        const double s = h * rng.uniform(0.02, 0.045);
+        silhouette(c, e.option("flyer", "bat"), w * rng.uniform(0.28, 0.5), h * rng.uniform(0.1, 0.4), s,
+                   0x0B0810, 0.9, i % 2);
+    }
     ridge(c, seed + 1, 0.64, 0.3, 0x2E2140, 0.35, 0x6A4E78);
     ridge(c, seed + 2, 0.72, 0.18, 0x1F1630, 0.3, 0x4A3A5A);
     // The castle on its crag, with candle-lit windows.
@@ -161,11 +166,12 @@ void ScenePainter::menu(Canvas& c, const ManifestEntry& e, uint32_t seed) {
     const double cs = h * 0.46, cx = w * 0.58, cy = h * 0.25;
     Backdrop::glow(c, cx + cs / 2, cy + cs * 0.6, cs * 0.8, Rgb::hex(0x8A3A6A), 0.25);
     // The crag the castle stands on.
-    cairo_save(cr);
-    cairo_translate(cr, cx + cs / 2, cy + cs * 0.93);
-    cairo_scale(cr, 1.0, 0.34);
-    cairo_arc(cr, 0, 0, cs * 0.72, 0, 2 * kPi);
-    cairo_restore(cr);
+    const double base = cy + cs * 0.86;
+    cairo_move_to(cr, cx - cs * 0.9, h * 0.86);
+    cairo_curve_to(cr, cx - cs * 0.4, h * 0.8, cx - cs * 0.1, base + cs * 0.08, cx + cs * 0.12, base);
+    cairo_line_to(cr, cx + cs * 0.88, base);
+    cairo_curve_to(cr, cx + cs * 1.1, base + cs * 0.08, cx + cs * 1.4, h * 0.8, cx + cs * 1.9, h * 0.86);
+    cairo_close_path(cr);
     Rgb::hex(0x0E0A14).use(cr);
     cairo_fill(cr);
     AlphaMap keep = iconAt(c, castle, cx, cy, cs);
@@ -228,6 +234,13 @@ void ScenePainter::ending(Canvas& c, const ManifestEntry& e, uint32_t seed, bool
         }
         ridge(c, seed + 1, 0.72, 0.12, 0x3A1E24, 0.3, 0xE0906A);
         ridge(c, seed + 2, 0.86, 0.08, 0x1A0C10, 0.2, 0x7A4A4A);
+        // The undead host on the hill, weapons raised.
+        Rng crowd(seed + 4);
+        for (int i = 0; i < 16; ++i) {
+            const double s = h * crowd.uniform(0.17, 0.24);
+            silhouette(c, e.option("crowd", "skeleton"), w * (0.02 + i * 0.062) + crowd.uniform(-8, 8),
+                       h * 0.93 - s, s, 0x120709, 1.0, i % 2);
+        }
     } else {
         sky(c, seed, 0x050304, 0x2A0608, 0x6A1010, 60);
         Backdrop::glow(c, w / 2, h * 0.7, h * 0.8, Rgb::hex(0xB01A10), 0.4);
@@ -370,7 +383,7 @@ void ScenePainter::burst(Canvas& c, const ManifestEntry& e, uint32_t seed) {
         const double wobble = n.at(static_cast<float>(ang * 12), 0.5f);
         const double spikes = std::pow(std::fabs(std::cos(ang * kPi * 11 + wobble * 1.2)), 5.0);
         const double reach = 0.55 + 0.45 * (0.5 + 0.5 * n.at(static_cast<float>(ang * 12), 5.5f));
-        const double core = smooth(0.45, 0.0, d);
+        const double core = smooth(0.75, 0.3, d);
         const double ray = spikes * smooth(reach, reach * 0.3, d);
         const double ring = smooth(0.08, 0.0, std::fabs(d - 0.42)) * 0.5;
         a = std::clamp(core + ray + ring, 0.0, 1.0);

@@ -57,47 +57,43 @@ union all select 6, 1
 union all select 7, 6
 union all select 8, 1;
 
--- Every stat row that adds to a unit, by unit.
-create view v_UnitStatSources as
-select u.ID UnitID, l.StatsID, l.Quantity
+-- Each unit with each stat it has: the sum of that stat's rows over its sources,
+-- never below 0; null (and so no row) when no source names the stat. The sums are
+-- correlated subqueries on indexed columns, so a reader that filters by unit or
+-- squad touches only those units' rows, on the largest map too.
+create view v_UnitStatsAll as
+select u.ID, u.UnitID UnitKind, u.UnitSquadID, u.CityID, u.ReadyAfter, w.StatsID, w.Weight,
+       (select max(0, sum(x.q)) from (
+            select l.Quantity q
+              from Ref_StatsGroupList l
+             where l.StatsGroupID = u.StatsGroupID and l.StatsID = w.StatsID
+            union all
+            select l.Quantity
+              from Undead_Composition uc
+              join City_Objects o on o.ID = uc.CityObjectID
+              join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID and l.StatsID = w.StatsID
+             where uc.CityUnitID = u.ID
+            union all
+            select l.Quantity
+              from City_Objects o
+              join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID and l.StatsID = w.StatsID
+             where o.UnitID = u.ID and o.Equipped = 1
+            union all
+            select t.Value
+              from City_UnitSquadTempStats t
+             where t.UnitSquadID = u.UnitSquadID and t.StatsID = w.StatsID) x) Quantity
   from City_Units u
-  join Ref_StatsGroupList l on l.StatsGroupID = u.StatsGroupID
-union all
-select uc.CityUnitID, l.StatsID, l.Quantity
-  from Undead_Composition uc
-  join City_Objects o on o.ID = uc.CityObjectID
-  join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID
-union all
-select o.UnitID, l.StatsID, l.Quantity
-  from City_Objects o
-  join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID
- where o.UnitID is not null and o.Equipped = 1
-union all
-select u.ID, t.StatsID, t.Value
-  from City_Units u
-  join City_UnitSquadTempStats t on t.UnitSquadID = u.UnitSquadID;
+  cross join v_StatWeights w;
 
 create view v_UnitStats as
-select UnitID ID, StatsID, max(0, sum(Quantity)) Quantity
-  from v_UnitStatSources
- group by UnitID, StatsID;
+select ID, UnitKind, UnitSquadID, CityID, ReadyAfter, StatsID, Quantity, Quantity * Weight Part
+  from v_UnitStatsAll
+ where Quantity is not null;
 
 create view v_UnitPower as
-select s.ID, sum(s.Quantity * w.Weight) Power
-  from v_UnitStats s
-  join v_StatWeights w on w.StatsID = s.StatsID
- group by s.ID;
-
--- One row per unit with its stats side by side (null: the unit lacks the stat).
-create view v_UnitStatsWide as
-select ID,
-       sum(case when StatsID = 1 then Quantity end) s1,
-       sum(case when StatsID = 3 then Quantity end) s3,
-       sum(case when StatsID = 4 then Quantity end) s4,
-       sum(case when StatsID = 6 then Quantity end) s6,
-       sum(case when StatsID = 8 then Quantity end) s8
-  from v_UnitStats
- group by ID;
+select u.ID, u.UnitID UnitKind, u.UnitSquadID, u.CityID, u.ReadyAfter,
+       coalesce((select sum(s.Part) from v_UnitStats s where s.ID = u.ID), 0) Power
+  from City_Units u;
 
 -- The bones and the vitae an undead holds now, by base kind.
 create view v_UndeadBody as
@@ -133,16 +129,14 @@ select c.ID CenterID, n.ID nID, n.Col nCol, n.Row nRow,
 -- ---------------------------------------------------------------- the player's undead
 
 create view selectUndeadStats as
-select s.ID, u.UnitSquadID, s.StatsID, s.Quantity
-  from v_UnitStats s
-  join City_Units u on u.ID = s.ID
- where u.CityID = 1;
+select ID, UnitSquadID, StatsID, Quantity
+  from v_UnitStats
+ where CityID = 1;
 
 create view selectUndeadPower as
-select u.ID, u.UnitID, u.UnitSquadID, u.ReadyAfter, coalesce(p.Power, 0) Power
-  from City_Units u
-  left join v_UnitPower p on p.ID = u.ID
- where u.CityID = 1;
+select ID, UnitKind UnitID, UnitSquadID, ReadyAfter, Power
+  from v_UnitPower
+ where CityID = 1;
 
 create view selectLostBones as
 select u.ID CityUnitID,
@@ -175,22 +169,33 @@ select l.CityUnitID,
   join City_Units u on u.ID = l.CityUnitID
   left join v_UndeadBody b on b.CityUnitID = l.CityUnitID;
 
+-- Each undead of the player with its power and the stats a squad sums up.
+create view v_UndeadStrength as
+select s.ID, s.UnitSquadID,
+       sum(s.Part) Power,
+       sum(case when s.StatsID = 1 then s.Quantity else 0 end) s1,
+       sum(case when s.StatsID = 3 then s.Quantity else 0 end) s3,
+       sum(case when s.StatsID = 4 then s.Quantity else 0 end) s4,
+       sum(case when s.StatsID = 6 then s.Quantity else 0 end) s6,
+       sum(case when s.StatsID = 8 then s.Quantity else 0 end) s8
+  from v_UnitStats s
+ where s.CityID = 1
+ group by s.ID, s.UnitSquadID;
+
 -- The fighting strength of each squad of the player: its enabled undead only.
 create view v_SquadStrength as
-select u.UnitSquadID,
+select p.UnitSquadID,
        count(*) Qty,
-       sum(coalesce(p.Power, 0)) Power,
-       sum(coalesce(w.s1, 0)) s1,
-       max(1, min(coalesce(w.s3, 0))) s3,
-       sum(coalesce(w.s4, 0)) s4,
-       sum(coalesce(w.s6, 0)) s6,
-       sum(coalesce(w.s8, 0)) s8
-  from City_Units u
-  join selectUndeadState st on st.CityUnitID = u.ID and st.Enabled = 1
-  left join v_UnitPower p on p.ID = u.ID
-  left join v_UnitStatsWide w on w.ID = u.ID
- where u.CityID = 1 and u.UnitSquadID is not null
- group by u.UnitSquadID;
+       sum(p.Power) Power,
+       sum(p.s1) s1,
+       max(1, min(p.s3)) s3,
+       sum(p.s4) s4,
+       sum(p.s6) s6,
+       sum(p.s8) s8
+  from v_UndeadStrength p
+  join selectUndeadState st on st.CityUnitID = p.ID and st.Enabled = 1
+ where p.UnitSquadID is not null
+ group by p.UnitSquadID;
 
 create view v_PlayerSquads as
 select sq.ID UnitSquadID, sq.Title, sq.CityID, sq.CellID, c.Col, c.Row,
@@ -224,16 +229,14 @@ select UnitSquadID, Title, CellID, Col, Row, TargetCellID, InWay, Goal, ReadyAft
 -- ---------------------------------------------------------------- enemy units
 
 create view selectEnemyUnitStats as
-select s.ID, u.UnitSquadID, s.StatsID, s.Quantity
-  from v_UnitStats s
-  join City_Units u on u.ID = s.ID
- where u.CityID is null or u.CityID <> 1;
+select ID, UnitSquadID, StatsID, Quantity
+  from v_UnitStats
+ where CityID is null or CityID <> 1;
 
 create view selectEnemyUnitPower as
-select u.ID, u.UnitSquadID, u.UnitID, coalesce(p.Power, 0) TotalPower
-  from City_Units u
-  left join v_UnitPower p on p.ID = u.ID
- where u.CityID is null or u.CityID <> 1;
+select ID, UnitSquadID, UnitKind UnitID, Power TotalPower
+  from v_UnitPower
+ where CityID is null or CityID <> 1;
 
 -- ---------------------------------------------------------------- pieces
 

@@ -61,6 +61,10 @@ TEST_F(MainMenu, MenuAppearsOnlyAfterTheLastGroupIsStored) {
     stage->addChild(root = std::make_shared<mainRoot>());
     auto init = root->initialization();
     ASSERT_NE(init, nullptr);
+    EXPECT_EQ(countOnStage("TInitialization"), 1);
+    EXPECT_DOUBLE_EQ(init->x(), 0.2 * 1280);
+    EXPECT_DOUBLE_EQ(init->y(), 0.5 * 720);
+    EXPECT_EQ(init->loadedQty, 2);
     int frames = 0;
     while (!stage->getChildByName("newGameButton") && frames < 300) {
         EXPECT_FALSE(init->done() && init->curIndex() < TInitialization::groupNames().size());
@@ -71,7 +75,7 @@ TEST_F(MainMenu, MenuAppearsOnlyAfterTheLastGroupIsStored) {
     EXPECT_TRUE(init->done());
     EXPECT_GE(frames, int(TInitialization::groupNames().size())); // one group per frame
     EXPECT_EQ(root->initialization(), nullptr);
-    EXPECT_EQ(stage->getChildByName("Loading"), nullptr);
+    EXPECT_EQ(countOnStage("TInitialization"), 0); // the panel left with the screen clearing
 }
 
 TEST_F(MainMenu, LanguageSwitchRecaptionsAndPersistsAcrossARestart) {

@@ -1,0 +1,148 @@
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/GlowFilter.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/TextField.h"
+
+#include <gtest/gtest.h>
+
+namespace vaelgrim {
+namespace {
+
+TEST(BitmapDataTest, PixelsRoundTripUnpremultipliedAndOutsideReadsZero) {
+    BitmapData bmp(3, 2);
+    bmp.setPixel32(1, 1, 0x80FF8000);
+    uint32_t p = bmp.getPixel32(1, 1);
+    EXPECT_EQ(p >> 24, 0x80u);
+    EXPECT_NEAR(int((p >> 16) & 0xFF), 0xFF, 1);
+    EXPECT_NEAR(int((p >> 8) & 0xFF), 0x80, 2);
+    EXPECT_EQ(bmp.getPixel32(0, 0), 0u);
+    EXPECT_EQ(bmp.getPixel32(-1, 0), 0u);
+    EXPECT_EQ(bmp.getPixel32(3, 0), 0u);
+    BitmapData filled(2, 2, 0xFF123456);
+    EXPECT_EQ(filled.getPixel32(1, 1), 0xFF123456u);
+}
+
+TEST(BitmapDataTest, SharedPixelsFollowChangesAndCopiesDoNot) {
+    auto texture = BitmapData::create(4, 4, 0xFF00FF00);
+    Bitmap shared(texture);
+    auto copy = texture->clone();
+    Bitmap own(copy);
+    auto before = texture->revision();
+    texture->setPixel32(0, 0, 0xFFFF0000);
+    EXPECT_GT(texture->revision(), before);
+    EXPECT_EQ(shared.bitmapData()->getPixel32(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(own.bitmapData()->getPixel32(0, 0), 0xFF00FF00u);
+}
+
+TEST(BitmapDataTest, AlphaThresholdHitTest) {
+    BitmapData bmp(4, 1);
+    const uint32_t alphas[] = {0, 127, 128, 255};
+    for (int x = 0; x < 4; ++x) bmp.setPixel32(x, 0, (alphas[x] << 24) | 0xFFFFFF);
+    EXPECT_FALSE(bmp.hitTest({0.5, 0.5}));
+    EXPECT_FALSE(bmp.hitTest({1.5, 0.5}));
+    EXPECT_TRUE(bmp.hitTest({2.5, 0.5}));
+    EXPECT_TRUE(bmp.hitTest({3.9, 0.2}));
+    EXPECT_FALSE(bmp.hitTest({4.0, 0.5}));
+    EXPECT_FALSE(bmp.hitTest({-0.1, 0.5}));
+    EXPECT_TRUE(bmp.hitTest({1.5, 0.5}, 100));
+}
+
+TEST(BitmapDataTest, GreyColourMatrixWeighsChannelsAndKeepsAlpha) {
+    BitmapData bmp(1, 1);
+    bmp.setPixel32(0, 0, 0xFF6496C8);  // 100, 150, 200
+    bmp.applyColorMatrix(ColorMatrixFilter::grey());
+    int expected = int(std::lround(0.2225 * 100 + 0.7169 * 150 + 0.0606 * 200));
+    uint32_t p = bmp.getPixel32(0, 0);
+    EXPECT_EQ(p >> 24, 0xFFu);
+    EXPECT_EQ(int((p >> 16) & 0xFF), expected);
+    EXPECT_EQ(int(p & 0xFF), expected);
+}
+
+TEST(BitmapDataDraw, DrawsATreeWithTransformsAlphaAndVisibility) {
+    auto root = std::make_shared<Sprite>();
+    auto red = root->addChild(std::make_shared<Shape>());
+    red->graphics().beginFill(0xFF0000);
+    red->graphics().drawRect(0, 0, 10, 10);
+    red->setX(5);
+    red->setScaleX(2);
+    auto faded = root->addChild(std::make_shared<Shape>());
+    faded->graphics().beginFill(0x0000FF);
+    faded->graphics().drawRect(0, 20, 10, 10);
+    faded->setAlpha(0.5);
+    auto hidden = root->addChild(std::make_shared<Shape>());
+    hidden->graphics().beginFill(0x00FF00);
+    hidden->graphics().drawRect(0, 0, 40, 40);
+    hidden->setVisible(false);
+    root->setX(1000);  // the source's own transform is not used
+
+    BitmapData bmp(40, 40);
+    bmp.draw(*root, Matrix::translation(1, 1));
+    EXPECT_EQ(bmp.getPixel32(3, 3), 0u);
+    EXPECT_EQ(bmp.getPixel32(20, 5), 0xFFFF0000u);
+    EXPECT_EQ(bmp.getPixel32(5, 25) >> 24, 0x80u);
+    EXPECT_EQ(bmp.getPixel32(35, 35), 0u);
+}
+
+TEST(BitmapDataDraw, TextAndFiltersRenderIntoPictures) {
+    auto tf = std::make_shared<TextField>();
+    tf->setDefaultTextFormat(TextFormat("", 30, 0xFFFFFF));
+    tf->setAutoSize(TextFieldAutoSize::Left);
+    tf->setText("42");
+    // Centred in a 64x64 picture, as card numbers are.
+    BitmapData bmp(64, 64);
+    bmp.draw(*tf, Matrix::translation((64 - tf->width()) / 2, (64 - tf->height()) / 2));
+    int lit = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) lit += bmp.getPixel32(x, y) == 0xFFFFFFFFu;
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(bmp.getPixel32(1, 1), 0u);
+
+    auto glowing = std::make_shared<Shape>();
+    glowing->graphics().beginFill(0xFF0000);
+    glowing->graphics().drawRect(20, 20, 20, 20);
+    glowing->setFilters({std::make_shared<GlowFilter>(0x00FF00, 1, 8, 8, 3)});
+    BitmapData withGlow(64, 64);
+    withGlow.draw(*glowing);
+    EXPECT_GT(withGlow.getPixel32(17, 30) >> 24, 80u);
+    EXPECT_EQ(withGlow.getPixel32(30, 30), 0xFFFF0000u);
+}
+
+TEST(ContentObjects, ExtentsCountHalfTheStrokeAndBitmapsAreTheirPicture) {
+    auto s = std::make_shared<Shape>();
+    s->graphics().lineStyle(2, 0);
+    s->graphics().beginFill(0x333333);
+    s->graphics().drawRoundRect(0, 0, 100, 25, 5);
+    EXPECT_NEAR(s->width(), 102, 1e-9);
+    EXPECT_NEAR(s->height(), 27, 1e-9);
+    EXPECT_FALSE(s->isInteractive());
+
+    auto b = std::make_shared<Bitmap>(BitmapData::create(30, 20));
+    EXPECT_EQ(b->width(), 30);
+    b->setWidth(60);
+    EXPECT_EQ(b->scaleX(), 2);
+    EXPECT_TRUE(b->hitTestContent({29, 19}));  // transparent pixels still count for a bitmap
+    EXPECT_FALSE(b->hitTestContent({30, 5}));
+    EXPECT_FALSE(b->isInteractive());
+}
+
+TEST(ContentObjects, ChangingDrawingBumpsTheRevision) {
+    auto s = std::make_shared<Shape>();
+    auto r0 = s->revision();
+    s->graphics().beginFill(0);
+    s->graphics().drawRect(0, 0, 1, 1);
+    EXPECT_GT(s->revision(), r0);
+    auto b = std::make_shared<Bitmap>();
+    auto r1 = b->revision();
+    b->setBitmapData(BitmapData::create(1, 1));
+    EXPECT_GT(b->revision(), r1);
+    auto tf = std::make_shared<TextField>();
+    auto r2 = tf->revision();
+    tf->setText("x");
+    EXPECT_GT(tf->revision(), r2);
+}
+
+} // namespace
+} // namespace vaelgrim

@@ -215,7 +215,9 @@ void Grid::measure() {
     using Policy = ScrollPane::ScrollPolicy;
     viewport_->setHorizontalScrollPolicy(showHorzScrollBar_ ? Policy::Auto : Policy::Off);
     viewport_->setVerticalScrollPolicy(showVertScrollBar_ ? Policy::Auto : Policy::Off);
-    viewport_->setSize(viewportWidth_, height_);
+    // A vertical bar gets room of its own beside the columns instead of covering them.
+    const bool vertBar = showVertScrollBar_ && rowArea_->localBounds().bottom() > height_;
+    viewport_->setSize(viewportWidth_ + (vertBar ? ScrollPane::kBarSize : 0), height_);
     viewport_->update();
 }
 

@@ -116,8 +116,9 @@ void TUpDown::repaint() {
         g.drawRect(0, 0, cw, h);
         g.endFill();
         caption->setWidth(cw);
-        caption->setHeight(h);
-        caption->setScrollRect(Rect{0, 0, cw, h});
+        caption->setHeight(caption->textHeight() + 2 * TextField::kGutter);
+        caption->setY((h - caption->height()) / 2);
+        caption->setScrollRect(Rect{0, 0, cw, caption->height()});
         left = cw + kGap;
     }
     auto square = [&](Sprite& s, bool vertical) {

@@ -237,3 +237,35 @@ TEST_F(RendererTest, ResizeGivesANewFrameSize) {
 
 } // namespace
 } // namespace vaelgrim
+
+namespace vaelgrim {
+namespace {
+
+TEST(RendererWindow, OpensAWindowAndDrawsIntoIt) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        auto renderer = Renderer::createWindow("test", 160, 120, false);
+        EXPECT_FALSE(renderer->headless());
+        ASSERT_NE(renderer->window(), nullptr);
+        auto stage = std::make_shared<Stage>(160, 120);
+        auto s = stage->addChild(std::make_shared<Shape>());
+        s->graphics().beginFill(0x00FF00);
+        s->graphics().drawRect(0, 0, 80, 120);
+        renderer->render(*stage, 0x000000);
+        auto path = (std::filesystem::temp_directory_path() / "vaelgrim-window-shot.png").string();
+        ASSERT_TRUE(renderer->screenshot(path));
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        auto* px = static_cast<uint32_t*>(argb->pixels);
+        EXPECT_EQ(px[60 * (argb->pitch / 4) + 40], 0xFF00FF00u);
+        EXPECT_EQ(px[60 * (argb->pitch / 4) + 120], 0xFF000000u);
+        SDL_FreeSurface(argb);
+        SDL_FreeSurface(loaded);
+        std::remove(path.c_str());
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+} // namespace
+} // namespace vaelgrim

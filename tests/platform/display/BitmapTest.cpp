@@ -1,3 +1,4 @@
+#include "platform/display/AlphaHitMask.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/ColorMatrixFilter.h"
@@ -142,6 +143,28 @@ TEST(ContentObjects, ChangingDrawingBumpsTheRevision) {
     auto r2 = tf->revision();
     tf->setText("x");
     EXPECT_GT(tf->revision(), r2);
+}
+
+} // namespace
+} // namespace vaelgrim
+
+namespace vaelgrim {
+namespace {
+
+TEST(AlphaHitMaskTest, OnlyPixelsAtLeastHalfOpaqueOfTheOwnDrawingHit) {
+    auto cell = std::make_shared<Sprite>();
+    auto& g = cell->graphics();
+    g.beginFill(0x333333);
+    g.drawPolygon({{32, 0}, {64, 16}, {64, 48}, {32, 64}, {0, 48}, {0, 16}});
+    g.beginFill(0xFFFFFF, 0.4);  // a faint layer over the square's corner
+    g.drawRect(60, 60, 20, 20);
+    AlphaHitMask mask(*cell);
+    EXPECT_EQ(mask.revision(), cell->revision());
+    EXPECT_TRUE(mask.hit({32, 32}));
+    EXPECT_FALSE(mask.hit({2, 2}));     // corner of the square, outside the hexagon
+    EXPECT_FALSE(mask.hit({70, 70}));   // alpha 0.4 is below 128
+    EXPECT_TRUE(mask.hit({70, 70}, 100));
+    EXPECT_FALSE(mask.hit({-5, 32}));
 }
 
 } // namespace

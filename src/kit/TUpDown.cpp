@@ -93,8 +93,8 @@ void TUpDown::setHeight(double h) {
 }
 
 void TUpDown::writeValue() {
+    // A fresh format of the current size and colour, centred.
     TextFormat f;
-    f.font = textFormat_->font;
     f.size = textFormat_->size;
     f.color = textFormat_->color;
     f.align = TextAlign::Center;

@@ -213,5 +213,22 @@ TEST_F(GridTest, ClearDropsRowsAndCellWidthStretchesAHeading) {
     EXPECT_EQ(grid->Insert(), 0);
 }
 
+TEST_F(GridTest, ColumnsJoiningOrWideningLaterReachEveryRow) {
+    columns({100});
+    rows(2);
+    auto late = grid->insertColumn();
+    EXPECT_DOUBLE_EQ(late->x(), 105);
+    ASSERT_EQ(grid->dataController()[1].size(), 2u);
+    auto& cell = *grid->dataController()[1][1];
+    EXPECT_EQ(cell.index(), 1);
+    EXPECT_DOUBLE_EQ(cell.y(), 35);
+    EXPECT_EQ(cell.parent(), grid->rowArea().get());
+    late->setWidth(150);
+    EXPECT_DOUBLE_EQ(cell.width(), 150);
+    EXPECT_DOUBLE_EQ(grid->viewportWidth(), 255);
+    grid->setColumnHeight(0);
+    EXPECT_DOUBLE_EQ(grid->viewport()->y(), 5);
+}
+
 } // namespace
 } // namespace vaelgrim::test

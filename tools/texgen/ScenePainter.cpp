@@ -147,12 +147,16 @@ void ScenePainter::menu(Canvas& c, const ManifestEntry& e, uint32_t seed) {
     cairo_fill(cr);
     cairo_pattern_destroy(moon);
     Rng rng(seed);
-    for (int i = 0; i < 9; ++i) {
-        const double a = rng.uniform(0, 2 * kPi), d = rng.uniform(0, mr * 0.7);
-        cairo_arc(cr, mx + std::cos(a) * d, my + std::sin(a) * d, mr * rng.uniform(0.06, 0.18), 0, 2 * kPi);
-        cairo_set_source_rgba(cr, 0.45, 0.42, 0.45, 0.12);
-        cairo_fill(cr);
+    // Faint seas on the moon's face, clipped to its disc.
+    cairo_save(cr);
+    cairo_arc(cr, mx, my, mr, 0, 2 * kPi);
+    cairo_clip(cr);
+    for (int i = 0; i < 5; ++i) {
+        const double a = rng.uniform(0, 2 * kPi), d = rng.uniform(0.1, 0.6) * mr;
+        Backdrop::glow(c, mx + std::cos(a) * d, my + std::sin(a) * d, mr * rng.uniform(0.3, 0.5),
+                       Rgb::hex(0x6A6470), 0.35);
     }
+    cairo_restore(cr);
 
     for (int i = 0; i < 7; ++i) {
         const double s = h * rng.uniform(0.02, 0.045);
@@ -163,7 +167,7 @@ void ScenePainter::menu(Canvas& c, const ManifestEntry& e, uint32_t seed) {
     ridge(c, seed + 2, 0.72, 0.18, 0x1F1630, 0.3, 0x4A3A5A);
     // The castle on its crag, with candle-lit windows.
     const std::string castle = e.icons.size() > 0 ? e.icons[0] : "castle";
-    const double cs = h * 0.46, cx = w * 0.58, cy = h * 0.25;
+    const double cs = h * 0.46, cx = w * 0.63, cy = h * 0.25;
     Backdrop::glow(c, cx + cs / 2, cy + cs * 0.6, cs * 0.8, Rgb::hex(0x8A3A6A), 0.25);
     // The crag the castle stands on.
     const double base = cy + cs * 0.86;

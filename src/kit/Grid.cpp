@@ -59,10 +59,18 @@ std::shared_ptr<GridCell> Grid::makeCell(const std::shared_ptr<GridColumn>& colu
     auto cell = std::make_shared<GridCell>(sharedAs<Grid>(), column, row, *cellFont_);
     cell->setX(column->x());
     cell->setY(rowY(row));
+    // Screens may keep cells after the table is gone: the handlers hold it weakly.
+    std::weak_ptr<Grid> table = sharedAs<Grid>();
     GridCell* raw = cell.get();
-    cell->on(MouseEvent::MOUSE_DOWN, [this, raw](Event&) { cellPressed(*raw); });
-    cell->on(MouseEvent::CLICK, [this, raw](Event&) { cellClicked(*raw); });
-    cell->on(MouseEvent::MOUSE_OUT, [this](Event&) { stopDragging(); });
+    cell->on(MouseEvent::MOUSE_DOWN, [table, raw](Event&) {
+        if (auto g = table.lock()) g->cellPressed(*raw);
+    });
+    cell->on(MouseEvent::CLICK, [table, raw](Event&) {
+        if (auto g = table.lock()) g->cellClicked(*raw);
+    });
+    cell->on(MouseEvent::MOUSE_OUT, [table](Event&) {
+        if (auto g = table.lock()) g->stopDragging();
+    });
     return cell;
 }
 

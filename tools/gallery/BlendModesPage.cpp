@@ -40,7 +40,7 @@ GalleryPage::Registration page("blend-modes", [](Stage& stage) {
         }
         x += 200;
     }
-});
+}, {{70, 90, 0x808080}, {270, 90, 0x4D0000, 3}, {470, 190, 0x80FFB3, 3}});
 
 } // namespace
 } // namespace vaelgrim

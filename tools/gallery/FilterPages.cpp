@@ -53,7 +53,7 @@ GalleryPage::Registration glow("filter-glow", [](Stage& stage) {
                      {std::make_shared<GlowFilter>(0x00CC33, 1, 10, 10, 3, 1, true),
                       std::make_shared<GlowFilter>(0x000000, 1, 10, 10, 3)}},
                     {"glow knockout", {std::make_shared<GlowFilter>(0xFFCC00, 1, 12, 12, 2, 1, false, true)}}});
-});
+}, {{180, 125, 0x6633CC}, {75, 125, 0x000000, 30}});
 
 GalleryPage::Registration bevel("filter-bevel", [](Stage& stage) {
     samples(stage, {{"bevel 10 at 45, black highlight, 0x6633CC shadow",
@@ -62,7 +62,7 @@ GalleryPage::Registration bevel("filter-bevel", [](Stage& stage) {
                     {"bevel outer", {std::make_shared<BevelFilter>(6, 135, 0xFFFFFF, 1, 0, 1, 6, 6, 1, 1, BevelType::Outer)}},
                     {"bevel full, knockout",
                      {std::make_shared<BevelFilter>(6, 45, 0xFFFFFF, 1, 0, 1, 6, 6, 2, 1, BevelType::Full, true)}}});
-});
+}, {{180, 125, 0x6633CC}});
 
 GalleryPage::Registration gradientBevel("filter-gradient-bevel", [](Stage& stage) {
     samples(stage,
@@ -85,7 +85,7 @@ GalleryPage::Registration colorMatrix("filter-color-matrix", [](Stage& stage) {
     samples(stage, {{"grey", {std::make_shared<ColorMatrixFilter>(ColorMatrixFilter::grey())}},
                     {"inverted", {std::make_shared<ColorMatrixFilter>(invert)}},
                     {"identity", {std::make_shared<ColorMatrixFilter>()}}});
-});
+}, {{180, 125, 0x484848, 3}, {180, 295, 0x99CC33, 3}});
 
 } // namespace
 } // namespace vaelgrim

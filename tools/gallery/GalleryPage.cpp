@@ -6,8 +6,8 @@
 
 namespace vaelgrim {
 
-GalleryPage::Registration::Registration(std::string name, Builder build) {
-    all().push_back({std::move(name), std::move(build)});
+GalleryPage::Registration::Registration(std::string name, Builder build, std::vector<Probe> probes) {
+    all().push_back({std::move(name), std::move(build), std::move(probes)});
 }
 
 std::vector<GalleryPage>& GalleryPage::all() {

@@ -16,12 +16,20 @@ class GalleryPage {
 public:
     using Builder = std::function<void(Stage& stage)>;
 
+    // A pixel the page must show, checked by `vaelgrim-gallery --check`.
+    struct Probe {
+        int x = 0, y = 0;
+        uint32_t rgb = 0;
+        int tolerance = 8;  // per channel
+    };
+
     struct Registration {
-        Registration(std::string name, Builder build);
+        Registration(std::string name, Builder build, std::vector<Probe> probes = {});
     };
 
     std::string name;
     Builder build;
+    std::vector<Probe> probes;
 
     static std::vector<GalleryPage>& all();
 

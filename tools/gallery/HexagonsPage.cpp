@@ -43,7 +43,7 @@ GalleryPage::Registration page("hexagons", [](Stage& stage) {
                     50, 50, 1, 3)});
         }
     GalleryPage::caption(stage, "cached hexagons; one selected; top and bottom rows in multiply", 60, 680);
-});
+}, {{10, 10, 0x202428}});
 
 } // namespace
 } // namespace vaelgrim

@@ -81,7 +81,7 @@ GalleryPage::Registration page("picture-fills", [](Stage& stage) {
     copy->setScaleX(size / pic->width());
     copy->setScaleY(size / pic->height());
     GalleryPage::caption(stage, "copied pixels, grey matrix", 570, 405);
-});
+}, {{35, 42, 0x334D99, 12}, {620, 260, 0x4D4D4D, 40}});
 
 } // namespace
 } // namespace vaelgrim

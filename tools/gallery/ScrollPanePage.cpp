@@ -47,7 +47,7 @@ GalleryPage::Registration page("scroll-pane", [](Stage& stage) {
         GalleryPage::caption(stage, c.name, x, 20);
         x += 330;
     }
-});
+}, {{280, 95, 0x2C2C42}, {600, 95, 0x2C2C42}, {900, 65, 0x2C2C42}, {900, 90, 0x336699}});
 
 } // namespace
 } // namespace vaelgrim

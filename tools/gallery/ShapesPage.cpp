@@ -82,7 +82,7 @@ GalleryPage::Registration page("shapes", [](Stage& stage) {
     hit->graphics().beginFill(0x000000, 0);
     hit->graphics().drawRect(0, 0, 160, 80);
     GalleryPage::caption(stage, "alpha-0 fill (still hit)", 40, 555);
-});
+}, {{90, 72, 0x333333}, {860, 90, 0x336699}, {110, 330, 0x00CC33}, {580, 90, 0x8F1214, 4}});
 
 } // namespace
 } // namespace vaelgrim

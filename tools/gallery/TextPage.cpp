@@ -112,7 +112,7 @@ GalleryPage::Registration html("text-html", [](Stage& stage) {
     stage.setFocus(input);
     input->setSelection(0, 7);
     GalleryPage::caption(stage, "input field with focus and a selection", 30, 660);
-});
+}, {{860, 395, 0x336699}, {420, 640, 0x003333}});
 
 } // namespace
 } // namespace vaelgrim

@@ -57,22 +57,16 @@ union all select 6, 1
 union all select 7, 6
 union all select 8, 1;
 
--- Each unit with each stat it has: the sum of that stat's rows over its sources,
--- never below 0; null (and so no row) when no source names the stat. The sums are
--- correlated subqueries on indexed columns, so a reader that filters by unit or
--- squad touches only those units' rows, on the largest map too.
-create view v_UnitStatsAll as
-select u.ID, u.UnitID UnitKind, u.UnitSquadID, u.CityID, u.ReadyAfter, w.StatsID, w.Weight,
+-- Enemy units are many and are read a squad or a unit at a time, so their stats are
+-- correlated sums on indexed columns: a reader that filters by unit or squad touches
+-- only those units' rows. Each unit gets a row per stat that a source names (null,
+-- and so no row, when none does).
+create view v_EnemyStatsAll as
+select u.ID, u.UnitID UnitKind, u.UnitSquadID, w.StatsID, w.Weight,
        (select max(0, sum(x.q)) from (
             select l.Quantity q
               from Ref_StatsGroupList l
              where l.StatsGroupID = u.StatsGroupID and l.StatsID = w.StatsID
-            union all
-            select l.Quantity
-              from Undead_Composition uc
-              join City_Objects o on o.ID = uc.CityObjectID
-              join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID and l.StatsID = w.StatsID
-             where uc.CityUnitID = u.ID
             union all
             select l.Quantity
               from City_Objects o
@@ -83,17 +77,41 @@ select u.ID, u.UnitID UnitKind, u.UnitSquadID, u.CityID, u.ReadyAfter, w.StatsID
               from City_UnitSquadTempStats t
              where t.UnitSquadID = u.UnitSquadID and t.StatsID = w.StatsID) x) Quantity
   from City_Units u
-  cross join v_StatWeights w;
+  cross join v_StatWeights w
+ where u.CityID is null or u.CityID <> 1;
 
-create view v_UnitStats as
-select ID, UnitKind, UnitSquadID, CityID, ReadyAfter, StatsID, Quantity, Quantity * Weight Part
-  from v_UnitStatsAll
+create view v_EnemyStats as
+select ID, UnitKind, UnitSquadID, StatsID, Quantity, Quantity * Weight Part
+  from v_EnemyStatsAll
  where Quantity is not null;
 
-create view v_UnitPower as
-select u.ID, u.UnitID UnitKind, u.UnitSquadID, u.CityID, u.ReadyAfter,
-       coalesce((select sum(s.Part) from v_UnitStats s where s.ID = u.ID), 0) Power
-  from City_Units u;
+-- The player's undead are few; their stats are summed in one pass over the pieces
+-- they are made of, the pieces they wear and their squads' spells (the last two as
+-- for enemies above).
+create view v_UndeadStatSources as
+select u.ID UnitID, l.StatsID, l.Quantity
+  from City_Units u
+  join Undead_Composition uc on uc.CityUnitID = u.ID
+  join City_Objects o on o.ID = uc.CityObjectID
+  join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID
+ where u.CityID = 1
+union all
+select u.ID, l.StatsID, l.Quantity
+  from City_Units u
+  join City_Objects o on o.UnitID = u.ID and o.Equipped = 1
+  join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID
+ where u.CityID = 1
+union all
+select u.ID, t.StatsID, t.Value
+  from City_Units u
+  join City_UnitSquadTempStats t on t.UnitSquadID = u.UnitSquadID
+ where u.CityID = 1;
+
+create view v_UndeadStats as
+select x.UnitID ID, x.StatsID, max(0, sum(x.Quantity)) Quantity,
+       max(0, sum(x.Quantity)) * (select w.Weight from v_StatWeights w where w.StatsID = x.StatsID) Part
+  from v_UndeadStatSources x
+ group by x.UnitID, x.StatsID;
 
 -- The bones and the vitae an undead holds now, by base kind.
 create view v_UndeadBody as
@@ -129,14 +147,27 @@ select c.ID CenterID, n.ID nID, n.Col nCol, n.Row nRow,
 -- ---------------------------------------------------------------- the player's undead
 
 create view selectUndeadStats as
-select ID, UnitSquadID, StatsID, Quantity
-  from v_UnitStats
- where CityID = 1;
+select s.ID, u.UnitSquadID, s.StatsID, s.Quantity
+  from v_UndeadStats s
+  join City_Units u on u.ID = s.ID;
+
+-- Each undead of the player with its power and the stats a squad sums up.
+create view v_UndeadStrength as
+select u.ID, u.UnitID, u.UnitSquadID, u.ReadyAfter,
+       coalesce(sum(s.Part), 0) Power,
+       coalesce(sum(case when s.StatsID = 1 then s.Quantity end), 0) s1,
+       coalesce(sum(case when s.StatsID = 3 then s.Quantity end), 0) s3,
+       coalesce(sum(case when s.StatsID = 4 then s.Quantity end), 0) s4,
+       coalesce(sum(case when s.StatsID = 6 then s.Quantity end), 0) s6,
+       coalesce(sum(case when s.StatsID = 8 then s.Quantity end), 0) s8
+  from City_Units u
+  left join v_UndeadStats s on s.ID = u.ID
+ where u.CityID = 1
+ group by u.ID, u.UnitID, u.UnitSquadID, u.ReadyAfter;
 
 create view selectUndeadPower as
-select ID, UnitKind UnitID, UnitSquadID, ReadyAfter, Power
-  from v_UnitPower
- where CityID = 1;
+select ID, UnitID, UnitSquadID, ReadyAfter, Power
+  from v_UndeadStrength;
 
 create view selectLostBones as
 select u.ID CityUnitID,
@@ -168,19 +199,6 @@ select l.CityUnitID,
   from selectLostBones l
   join City_Units u on u.ID = l.CityUnitID
   left join v_UndeadBody b on b.CityUnitID = l.CityUnitID;
-
--- Each undead of the player with its power and the stats a squad sums up.
-create view v_UndeadStrength as
-select s.ID, s.UnitSquadID,
-       sum(s.Part) Power,
-       sum(case when s.StatsID = 1 then s.Quantity else 0 end) s1,
-       sum(case when s.StatsID = 3 then s.Quantity else 0 end) s3,
-       sum(case when s.StatsID = 4 then s.Quantity else 0 end) s4,
-       sum(case when s.StatsID = 6 then s.Quantity else 0 end) s6,
-       sum(case when s.StatsID = 8 then s.Quantity else 0 end) s8
-  from v_UnitStats s
- where s.CityID = 1
- group by s.ID, s.UnitSquadID;
 
 -- The fighting strength of each squad of the player: its enabled undead only.
 create view v_SquadStrength as
@@ -230,13 +248,28 @@ select UnitSquadID, Title, CellID, Col, Row, TargetCellID, InWay, Goal, ReadyAft
 
 create view selectEnemyUnitStats as
 select ID, UnitSquadID, StatsID, Quantity
-  from v_UnitStats
- where CityID is null or CityID <> 1;
+  from v_EnemyStats;
 
+-- The same sources as v_EnemyStatsAll, gathered once per unit and then per stat.
 create view selectEnemyUnitPower as
-select ID, UnitSquadID, UnitKind UnitID, Power TotalPower
-  from v_UnitPower
- where CityID is null or CityID <> 1;
+select u.ID, u.UnitSquadID, u.UnitID,
+       coalesce((select sum(max(0, s.q) * (select w.Weight from v_StatWeights w where w.StatsID = s.StatsID))
+                   from (select x.StatsID, sum(x.q) q
+                           from (select l.StatsID, l.Quantity q
+                                   from Ref_StatsGroupList l
+                                  where l.StatsGroupID = u.StatsGroupID
+                                 union all
+                                 select l.StatsID, l.Quantity
+                                   from City_Objects o
+                                   join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID
+                                  where o.UnitID = u.ID and o.Equipped = 1
+                                 union all
+                                 select t.StatsID, t.Value
+                                   from City_UnitSquadTempStats t
+                                  where t.UnitSquadID = u.UnitSquadID) x
+                          group by x.StatsID) s), 0) TotalPower
+  from City_Units u
+ where u.CityID is null or u.CityID <> 1;
 
 -- ---------------------------------------------------------------- pieces
 

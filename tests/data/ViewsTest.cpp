@@ -98,6 +98,16 @@ TEST_F(Views, EnemyStatsTakeTheCurseAndNeverFallBelowZero) {
     EXPECT_EQ(s[2], 1);
     EXPECT_EQ(s[4], 0);
     EXPECT_TRUE(stats("selectEnemyUnitStats", 1).empty());
+    // Worn gear counts for enemies as well; a piece it only holds does not.
+    ASSERT_TRUE(t.run("insert into Ref_StatsGroup (ID, Nope) values (107, null);\n"
+                      "insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) values (107, 5, 4);\n"
+                      "insert into City_Objects (ID, ObjectID, UnitID, Equipped, QualityID, StatsGroupID) values (20, 30, 3, 1, 1, 107);\n"
+                      "insert into City_Objects (ID, ObjectID, UnitID, Equipped, QualityID, StatsGroupID) values (21, 30, 3, 0, 1, 105);\n"));
+    s = stats("selectEnemyUnitStats", 3);
+    EXPECT_EQ(s[5], 4);
+    EXPECT_EQ(s[2], 1);
+    // TotalPower weighs exactly these stats: 6 + 3 x 1 + 2 x 0 + 4 + 6 x 1.
+    EXPECT_EQ(one("select TotalPower from selectEnemyUnitPower where ID = 3")["TotalPower"].asInt(), 19);
 }
 
 TEST_F(Views, PowerAndTotalPowerShareOneScale) {

@@ -10,6 +10,9 @@ namespace vaelgrim {
 
 namespace {
 
+// Filter sizes are screen pixels: scaling or rotating an object leaves its glow as wide.
+constexpr double kFilterScale = 1.0;
+
 cairo_matrix_t toCairo(const Matrix& m) {
     cairo_matrix_t cm;
     cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
@@ -148,7 +151,7 @@ void Rasterizer::drawSubtree(cairo_t* cr, const DisplayObject& object, const Mat
 
 Rect Rasterizer::deviceBounds(const DisplayObject& object, const Matrix& toDevice) {
     Rect r = toDevice.apply(object.localBounds());
-    FilterMargins m = marginsOf(object, scaleOf(toDevice));
+    FilterMargins m = marginsOf(object, kFilterScale);
     return {r.x - m.left, r.y - m.top, r.width + m.left + m.right, r.height + m.top + m.bottom};
 }
 
@@ -168,7 +171,7 @@ Rasterizer::Raster Rasterizer::content(const DisplayObject& object, const Matrix
 
 Rasterizer::Raster Rasterizer::subtree(const DisplayObject& object, const Matrix& toDevice,
                                        const std::optional<Rect>& limit) {
-    double scale = scaleOf(toDevice);
+    double scale = kFilterScale;
     FilterMargins margins = marginsOf(object, scale);
     Rect bounds = toDevice.apply(object.localBounds());
     Raster out;

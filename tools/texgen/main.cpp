@@ -4,6 +4,7 @@
 #include "ContactSheet.h"
 #include "IconSet.h"
 #include "Manifest.h"
+#include "MapPreview.h"
 #include "Texgen.h"
 
 #include <iostream>
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
             for (const auto& [group, pictures] : groups) {
                 const int cell = args.count("--sheet-cell") ? std::stoi(args["--sheet-cell"]) : 200;
                 ContactSheet::write(args["--sheets"] + "/" + group + ".png", group, pictures, cell);
+            }
+            if (only.empty()) {
+                MapPreview::write(args["--sheets"] + "/MapPreview.png",
+                                  [&](const std::string& k) { return texgen.picture(k); });
             }
         }
         std::cout << "texgen: " << manifest.entries().size() - failures << " pictures, "

@@ -12,7 +12,7 @@
 --     on stats 2 and 4),
 -- and never less than 0 (a curse cannot push a stat below nothing).
 --
--- Power = 1 x hit points + 3 x attack + 1 x speed + 2 x defence + 1 x critical
+-- Power = 1 x hit points + 3 x attack + 1 x speed + 3 x defence + 1 x critical
 --       + 1 x digging + 6 x attack speed + 1 x scouting, over the unit's stats.
 -- TotalPower of an enemy unit is the same formula, so Power and TotalPower compare
 -- directly. TotalPower of a piece's stat (selectObjectPower) is that stat's weight
@@ -51,7 +51,7 @@ create view v_StatWeights as
 select 1 StatsID, 1 Weight
 union all select 2, 3
 union all select 3, 1
-union all select 4, 2
+union all select 4, 3
 union all select 5, 1
 union all select 6, 1
 union all select 7, 6

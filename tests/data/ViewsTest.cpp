@@ -106,18 +106,18 @@ TEST_F(Views, EnemyStatsTakeTheCurseAndNeverFallBelowZero) {
     s = stats("selectEnemyUnitStats", 3);
     EXPECT_EQ(s[5], 4);
     EXPECT_EQ(s[2], 1);
-    // TotalPower weighs exactly these stats: 6 + 3 x 1 + 2 x 0 + 4 + 6 x 1.
+    // TotalPower weighs exactly these stats: 6 + 3 x 1 + 3 x 0 + 4 + 6 x 1.
     EXPECT_EQ(one("select TotalPower from selectEnemyUnitPower where ID = 3")["TotalPower"].asInt(), 19);
 }
 
 TEST_F(Views, PowerAndTotalPowerShareOneScale) {
-    EXPECT_EQ(one("select Power from selectUndeadPower where ID = 1")["Power"].asInt(), 37);
-    EXPECT_EQ(one("select TotalPower from selectEnemyUnitPower where ID = 3")["TotalPower"].asInt(), 29);
+    EXPECT_EQ(one("select Power from selectUndeadPower where ID = 1")["Power"].asInt(), 41);
+    EXPECT_EQ(one("select TotalPower from selectEnemyUnitPower where ID = 3")["TotalPower"].asInt(), 33);
     // An undead and an enemy with equal stats have equal power: give the enemy the undead's rows.
     ASSERT_TRUE(t.run("delete from Ref_StatsGroupList where StatsGroupID = 103;\n"
                       "insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) "
                       "select 103, StatsID, Quantity from selectUndeadStats where ID = 1;\n"));
-    EXPECT_EQ(one("select TotalPower from selectEnemyUnitPower where ID = 3")["TotalPower"].asInt(), 37);
+    EXPECT_EQ(one("select TotalPower from selectEnemyUnitPower where ID = 3")["TotalPower"].asInt(), 41);
     // A piece's power is the sum of its stats' parts, on the same scale.
     EXPECT_EQ(t.count("select sum(TotalPower) from selectObjectPower where ID = 5"), 15);
     Record rib = one("select * from selectObjectPower where ID = 2 and StatsID = 2");
@@ -153,7 +153,7 @@ TEST_F(Views, SquadInfoCountsOnlyFightingUndead) {
     EXPECT_EQ(sq["Col"].asInt(), 0);
     EXPECT_EQ(sq["Row"].asInt(), 0);
     EXPECT_EQ(sq["ReadyAfter"].asInt(), 3);
-    EXPECT_EQ(sq["Power"].asInt(), 37);
+    EXPECT_EQ(sq["Power"].asInt(), 41);
     EXPECT_EQ(sq["s1"].asInt(), 2);
     EXPECT_EQ(sq["s3"].asInt(), 2);
     EXPECT_EQ(sq["s4"].asInt(), 4);
@@ -185,8 +185,8 @@ TEST_F(Views, AnEmptySquadHasNoPowerAndCannotScout) {
 }
 
 TEST_F(Views, CellDefenceSumsSquadsBuildingsAndTheCapital) {
-    // Cell 1: the squad's power 37 and the capital's two buildings of level 1.
-    EXPECT_EQ(t.count("select sum(Defence) from selectCellDefence where ID = 1"), 37 + 20);
+    // Cell 1: the squad's power 41 and the capital's two buildings of level 1.
+    EXPECT_EQ(t.count("select sum(Defence) from selectCellDefence where ID = 1"), 41 + 20);
     // Cell 12: the finished mine of level 2; the quarry under construction adds nothing.
     EXPECT_EQ(t.count("select sum(Defence) from selectCellDefence where ID = 12"), 30);
     // A squad on the road does not defend.

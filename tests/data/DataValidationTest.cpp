@@ -129,6 +129,26 @@ TEST_F(ShippedData, GuardSharesOfEveryMiniObjectKindAddUpToOneHundred) {
                 IsEmpty());
 }
 
+// A small map gives each natural land about 12 playable cells. Every settlement kind
+// must still appear on each of them, so that at least two cities of each kind keep
+// a grail-map fragment; and the quotas must leave room for sites and open land.
+TEST_F(ShippedData, SettlementQuotasFitTheSmallMap) {
+    double total = 0;
+    for (const Record& k : t.rows("select ID, MinPercentQty, MaxPercentQty from Ref_MapObjects where ID in (1, 2, 3)")) {
+        SCOPED_TRACE(k["ID"].asInt());
+        EXPECT_GE(k["MinPercentQty"].asDouble() * 12, 0.5);
+        EXPECT_LE(k["MinPercentQty"].asDouble(), k["MaxPercentQty"].asDouble());
+        total += k["MaxPercentQty"].asDouble();
+    }
+    EXPECT_LT(total, 0.5);
+    for (const Record& k : t.rows("select ID, MinPercentQty, MaxPercentQty, SquadSize from Ref_MapObjects where ID in (4, 5)")) {
+        SCOPED_TRACE(k["ID"].asInt());
+        EXPECT_GE(k["MinPercentQty"].asDouble() * 49, 0.5); // at least one site of each kind on 49 cells
+        EXPECT_GT(k["SquadSize"].asInt(), 0);
+    }
+    EXPECT_EQ(t.count("select count(*) from Ref_MapObjects where OnCell = 0 and SquadSize < 5"), 0); // guards of one or more
+}
+
 TEST_F(ShippedData, EveryNaturalSurfaceHasSeveralEnemyKinds) {
     for (int s : {1, 2, 5, 6}) {
         const std::string where = " from Ref_Units where ID not in (1, 21) and SurfaceID = " + std::to_string(s);

@@ -78,6 +78,8 @@ struct Renderer::Impl {
         bool contentValid = false;
         uint64_t contentRevision = 0;
         Matrix contentLinear;
+        std::optional<Rect> contentLimit;
+        bool contentHuge = false;
         Texture group;
         bool groupValid = false;
         uint64_t groupRevision = 0, groupFilters = 0;
@@ -181,18 +183,22 @@ struct Renderer::Impl {
         ++stats.texturesDrawn;
     }
 
-    SDL_Texture* pictureTexture(const BitmapData& data) {
-        auto& slot = pictures[&data];
-        if (slot && slot->data.expired()) slot.reset();
-        if (!slot) slot = std::make_unique<Picture>();
+    SDL_Texture* pictureTexture(const std::shared_ptr<BitmapData>& data) {
+        auto& slot = pictures[data.get()];
+        // A new picture at the address of a freed one gets a texture of its own.
+        if (slot && (slot->data.expired() || slot->data.lock() != data)) slot.reset();
+        if (!slot) {
+            slot = std::make_unique<Picture>();
+            slot->data = data;
+        }
         slot->lastUsed = stats.frames;
-        if (!slot->texture || slot->revision != data.revision()) {
+        if (!slot->texture || slot->revision != data->revision()) {
             if (slot->texture) SDL_DestroyTexture(slot->texture);
             slot->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                              std::max(1, data.width()), std::max(1, data.height()));
+                                              std::max(1, data->width()), std::max(1, data->height()));
             if (!slot->texture) return nullptr;
-            uploadPixels(slot->texture, data.surface(), false);
-            slot->revision = data.revision();
+            uploadPixels(slot->texture, data->surface(), false);
+            slot->revision = data->revision();
             ++stats.uploads;
         }
         return slot->texture;
@@ -203,14 +209,7 @@ struct Renderer::Impl {
         auto& data = bitmap.bitmapData();
         if (!data || data->width() == 0 || data->height() == 0) return true;
         if (g.b != 0 || g.c != 0 || mode == BlendMode::Multiply) return false;
-        // Keep the owner of the pixels known so a freed picture's slot is recognised.
-        auto& slot = pictures[data.get()];
-        if (slot && slot->data.expired()) slot.reset();
-        if (!slot) {
-            slot = std::make_unique<Picture>();
-            slot->data = data;
-        }
-        SDL_Texture* tex = pictureTexture(*data);
+        SDL_Texture* tex = pictureTexture(data);
         if (!tex) return true;
         setBlend(tex, mode, alpha, false);
         SDL_SetTextureScaleMode(tex, bitmap.smoothing() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -229,9 +228,16 @@ struct Renderer::Impl {
         Entry& e = entryFor(o);
         Matrix lin = linearPart(g);
         bool premultiplied = o.blendMode() == BlendMode::Multiply;
-        if (!e.contentValid || e.contentRevision != o.revision() || !(e.contentLinear == lin) ||
-            e.content.premultiplied != premultiplied) {
-            Rasterizer::Raster r = Rasterizer::content(o, lin);
+        bool same = e.contentValid && e.contentRevision == o.revision() && e.contentLinear == lin;
+        if (!same) {
+            Rect full = lin.apply(o.contentBounds());
+            e.contentHuge = full.width > kMaxGroupSide || full.height > kMaxGroupSide;
+        }
+        std::optional<Rect> limit;
+        if (e.contentHuge) limit = screenLimit(g);
+        if (!same || e.contentLimit != limit || e.content.premultiplied != premultiplied) {
+            Rasterizer::Raster r = Rasterizer::content(o, lin, limit);
+            e.contentLimit = limit;
             ++stats.rasterizations;
             e.contentValid = true;
             e.contentRevision = o.revision();
@@ -243,6 +249,13 @@ struct Renderer::Impl {
             }
         }
         drawTexture(e.content, g, alpha, o.blendMode());
+    }
+
+    // The screen with a margin, in the raster space of an object drawn through g, in
+    // steps so that a slow drag does not redraw every frame.
+    Rect screenLimit(const Matrix& g) const {
+        double m = 256;
+        return {std::floor((-g.tx - m) / m) * m, std::floor((-g.ty - m) / m) * m, outW + 3 * m, outH + 3 * m};
     }
 
     void drawGroup(const DisplayObject& o, const Matrix& g, double alpha) {
@@ -257,10 +270,7 @@ struct Renderer::Impl {
             e.groupHuge = full.width > kMaxGroupSide || full.height > kMaxGroupSide;
         }
         std::optional<Rect> limit;
-        if (e.groupHuge) {
-            double m = 256;
-            limit = Rect{std::floor((-g.tx - m) / m) * m, std::floor((-g.ty - m) / m) * m, outW + 3 * m, outH + 3 * m};
-        }
+        if (e.groupHuge) limit = screenLimit(g);
         bool premultiplied = o.blendMode() == BlendMode::Multiply;
         if (!same || e.groupLimit != limit || e.group.premultiplied != premultiplied) {
             Rasterizer::Raster r = Rasterizer::subtree(o, lin, limit);

@@ -155,10 +155,11 @@ Rect Rasterizer::deviceBounds(const DisplayObject& object, const Matrix& toDevic
     return {r.x - m.left, r.y - m.top, r.width + m.left + m.right, r.height + m.top + m.bottom};
 }
 
-Rasterizer::Raster Rasterizer::content(const DisplayObject& object, const Matrix& toDevice) {
+Rasterizer::Raster Rasterizer::content(const DisplayObject& object, const Matrix& toDevice,
+                                       const std::optional<Rect>& limit) {
     Rect bounds = toDevice.apply(object.contentBounds());
     // One spare pixel each side for antialiased edges.
-    PixelBox box = pixelBox(bounds, {1, 1, 1, 1}, std::nullopt);
+    PixelBox box = pixelBox(bounds, {1, 1, 1, 1}, limit);
     Raster out;
     if (box.w <= 0 || box.h <= 0) return out;
     cairo_t* cr = allocate(out, box, toDevice);

@@ -30,8 +30,10 @@ public:
     // clip and blend of children are.
     static void drawSubtree(cairo_t* cr, const DisplayObject& object, const Matrix& m = {});
 
-    // The object's own content (no children) through `toDevice`; empty when nothing is drawn.
-    static Raster content(const DisplayObject& object, const Matrix& toDevice);
+    // The object's own content (no children) through `toDevice`; empty when nothing is
+    // drawn. `limit` (device space) bounds the picture's size.
+    static Raster content(const DisplayObject& object, const Matrix& toDevice,
+                          const std::optional<Rect>& limit = std::nullopt);
     // The object with its children and its filters (not its own alpha or blend mode).
     // `limit` (device space) bounds the picture's size.
     static Raster subtree(const DisplayObject& object, const Matrix& toDevice, const std::optional<Rect>& limit);

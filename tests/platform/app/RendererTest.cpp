@@ -226,6 +226,22 @@ TEST_F(RendererTest, ScreenshotWritesThePngOfTheFrame) {
     EXPECT_FALSE(renderer->screenshot("/nonexistent-dir/x.png"));
 }
 
+TEST_F(RendererTest, ContentFarLargerThanTheScreenIsDrawnWhereItShows) {
+    auto wide = stage->addChild(box(0, 0, 20000, 100, 0xFF0000));
+    auto tall = stage->addChild(std::make_shared<Sprite>());
+    tall->setCacheAsBitmap(true);
+    tall->addChild(box(0, 0, 50, 30000, 0x00FF00));
+    tall->setX(150);
+    frame();
+    EXPECT_EQ(pixel(100, 50), 0xFFFF0000u);
+    EXPECT_EQ(pixel(170, 140), 0xFF00FF00u);
+    wide->setX(-15000);
+    tall->setY(-20000);
+    frame();
+    EXPECT_EQ(pixel(100, 50), 0xFFFF0000u);
+    EXPECT_EQ(pixel(170, 140), 0xFF00FF00u);
+}
+
 TEST_F(RendererTest, ResizeGivesANewFrameSize) {
     renderer->resize(320, 240);
     EXPECT_EQ(renderer->width(), 320);

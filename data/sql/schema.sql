@@ -227,8 +227,9 @@ create table Map_EnemyAttack (
     Type integer not null
 );
 
+-- Exactly the four resources, one row each.
 create table City_Resources (
-    ObjectID integer primary key,
+    ObjectID integer primary key check (ObjectID in (1, 2, 7, 8)),
     Quantity integer not null default 0
 );
 

@@ -55,6 +55,9 @@ TEST_F(Views, TablesMatchRegardlessOfLetterCaseAndKeepDeclaredNames) {
     EXPECT_TRUE(r.first()["ID"].isNull());
     // No match: no rows at all.
     EXPECT_FALSE(t.db.execute("select CellID from Map_Treasures where ObjectID is null").hasRows());
+    // The stock holds only the four resources, once each.
+    EXPECT_FALSE(t.db.execute("insert into City_Resources (ObjectID, Quantity) values (5, 1)").ok);
+    EXPECT_FALSE(t.db.execute("insert into City_Resources (ObjectID, Quantity) values (1, 1)").ok);
     // A piece inserted without Equipped is not worn.
     EXPECT_EQ(t.count("select Equipped from City_Objects where ID = 7"), 0);
 }

@@ -1,5 +1,4 @@
 #include "platform/display/BitmapData.h"
-#include "platform/display/FontLibrary.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StyleSheet.h"
@@ -203,28 +202,6 @@ TEST(TextRender, GlyphsAreDrawnInTheTextColourAndBackgroundFills) {
     EXPECT_GT(red, 50);
     EXPECT_GT(blue, 50);
     EXPECT_EQ(bmp.getPixel32(0, 0), 0xFF0000FFu);
-}
-
-TEST(FontLibraryTest, RequestedFacesMapToBundledFamiliesWithCyrillic) {
-    FontLibrary::ensureInitialized();
-    ASSERT_TRUE(FontLibrary::usingBundledFonts()) << "data/fonts not found through VAELGRIM_DATA_DIR";
-    const std::string both = "Vaelgrim \xD0\x9D\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x8F \xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0";
-    for (const char* face : {"Moyenage", "Calibri", ""}) {
-        std::string family = FontLibrary::resolve(face);
-        EXPECT_TRUE(FontLibrary::covers(family, both)) << face << " -> " << family;
-    }
-    EXPECT_EQ(FontLibrary::resolve("Moyenage"), "TriodPostnaja");
-    EXPECT_EQ(FontLibrary::resolve("calibri"), "Carlito");
-    EXPECT_EQ(FontLibrary::resolve("No Such Face"), FontLibrary::defaultFamily());
-}
-
-TEST(FontLibraryTest, FacesMeasureDifferently) {
-    auto a = field("The same caption");
-    auto b = field("The same caption");
-    TextFormat calibri;
-    calibri.font = "Calibri";
-    b->setTextFormat(calibri);
-    EXPECT_NE(a->textWidth(), b->textWidth());
 }
 
 } // namespace

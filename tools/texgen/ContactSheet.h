@@ -8,7 +8,7 @@
 
 namespace vaelgrim {
 
-// An overview of one texture group: every picture as a labelled thumbnail on a grid.
+// One texture group at a glance: every picture as a labelled thumbnail on a grid.
 class ContactSheet {
 public:
     static void write(const std::string& path, const std::string& title,

@@ -352,7 +352,7 @@ void LandPainter::fog(Canvas& c, uint32_t seed) {
         const float u = x / s, v = y / s;
         const double m = 0.5 + 0.5 * n.fbm(u * 4, v * 4, 6, 0.6f);
         const double w = smooth(0.0, 0.6, wisps.fbm(u * 2, v * 2, 4));
-        col = Rgb::hex(0x16141C).mix(Rgb::hex(0x3A3848), m).mix(Rgb::hex(0x6A6878), w * 0.45);
+        col = Rgb::hex(0x1C1A24).mix(Rgb::hex(0x444258), m).mix(Rgb::hex(0x8A879C), w * 0.55);
     });
 }
 

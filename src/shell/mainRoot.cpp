@@ -276,6 +276,16 @@ void mainRoot::createLoadWindow() {
     clearScreen();
     auto window = loadWindowFactory();
     window->setName("SaveLoad");
+    // The window's back button has no action of its own; opened from here it leads
+    // back to the main menu.
+    if (auto container = std::dynamic_pointer_cast<DisplayObjectContainer>(window)) {
+        if (auto back = container->getChildByName("backToMainMenuButton")) {
+            std::weak_ptr<mainRoot> weakSelf = std::static_pointer_cast<mainRoot>(shared());
+            back->addEventListener(MouseEvent::CLICK, weakSelf, [weakSelf](Event&) {
+                    if (auto me = weakSelf.lock()) me->createMainWindow();
+                }).detach();
+        }
+    }
     _stage->addChild(window);
 }
 

@@ -269,6 +269,26 @@ TEST_F(MainMenu, NewGameAndLoadOnlyLogUntilTheirScreensExist) {
     EXPECT_TRUE(stage->exitRequested());
 }
 
+TEST_F(MainMenu, LoadWindowOpenedFromTheMenuLeadsBackToIt) {
+    struct Reset {
+        ~Reset() { mainRoot::loadWindowFactory = nullptr; }
+    } reset;
+    mainRoot::loadWindowFactory = [] {
+        auto window = std::make_shared<Sprite>();
+        auto back = window->addChild(std::make_shared<asButton>());
+        back->setName("backToMainMenuButton");
+        back->setWidth(100);
+        back->setHeight(40);
+        return window;
+    };
+    ASSERT_TRUE(start());
+    driver->press(*driver->resolve("loadGameButton"));
+    EXPECT_EQ(stageNames(), (std::vector<std::string>{"root1", "TBackground", "SaveLoad"}));
+    driver->click(*driver->resolve("stage.SaveLoad.backToMainMenuButton"));
+    EXPECT_EQ(stageNames(), (std::vector<std::string>{"root1", "TBackground", "newGameButton", "loadGameButton",
+                                                      "quitButton", "Version", "LanguagePicker"}));
+}
+
 TEST_F(MainMenu, ScaleFollowsTheScreenHeight) {
     ASSERT_TRUE(start("", 1080));
     EXPECT_DOUBLE_EQ(mainRoot::gScale, 1.5);

@@ -38,8 +38,8 @@ std::shared_ptr<BitmapData> GalleryPage::samplePicture(int width, int height) {
     return bmp;
 }
 
-void GalleryPage::caption(DisplayObjectContainer& parent, const std::string& text, double x, double y, double size,
-                          uint32_t color) {
+void GalleryPage::caption(DisplayObjectContainer& parent, const std::string& text, double x, double y,
+                          double size, uint32_t color) {
     auto tf = std::make_shared<TextField>();
     tf->setDefaultTextFormat(TextFormat("", size, color));
     tf->setAutoSize(TextFieldAutoSize::Left);

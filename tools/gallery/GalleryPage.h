@@ -20,7 +20,7 @@ public:
     struct Probe {
         int x = 0, y = 0;
         uint32_t rgb = 0;
-        int tolerance = 8;  // per channel
+        int tolerance = 8; // per channel
     };
 
     struct Registration {

@@ -25,29 +25,32 @@ std::shared_ptr<Sprite> list(int rows) {
     return content;
 }
 
-GalleryPage::Registration page("scroll-pane", [](Stage& stage) {
-    struct Case {
-        ScrollPane::ScrollPolicy policy;
-        double scroll;
-        const char* name;
-    };
-    double x = 30;
-    for (Case c : {Case{ScrollPane::ScrollPolicy::Auto, 0, "automatic bars"},
-                   Case{ScrollPane::ScrollPolicy::Off, 0, "bars off"},
-                   Case{ScrollPane::ScrollPolicy::Auto, 200, "scrolled by 200"}}) {
-        auto pane = stage.addChild(std::make_shared<ScrollPane>());
-        pane->setSize(300, 400);
-        pane->setHorizontalScrollPolicy(c.policy);
-        pane->setVerticalScrollPolicy(c.policy);
-        pane->setSource(list(20));
-        pane->update();
-        pane->setVerticalScrollPosition(c.scroll);
-        pane->setX(x);
-        pane->setY(60);
-        GalleryPage::caption(stage, c.name, x, 20);
-        x += 330;
-    }
-}, {{280, 95, 0x2C2C42}, {600, 95, 0x2C2C42}, {900, 65, 0x2C2C42}, {900, 90, 0x336699}});
+GalleryPage::Registration
+    page("scroll-pane",
+         [](Stage& stage) {
+             struct Case {
+                 ScrollPane::ScrollPolicy policy;
+                 double scroll;
+                 const char* name;
+             };
+             double x = 30;
+             for (Case c : {Case{ScrollPane::ScrollPolicy::Auto, 0, "automatic bars"},
+                            Case{ScrollPane::ScrollPolicy::Off, 0, "bars off"},
+                            Case{ScrollPane::ScrollPolicy::Auto, 200, "scrolled by 200"}}) {
+                 auto pane = stage.addChild(std::make_shared<ScrollPane>());
+                 pane->setSize(300, 400);
+                 pane->setHorizontalScrollPolicy(c.policy);
+                 pane->setVerticalScrollPolicy(c.policy);
+                 pane->setSource(list(20));
+                 pane->update();
+                 pane->setVerticalScrollPosition(c.scroll);
+                 pane->setX(x);
+                 pane->setY(60);
+                 GalleryPage::caption(stage, c.name, x, 20);
+                 x += 330;
+             }
+         },
+         {{280, 95, 0x2C2C42}, {600, 95, 0x2C2C42}, {900, 65, 0x2C2C42}, {900, 90, 0x336699}});
 
 } // namespace
 } // namespace vaelgrim

@@ -20,15 +20,21 @@ int main(int argc, char** argv) {
     std::string dataDir = VAELGRIM_GALLERY_DATA_DIR;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--out" && i + 1 < argc) out = argv[++i];
-        else if (a == "--page" && i + 1 < argc) only = argv[++i];
-        else if (a == "--data" && i + 1 < argc) dataDir = argv[++i];
-        else if (a == "--check") check = true;
+        if (a == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else if (a == "--page" && i + 1 < argc)
+            only = argv[++i];
+        else if (a == "--data" && i + 1 < argc)
+            dataDir = argv[++i];
+        else if (a == "--check")
+            check = true;
         else if (a == "--list") {
-            for (auto& p : GalleryPage::all()) std::printf("%s\n", p.name.c_str());
+            for (auto& p : GalleryPage::all())
+                std::printf("%s\n", p.name.c_str());
             return 0;
         } else {
-            std::fprintf(stderr, "usage: %s --out DIR [--page NAME] [--data DIR] [--check] [--list]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s --out DIR [--page NAME] [--data DIR] [--check] [--list]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -62,10 +68,11 @@ int main(int argc, char** argv) {
                 SDL_RenderReadPixels(renderer->sdlRenderer(), &r, SDL_PIXELFORMAT_ARGB8888, &got, 4);
                 bool ok = true;
                 for (int shift : {16, 8, 0})
-                    ok = ok && std::abs(int((got >> shift) & 0xFF) - int((p.rgb >> shift) & 0xFF)) <= p.tolerance;
+                    ok = ok &&
+                         std::abs(int((got >> shift) & 0xFF) - int((p.rgb >> shift) & 0xFF)) <= p.tolerance;
                 if (!ok) {
-                    std::fprintf(stderr, "%s: pixel (%d, %d) is %06X, expected %06X\n", page.name.c_str(), p.x, p.y,
-                                 got & 0xFFFFFF, p.rgb);
+                    std::fprintf(stderr, "%s: pixel (%d, %d) is %06X, expected %06X\n", page.name.c_str(),
+                                 p.x, p.y, got & 0xFFFFFF, p.rgb);
                     ++failures;
                 }
             }

@@ -26,7 +26,8 @@ std::shared_ptr<BitmapData> toBitmap(SDL_Surface* loaded) {
     int dstStride = cairo_image_surface_get_stride(s);
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y) {
-        auto* in = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(argb->pixels) + y * argb->pitch);
+        auto* in = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(argb->pixels) +
+                                                     y * argb->pitch);
         auto* out = reinterpret_cast<uint32_t*>(dst + y * dstStride);
         for (int x = 0; x < argb->w; ++x) {
             uint32_t p = in[x], a = p >> 24;
@@ -75,7 +76,8 @@ public:
             stopping_ = true;
         }
         wake_.notify_all();
-        for (auto& t : threads_) t.join();
+        for (auto& t : threads_)
+            t.join();
     }
 
 private:
@@ -83,7 +85,8 @@ private:
         // Initialise the decoders once, before threads race to do it.
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { run(); });
+        for (unsigned i = 0; i < n; ++i)
+            threads_.emplace_back([this] { run(); });
     }
     void run() {
         while (true) {
@@ -127,7 +130,8 @@ std::shared_ptr<BitmapData> ImageLoader::loadNow(const std::string& path, std::s
         if (error) *error = std::string("cannot decode ") + path + ": " + e.what();
     }
     SDL_FreeSurface(loaded);
-    if (!bmp && error && error->empty()) *error = std::string("cannot convert ") + path + ": " + SDL_GetError();
+    if (!bmp && error && error->empty())
+        *error = std::string("cannot convert ") + path + ": " + SDL_GetError();
     return bmp;
 }
 
@@ -146,8 +150,12 @@ void ImageLoader::load(const std::string& path, Complete onComplete, Error onErr
     });
 }
 
-size_t ImageLoader::pending() { return Pool::instance().pending(); }
+size_t ImageLoader::pending() {
+    return Pool::instance().pending();
+}
 
-void ImageLoader::waitIdle() { Pool::instance().waitIdle(); }
+void ImageLoader::waitIdle() {
+    Pool::instance().waitIdle();
+}
 
 } // namespace vaelgrim

@@ -24,7 +24,9 @@ constexpr uint64_t kKeepUnusedFrames = 90;
 // Cached subtrees larger than this (device pixels per side) are cut to the screen.
 constexpr double kMaxGroupSide = 4096;
 
-Matrix linearPart(const Matrix& m) { return {m.a, m.b, m.c, m.d, 0, 0}; }
+Matrix linearPart(const Matrix& m) {
+    return {m.a, m.b, m.c, m.d, 0, 0};
+}
 
 // Copies premultiplied cairo pixels into an SDL texture, straight or premultiplied.
 void uploadPixels(SDL_Texture* texture, cairo_surface_t* surface, bool premultiplied) {
@@ -46,7 +48,8 @@ void uploadPixels(SDL_Texture* texture, cairo_surface_t* surface, bool premultip
                 continue;
             }
             auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-            straight[size_t(y) * w + x] = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+            straight[size_t(y) * w + x] =
+                (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
         }
     }
     SDL_UpdateTexture(texture, nullptr, straight.data(), w * 4);
@@ -103,7 +106,7 @@ struct Renderer::Impl {
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr;  // headless frame buffer
+    SDL_Surface* surface = nullptr; // headless frame buffer
     bool headless = false;
     bool screenBlendWorks = true;
     Stats stats;
@@ -125,7 +128,8 @@ struct Renderer::Impl {
     Entry& entryFor(const DisplayObject& o) {
         auto& slot = cache[&o];
         // A new object at the address of a freed one must not reuse its textures.
-        if (slot && (slot->owner.expired() || slot->owner.lock().get() != static_cast<const EventDispatcher*>(&o)))
+        if (slot &&
+            (slot->owner.expired() || slot->owner.lock().get() != static_cast<const EventDispatcher*>(&o)))
             slot.reset();
         if (!slot) {
             slot = std::make_unique<Entry>();
@@ -138,7 +142,8 @@ struct Renderer::Impl {
     bool makeTexture(Texture& t, Rasterizer::Raster& r, bool premultiplied) {
         if (!t.texture || t.w != r.width || t.h != r.height) {
             t.reset();
-            t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.width, r.height);
+            t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                          r.width, r.height);
             if (!t.texture) {
                 Log::trace("Renderer: cannot create a {}x{} texture: {}", r.width, r.height, SDL_GetError());
                 return false;
@@ -153,14 +158,19 @@ struct Renderer::Impl {
     void setBlend(SDL_Texture* tex, BlendMode mode, double alpha, bool premultiplied) {
         SDL_BlendMode sdl = SDL_BLENDMODE_BLEND;
         switch (mode) {
-        case BlendMode::Multiply: sdl = SDL_BLENDMODE_MUL; break;
-        case BlendMode::Add: sdl = SDL_BLENDMODE_ADD; break;
+        case BlendMode::Multiply:
+            sdl = SDL_BLENDMODE_MUL;
+            break;
+        case BlendMode::Add:
+            sdl = SDL_BLENDMODE_ADD;
+            break;
         case BlendMode::Screen:
             sdl = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR,
-                                             SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE,
-                                             SDL_BLENDOPERATION_ADD);
+                                             SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                             SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
             break;
-        default: break;
+        default:
+            break;
         }
         if (SDL_SetTextureBlendMode(tex, sdl) != 0) {
             // SDL's software renderer has no custom modes: screen falls back to add.
@@ -341,12 +351,16 @@ struct Renderer::Impl {
     void evict() {
         uint64_t now = stats.frames;
         for (auto it = cache.begin(); it != cache.end();) {
-            if (it->second->owner.expired() || now - it->second->lastUsed > kKeepUnusedFrames) it = cache.erase(it);
-            else ++it;
+            if (it->second->owner.expired() || now - it->second->lastUsed > kKeepUnusedFrames)
+                it = cache.erase(it);
+            else
+                ++it;
         }
         for (auto it = pictures.begin(); it != pictures.end();) {
-            if (it->second->data.expired() || now - it->second->lastUsed > kKeepUnusedFrames) it = pictures.erase(it);
-            else ++it;
+            if (it->second->data.expired() || now - it->second->lastUsed > kKeepUnusedFrames)
+                it = pictures.erase(it);
+            else
+                ++it;
         }
         stats.cachedTextures = cache.size() + pictures.size();
     }
@@ -356,7 +370,8 @@ struct Renderer::Impl {
         SDL_RenderSetClipRect(renderer, nullptr);
         clips.clear();
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, Uint8(background >> 16), Uint8(background >> 8), Uint8(background), 255);
+        SDL_SetRenderDrawColor(renderer, Uint8(background >> 16), Uint8(background >> 8), Uint8(background),
+                               255);
         SDL_RenderClear(renderer);
         stats.texturesDrawn = 0;
         // The root is drawn at its own transform like any other object.
@@ -368,7 +383,8 @@ struct Renderer::Impl {
         if (renderer) SDL_DestroyRenderer(renderer);
         renderer = nullptr;
         if (surface) SDL_FreeSurface(surface);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+        surface =
+            SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface) return false;
         renderer = SDL_CreateSoftwareRenderer(surface);
         return renderer != nullptr;
@@ -379,11 +395,12 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Renderer::~Renderer() = default;
 
-std::unique_ptr<Renderer> Renderer::createWindow(const std::string& title, int width, int height, bool fullscreen) {
+std::unique_ptr<Renderer> Renderer::createWindow(const std::string& title, int width, int height,
+                                                 bool fullscreen) {
     auto impl = std::make_unique<Impl>();
     Uint32 flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, width),
-                                    std::max(1, height), flags);
+    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    std::max(1, width), std::max(1, height), flags);
     if (!impl->window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
     if (!impl->renderer) {
@@ -408,8 +425,10 @@ void Renderer::render(const DisplayObject& root, uint32_t background) {
     impl_->lastBackground = background;
     impl_->drawFrame(root, background);
     // Headless frames are not shown, but SDL batches drawing until a flush.
-    if (impl_->headless) SDL_RenderFlush(impl_->renderer);
-    else SDL_RenderPresent(impl_->renderer);
+    if (impl_->headless)
+        SDL_RenderFlush(impl_->renderer);
+    else
+        SDL_RenderPresent(impl_->renderer);
     impl_->evict();
 }
 
@@ -417,7 +436,8 @@ bool Renderer::screenshot(const std::string& path) {
     // A window's shown buffer cannot be read back: draw the last frame again.
     if (!impl_->headless) {
         auto root = impl_->lastRoot.lock();
-        if (auto* object = dynamic_cast<const DisplayObject*>(root.get())) impl_->drawFrame(*object, impl_->lastBackground);
+        if (auto* object = dynamic_cast<const DisplayObject*>(root.get()))
+            impl_->drawFrame(*object, impl_->lastBackground);
     }
     int w = width(), h = height();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -425,12 +445,14 @@ bool Renderer::screenshot(const std::string& path) {
         Log::trace("Screenshot {}: {}", path, SDL_GetError());
         return false;
     }
-    bool ok = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    bool ok = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                   shot->pitch) == 0;
     if (ok) {
         // Frames are opaque; keep the PNG so.
         auto* px = static_cast<uint32_t*>(shot->pixels);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) px[size_t(y) * (shot->pitch / 4) + x] |= 0xFF000000u;
+            for (int x = 0; x < w; ++x)
+                px[size_t(y) * (shot->pitch / 4) + x] |= 0xFF000000u;
         ok = IMG_SavePNG(shot, path.c_str()) == 0;
     }
     if (!ok) Log::trace("Screenshot {}: {}", path, SDL_GetError());
@@ -459,13 +481,22 @@ void Renderer::resize(int width, int height) {
             throw std::runtime_error(std::string("cannot resize the headless renderer: ") + SDL_GetError());
         return;
     }
-    if (!(SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowSize(impl_->window, width, height);
+    if (!(SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN))
+        SDL_SetWindowSize(impl_->window, width, height);
 }
 
-bool Renderer::headless() const { return impl_->headless; }
-SDL_Window* Renderer::window() const { return impl_->window; }
-SDL_Renderer* Renderer::sdlRenderer() const { return impl_->renderer; }
-const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
+bool Renderer::headless() const {
+    return impl_->headless;
+}
+SDL_Window* Renderer::window() const {
+    return impl_->window;
+}
+SDL_Renderer* Renderer::sdlRenderer() const {
+    return impl_->renderer;
+}
+const Renderer::Stats& Renderer::stats() const {
+    return impl_->stats;
+}
 
 void Renderer::dropCache() {
     impl_->cache.clear();

@@ -17,9 +17,9 @@ class Renderer {
 public:
     struct Stats {
         uint64_t frames = 0;
-        uint64_t rasterizations = 0;  // textures (re)drawn with cairo
-        uint64_t uploads = 0;         // picture textures (re)uploaded
-        uint64_t texturesDrawn = 0;   // in the last frame
+        uint64_t rasterizations = 0; // textures (re)drawn with cairo
+        uint64_t uploads = 0;        // picture textures (re)uploaded
+        uint64_t texturesDrawn = 0;  // in the last frame
         size_t cachedTextures = 0;
     };
 

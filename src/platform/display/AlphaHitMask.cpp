@@ -10,7 +10,7 @@ AlphaHitMask::AlphaHitMask(const DisplayObject& object) : revision_(object.revis
     if (!r) return;
     origin_ = {double(r.x), double(r.y)};
     cairo_surface_t* surface = r.surface;
-    r.surface = nullptr;  // the picture takes the reference over
+    r.surface = nullptr; // the picture takes the reference over
     pixels_ = std::make_shared<BitmapData>(surface);
 }
 

@@ -14,7 +14,8 @@ public:
                          BevelType type = BevelType::Inner, bool knockout = false)
         : distance_(distance), angle_(angle), highlightColor_(highlightColor & 0xFFFFFF),
           highlightAlpha_(highlightAlpha), shadowColor_(shadowColor & 0xFFFFFF), shadowAlpha_(shadowAlpha),
-          blurX_(blurX), blurY_(blurY), strength_(strength), quality_(quality), type_(type), knockout_(knockout) {}
+          blurX_(blurX), blurY_(blurY), strength_(strength), quality_(quality), type_(type),
+          knockout_(knockout) {}
 
     double distance() const { return distance_; }
     double angle() const { return angle_; }

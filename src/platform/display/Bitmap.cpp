@@ -2,7 +2,8 @@
 
 namespace vaelgrim {
 
-Bitmap::Bitmap(std::shared_ptr<BitmapData> data, bool smoothing) : data_(std::move(data)), smoothing_(smoothing) {}
+Bitmap::Bitmap(std::shared_ptr<BitmapData> data, bool smoothing)
+    : data_(std::move(data)), smoothing_(smoothing) {}
 
 void Bitmap::setBitmapData(std::shared_ptr<BitmapData> data) {
     if (data == data_) return;
@@ -16,9 +17,13 @@ void Bitmap::setSmoothing(bool v) {
     invalidate();
 }
 
-Rect Bitmap::contentBounds() const { return data_ ? data_->rect() : Rect{}; }
+Rect Bitmap::contentBounds() const {
+    return data_ ? data_->rect() : Rect{};
+}
 
-bool Bitmap::hitTestContent(const Point& local) const { return data_ && data_->rect().contains(local); }
+bool Bitmap::hitTestContent(const Point& local) const {
+    return data_ && data_->rect().contains(local);
+}
 
 void Bitmap::drawContent(cairo_t* cr) const {
     if (!data_ || data_->width() == 0 || data_->height() == 0) return;

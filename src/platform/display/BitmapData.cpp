@@ -80,7 +80,9 @@ void BitmapData::setPixel32(int x, int y, uint32_t argb) {
     ++revision_;
 }
 
-uint8_t BitmapData::alphaAt(int x, int y) const { return uint8_t(getPixel32(x, y) >> 24); }
+uint8_t BitmapData::alphaAt(int x, int y) const {
+    return uint8_t(getPixel32(x, y) >> 24);
+}
 
 bool BitmapData::hitTest(const Point& p, uint8_t threshold) const {
     int x = int(std::floor(p.x)), y = int(std::floor(p.y));
@@ -91,8 +93,8 @@ bool BitmapData::hitTest(const Point& p, uint8_t threshold) const {
 void BitmapData::fillRect(const Rect& r, uint32_t argb) {
     cairo_t* cr = cairo_create(surface_);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                          (argb >> 24) / 255.0);
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                          (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
     cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_fill(cr);
     cairo_destroy(cr);

@@ -10,6 +10,8 @@ ColorMatrix ColorMatrixFilter::grey(double r, double g, double b) {
     return {r, g, b, 0, 0, r, g, b, 0, 0, r, g, b, 0, 0, 0, 0, 0, 1, 0};
 }
 
-void ColorMatrixFilter::apply(cairo_surface_t* surface, double) const { BitmapData::applyColorMatrix(surface, matrix_); }
+void ColorMatrixFilter::apply(cairo_surface_t* surface, double) const {
+    BitmapData::applyColorMatrix(surface, matrix_);
+}
 
 } // namespace vaelgrim

@@ -20,7 +20,9 @@ public:
 
     FilterMargins margins(double) const override { return {}; }
     void apply(cairo_surface_t* surface, double scale) const override;
-    std::shared_ptr<BitmapFilter> clone() const override { return std::make_shared<ColorMatrixFilter>(*this); }
+    std::shared_ptr<BitmapFilter> clone() const override {
+        return std::make_shared<ColorMatrixFilter>(*this);
+    }
 
 private:
     ColorMatrix matrix_;

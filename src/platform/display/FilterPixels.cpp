@@ -15,7 +15,8 @@ FilterPixels::Plane FilterPixels::alpha(cairo_surface_t* surface) {
     int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < p.height; ++y) {
         auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < p.width; ++x) p.v[size_t(y) * p.width + x] = (row[x] >> 24) / 255.0f;
+        for (int x = 0; x < p.width; ++x)
+            p.v[size_t(y) * p.width + x] = (row[x] >> 24) / 255.0f;
     }
     return p;
 }
@@ -25,10 +26,12 @@ namespace {
 // One box pass along a line of n values at `stride`; radius r, outside values `edge`.
 void boxLine(float* line, int n, size_t stride, int r, float edge, std::vector<float>& tmp) {
     tmp.resize(n);
-    for (int i = 0; i < n; ++i) tmp[i] = line[i * stride];
+    for (int i = 0; i < n; ++i)
+        tmp[i] = line[i * stride];
     float width = float(2 * r + 1);
     double sum = 0;
-    for (int i = -r; i <= r; ++i) sum += (i < 0 || i >= n) ? edge : tmp[i];
+    for (int i = -r; i <= r; ++i)
+        sum += (i < 0 || i >= n) ? edge : tmp[i];
     for (int i = 0; i < n; ++i) {
         line[i * stride] = float(sum / width);
         int out = i - r, in = i + r + 1;
@@ -45,9 +48,11 @@ void FilterPixels::blur(Plane& p, double blurX, double blurY, int passes, float 
     std::vector<float> tmp;
     for (int pass = 0; pass < passes; ++pass) {
         if (rx > 0)
-            for (int y = 0; y < p.height; ++y) boxLine(&p.v[size_t(y) * p.width], p.width, 1, rx, outside, tmp);
+            for (int y = 0; y < p.height; ++y)
+                boxLine(&p.v[size_t(y) * p.width], p.width, 1, rx, outside, tmp);
         if (ry > 0)
-            for (int x = 0; x < p.width; ++x) boxLine(&p.v[x], p.height, size_t(p.width), ry, outside, tmp);
+            for (int x = 0; x < p.width; ++x)
+                boxLine(&p.v[x], p.height, size_t(p.width), ry, outside, tmp);
     }
 }
 
@@ -59,8 +64,8 @@ float FilterPixels::sample(const Plane& p, double x, double y, float outside) {
     return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
 }
 
-FilterPixels::Plane FilterPixels::relief(const Plane& alpha, double distance, double angleDegrees, double blurX,
-                                         double blurY, int passes, double strength) {
+FilterPixels::Plane FilterPixels::relief(const Plane& alpha, double distance, double angleDegrees,
+                                         double blurX, double blurY, int passes, double strength) {
     Plane blurred = alpha;
     blur(blurred, blurX, blurY, passes, 0);
     double rad = angleDegrees * 3.14159265358979323846 / 180.0;
@@ -81,7 +86,8 @@ int FilterPixels::spread(double blur, int passes) {
     return int(std::ceil(std::max(blur, 0.0) / 2)) * std::clamp(passes, 1, 3);
 }
 
-void FilterPixels::composite(cairo_surface_t* surface, Mode mode, const std::function<Effect(int, int)>& effect) {
+void FilterPixels::composite(cairo_surface_t* surface, Mode mode,
+                             const std::function<Effect(int, int)>& effect) {
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
@@ -91,17 +97,19 @@ void FilterPixels::composite(cairo_surface_t* surface, Mode mode, const std::fun
         for (int x = 0; x < w; ++x) {
             Effect e = effect(x, y);
             float ea = std::clamp(e.a, 0.0f, 1.0f);
-            float er = e.r * ea, eg = e.g * ea, eb = e.b * ea;  // premultiplied
+            float er = e.r * ea, eg = e.g * ea, eb = e.b * ea; // premultiplied
             uint32_t px = row[x];
-            float sa = (px >> 24) / 255.0f, sr = ((px >> 16) & 0xFF) / 255.0f, sg = ((px >> 8) & 0xFF) / 255.0f,
-                  sb = (px & 0xFF) / 255.0f;
+            float sa = (px >> 24) / 255.0f, sr = ((px >> 16) & 0xFF) / 255.0f,
+                  sg = ((px >> 8) & 0xFF) / 255.0f, sb = (px & 0xFF) / 255.0f;
             float oa, orr, og, ob;
             switch (mode) {
             case Mode::Over:
-                oa = ea + sa * (1 - ea), orr = er + sr * (1 - ea), og = eg + sg * (1 - ea), ob = eb + sb * (1 - ea);
+                oa = ea + sa * (1 - ea), orr = er + sr * (1 - ea), og = eg + sg * (1 - ea),
+                ob = eb + sb * (1 - ea);
                 break;
             case Mode::Under:
-                oa = sa + ea * (1 - sa), orr = sr + er * (1 - sa), og = sg + eg * (1 - sa), ob = sb + eb * (1 - sa);
+                oa = sa + ea * (1 - sa), orr = sr + er * (1 - sa), og = sg + eg * (1 - sa),
+                ob = sb + eb * (1 - sa);
                 break;
             case Mode::Replace:
             default:

@@ -32,7 +32,8 @@ public:
     struct Effect {
         float r, g, b, a;
     };
-    static void composite(cairo_surface_t* surface, Mode mode, const std::function<Effect(int x, int y)>& effect);
+    static void composite(cairo_surface_t* surface, Mode mode,
+                          const std::function<Effect(int x, int y)>& effect);
 
     // Signed relief of a shape whose shadow falls towards `angleDegrees` (screen degrees:
     // 0 right, 90 down): > 0 on edges facing the light, < 0 on edges turned away, in -1..1.

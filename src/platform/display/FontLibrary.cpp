@@ -20,16 +20,11 @@ constexpr const char* kBodyFamily = "DejaVu Sans";
 // Faces named by the game, mapped to the bundled families that stand in for them.
 const std::map<std::string, std::string>& faceAliases() {
     static const std::map<std::string, std::string> aliases = {
-        {"moyenage", "TriodPostnaja"},
-        {"calibri", "Carlito"},
-        {"_sans", kBodyFamily},
-        {"_serif", kBodyFamily},
-        {"sans", kBodyFamily},
-        {"sans-serif", kBodyFamily},
-        {"serif", kBodyFamily},
-        {"times new roman", kBodyFamily},
-        {"arial", kBodyFamily},
-        {"verdana", kBodyFamily},
+        {"moyenage", "TriodPostnaja"}, {"calibri", "Carlito"},
+        {"_sans", kBodyFamily},        {"_serif", kBodyFamily},
+        {"sans", kBodyFamily},         {"sans-serif", kBodyFamily},
+        {"serif", kBodyFamily},        {"times new roman", kBodyFamily},
+        {"arial", kBodyFamily},        {"verdana", kBodyFamily},
     };
     return aliases;
 }
@@ -120,7 +115,7 @@ bool FontLibrary::initialize(const std::string& fontDir) {
     FcConfigBuildFonts(config);
     // Pango's font maps read the current configuration when they are first used.
     FcConfigSetCurrent(config);
-    FcConfigDestroy(config);  // the current configuration keeps its own reference
+    FcConfigDestroy(config); // the current configuration keeps its own reference
     if (s.fontMap) g_object_unref(s.fontMap);
     s.fontMap = pango_cairo_font_map_new();
     s.families = std::move(families);
@@ -138,11 +133,17 @@ void FontLibrary::ensureInitialized() {
         s.attempted = true;
 }
 
-bool FontLibrary::usingBundledFonts() { return state().bundled; }
+bool FontLibrary::usingBundledFonts() {
+    return state().bundled;
+}
 
-std::string FontLibrary::defaultFamily() { return kBodyFamily; }
+std::string FontLibrary::defaultFamily() {
+    return kBodyFamily;
+}
 
-std::vector<std::string> FontLibrary::families() { return state().families; }
+std::vector<std::string> FontLibrary::families() {
+    return state().families;
+}
 
 std::string FontLibrary::resolve(const std::string& face) {
     std::string key = lower(face);

@@ -8,7 +8,8 @@ namespace vaelgrim {
 
 FilterMargins GlowFilter::margins(double scale) const {
     if (inner_) return {};
-    int mx = FilterPixels::spread(blurX_ * scale, quality_), my = FilterPixels::spread(blurY_ * scale, quality_);
+    int mx = FilterPixels::spread(blurX_ * scale, quality_),
+        my = FilterPixels::spread(blurY_ * scale, quality_);
     return {mx, my, mx, my};
 }
 
@@ -16,11 +17,15 @@ void GlowFilter::apply(cairo_surface_t* surface, double scale) const {
     FilterPixels::Plane source = FilterPixels::alpha(surface);
     FilterPixels::Plane glow = source;
     if (inner_)
-        for (float& v : glow.v) v = 1 - v;  // the glow grows in from outside the shape
+        for (float& v : glow.v)
+            v = 1 - v; // the glow grows in from outside the shape
     FilterPixels::blur(glow, blurX_ * scale, blurY_ * scale, quality_, inner_ ? 1.0f : 0.0f);
-    float r = ((color_ >> 16) & 0xFF) / 255.0f, g = ((color_ >> 8) & 0xFF) / 255.0f, b = (color_ & 0xFF) / 255.0f;
+    float r = ((color_ >> 16) & 0xFF) / 255.0f, g = ((color_ >> 8) & 0xFF) / 255.0f,
+          b = (color_ & 0xFF) / 255.0f;
     float a = float(std::clamp(alpha_, 0.0, 1.0)), s = float(std::max(strength_, 0.0));
-    auto mode = knockout_ ? FilterPixels::Mode::Replace : inner_ ? FilterPixels::Mode::Over : FilterPixels::Mode::Under;
+    auto mode = knockout_ ? FilterPixels::Mode::Replace
+                : inner_  ? FilterPixels::Mode::Over
+                          : FilterPixels::Mode::Under;
     FilterPixels::composite(surface, mode, [&](int x, int y) {
         size_t i = size_t(y) * source.width + x;
         float k = std::min(1.0f, glow.v[i] * s);

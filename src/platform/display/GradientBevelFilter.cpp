@@ -8,8 +8,8 @@
 namespace vaelgrim {
 
 GradientBevelFilter::GradientBevelFilter(double distance, double angle, std::vector<GradientStop> stops,
-                                         double blurX, double blurY, double strength, int quality, BevelType type,
-                                         bool knockout)
+                                         double blurX, double blurY, double strength, int quality,
+                                         BevelType type, bool knockout)
     : distance_(distance), angle_(angle), stops_(std::move(stops)), blurX_(blurX), blurY_(blurY),
       strength_(strength), quality_(quality), type_(type), knockout_(knockout) {
     buildTable();
@@ -25,8 +25,8 @@ void GradientBevelFilter::buildTable() {
     std::vector<GradientStop> s = stops_;
     std::stable_sort(s.begin(), s.end(), [](auto& a, auto& b) { return a.ratio < b.ratio; });
     auto rgba = [](const GradientStop& g) {
-        return Rgba{((g.color >> 16) & 0xFF) / 255.0f, ((g.color >> 8) & 0xFF) / 255.0f, (g.color & 0xFF) / 255.0f,
-                    float(std::clamp(g.alpha, 0.0, 1.0))};
+        return Rgba{((g.color >> 16) & 0xFF) / 255.0f, ((g.color >> 8) & 0xFF) / 255.0f,
+                    (g.color & 0xFF) / 255.0f, float(std::clamp(g.alpha, 0.0, 1.0))};
     };
     for (int i = 0; i < 256; ++i) {
         if (s.empty()) {
@@ -42,18 +42,21 @@ void GradientBevelFilter::buildTable() {
             continue;
         }
         size_t k = 1;
-        while (k < s.size() && s[k].ratio < i) ++k;
+        while (k < s.size() && s[k].ratio < i)
+            ++k;
         const auto &lo = s[k - 1], &hi = s[k];
         float t = hi.ratio > lo.ratio ? float((i - lo.ratio) / (hi.ratio - lo.ratio)) : 0;
         Rgba a = rgba(lo), b = rgba(hi);
-        table_[i] = {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+        table_[i] = {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                     a.a + (b.a - a.a) * t};
     }
 }
 
 FilterMargins GradientBevelFilter::margins(double scale) const {
     if (type_ == BevelType::Inner) return {};
     int d = int(std::ceil(std::abs(distance_) * scale / 2));
-    int mx = FilterPixels::spread(blurX_ * scale, quality_) + d, my = FilterPixels::spread(blurY_ * scale, quality_) + d;
+    int mx = FilterPixels::spread(blurX_ * scale, quality_) + d,
+        my = FilterPixels::spread(blurY_ * scale, quality_) + d;
     return {mx, my, mx, my};
 }
 
@@ -61,13 +64,15 @@ void GradientBevelFilter::apply(cairo_surface_t* surface, double scale) const {
     FilterPixels::Plane source = FilterPixels::alpha(surface);
     FilterPixels::Plane relief = FilterPixels::relief(source, distance_ * scale, angle_, blurX_ * scale,
                                                       blurY_ * scale, quality_, strength_);
-    auto mode = knockout_ ? FilterPixels::Mode::Replace
+    auto mode = knockout_                   ? FilterPixels::Mode::Replace
                 : type_ == BevelType::Outer ? FilterPixels::Mode::Under
                                             : FilterPixels::Mode::Over;
     FilterPixels::composite(surface, mode, [&](int x, int y) {
         size_t i = size_t(y) * source.width + x;
         int index = std::clamp(int(std::lround(127.5f + relief.v[i] * 127.5f)), 0, 255);
-        float mask = type_ == BevelType::Inner ? source.v[i] : type_ == BevelType::Outer ? 1 - source.v[i] : 1.0f;
+        float mask = type_ == BevelType::Inner   ? source.v[i]
+                     : type_ == BevelType::Outer ? 1 - source.v[i]
+                                                 : 1.0f;
         const Rgba& c = table_[index];
         return FilterPixels::Effect{c.r, c.g, c.b, c.a * mask};
     });

@@ -38,7 +38,9 @@ public:
 
     FilterMargins margins(double scale) const override;
     void apply(cairo_surface_t* surface, double scale) const override;
-    std::shared_ptr<BitmapFilter> clone() const override { return std::make_shared<GradientBevelFilter>(*this); }
+    std::shared_ptr<BitmapFilter> clone() const override {
+        return std::make_shared<GradientBevelFilter>(*this);
+    }
 
 private:
     struct Rgba {

@@ -13,8 +13,8 @@ namespace {
 constexpr double kKappa = 0.5522847498307936;
 
 void setSourceRgba(cairo_t* cr, uint32_t color, double alpha) {
-    cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
-                          alpha);
+    cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                          (color & 0xFF) / 255.0, alpha);
 }
 
 cairo_matrix_t toCairo(const Matrix& m) {
@@ -161,7 +161,9 @@ void Graphics::segmentTo(const Segment& s) {
     changed();
 }
 
-void Graphics::lineTo(double x, double y) { segmentTo({SegKind::Line, {}, {}, {x, y}}); }
+void Graphics::lineTo(double x, double y) {
+    segmentTo({SegKind::Line, {}, {}, {x, y}});
+}
 
 void Graphics::curveTo(double cx, double cy, double x, double y) {
     // Quadratic to cubic: control points two thirds of the way to the quadratic one.
@@ -240,7 +242,8 @@ void Graphics::drawCircle(double x, double y, double radius) {
 void Graphics::drawPolygon(const std::vector<Point>& points) {
     if (points.size() < 2) return;
     Contour c{points.front(), {}, true};
-    for (size_t i = 1; i < points.size(); ++i) c.segments.push_back({SegKind::Line, {}, {}, points[i]});
+    for (size_t i = 1; i < points.size(); ++i)
+        c.segments.push_back({SegKind::Line, {}, {}, points[i]});
     addClosedContour(c);
 }
 
@@ -285,7 +288,8 @@ struct Extent {
             any = true, l = rc.x, t = rc.y, r = rc.right(), b = rc.bottom();
             return;
         }
-        l = std::min(l, rc.x), t = std::min(t, rc.y), r = std::max(r, rc.right()), b = std::max(b, rc.bottom());
+        l = std::min(l, rc.x), t = std::min(t, rc.y), r = std::max(r, rc.right()),
+        b = std::max(b, rc.bottom());
     }
 };
 } // namespace
@@ -349,8 +353,9 @@ bool Graphics::hitTest(const Point& p) const {
 cairo_pattern_t* Graphics::createPattern(const Fill& fill) {
     switch (fill.kind) {
     case Fill::Kind::Solid:
-        return cairo_pattern_create_rgba(((fill.color >> 16) & 0xFF) / 255.0, ((fill.color >> 8) & 0xFF) / 255.0,
-                                         (fill.color & 0xFF) / 255.0, fill.alpha);
+        return cairo_pattern_create_rgba(((fill.color >> 16) & 0xFF) / 255.0,
+                                         ((fill.color >> 8) & 0xFF) / 255.0, (fill.color & 0xFF) / 255.0,
+                                         fill.alpha);
     case Fill::Kind::Bitmap: {
         cairo_pattern_t* pat = cairo_pattern_create_for_surface(fill.bitmap->surface());
         cairo_matrix_t m = toCairo(fill.matrix.inverted());
@@ -364,9 +369,9 @@ cairo_pattern_t* Graphics::createPattern(const Fill& fill) {
                                    ? cairo_pattern_create_linear(0, 0, 1, 0)
                                    : cairo_pattern_create_radial(0.5, 0.5, 0, 0.5, 0.5, 0.5);
         for (auto& s : fill.stops)
-            cairo_pattern_add_color_stop_rgba(pat, std::clamp(s.ratio / 255.0, 0.0, 1.0),
-                                              ((s.color >> 16) & 0xFF) / 255.0, ((s.color >> 8) & 0xFF) / 255.0,
-                                              (s.color & 0xFF) / 255.0, s.alpha);
+            cairo_pattern_add_color_stop_rgba(
+                pat, std::clamp(s.ratio / 255.0, 0.0, 1.0), ((s.color >> 16) & 0xFF) / 255.0,
+                ((s.color >> 8) & 0xFF) / 255.0, (s.color & 0xFF) / 255.0, s.alpha);
         cairo_matrix_t m = toCairo(fill.matrix.inverted());
         cairo_pattern_set_matrix(pat, &m);
         cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);

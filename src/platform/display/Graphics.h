@@ -46,8 +46,8 @@ public:
     void beginFill(uint32_t color, double alpha = 1);
     // The picture's pixel space is mapped into local coordinates by `matrix`. Without
     // `repeat` the edge pixels continue beyond the picture.
-    void beginBitmapFill(std::shared_ptr<const BitmapData> bitmap, const Matrix& matrix = {}, bool repeat = true,
-                         bool smooth = false);
+    void beginBitmapFill(std::shared_ptr<const BitmapData> bitmap, const Matrix& matrix = {},
+                         bool repeat = true, bool smooth = false);
     // Gradient space is the unit square: linear runs along x from 0 to 1, radial from the
     // centre (0.5, 0.5) out to radius 0.5. `matrix` maps the square into local coordinates.
     void beginGradientFill(GradientType type, std::vector<GradientStop> stops, const Matrix& matrix);
@@ -55,7 +55,7 @@ public:
 
     void moveTo(double x, double y);
     void lineTo(double x, double y);
-    void curveTo(double controlX, double controlY, double anchorX, double anchorY);  // quadratic
+    void curveTo(double controlX, double controlY, double anchorX, double anchorY); // quadratic
     void cubicCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
 
     void drawRect(double x, double y, double width, double height);
@@ -64,7 +64,7 @@ public:
                        double ellipseHeight = -1);
     void drawCircle(double x, double y, double radius);
     void drawEllipse(double x, double y, double width, double height);
-    void drawPolygon(const std::vector<Point>& points);  // closed
+    void drawPolygon(const std::vector<Point>& points); // closed
 
     // Gradient space helper: a box of width x height at (tx, ty), turned by `rotation` radians.
     static Matrix gradientBox(double width, double height, double rotation = 0, double tx = 0, double ty = 0);

@@ -15,8 +15,8 @@ class StyleSheet;
 class HtmlText {
 public:
     struct Result {
-        std::u32string text;              // paragraphs separated by '\n'
-        std::vector<TextFormat> formats;  // one per character, every field set
+        std::u32string text;             // paragraphs separated by '\n'
+        std::vector<TextFormat> formats; // one per character, every field set
     };
 
     // `base` must have every field set; `styles` may be null.

@@ -19,14 +19,20 @@ cairo_matrix_t toCairo(const Matrix& m) {
     return cm;
 }
 
-Matrix fromCairo(const cairo_matrix_t& cm) { return {cm.xx, cm.yx, cm.xy, cm.yy, cm.x0, cm.y0}; }
+Matrix fromCairo(const cairo_matrix_t& cm) {
+    return {cm.xx, cm.yx, cm.xy, cm.yy, cm.x0, cm.y0};
+}
 
 cairo_operator_t operatorFor(BlendMode mode) {
     switch (mode) {
-    case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
-    case BlendMode::Add: return CAIRO_OPERATOR_ADD;
-    case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
-    default: return CAIRO_OPERATOR_OVER;
+    case BlendMode::Multiply:
+        return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Add:
+        return CAIRO_OPERATOR_ADD;
+    case BlendMode::Screen:
+        return CAIRO_OPERATOR_SCREEN;
+    default:
+        return CAIRO_OPERATOR_OVER;
     }
 }
 
@@ -81,7 +87,9 @@ Rasterizer::Raster::~Raster() {
     if (surface) cairo_surface_destroy(surface);
 }
 
-double Rasterizer::scaleOf(const Matrix& m) { return std::sqrt(std::abs(m.determinant())); }
+double Rasterizer::scaleOf(const Matrix& m) {
+    return std::sqrt(std::abs(m.determinant()));
+}
 
 void Rasterizer::drawOwnAndChildren(cairo_t* cr, const DisplayObject& object) {
     cairo_save(cr);
@@ -177,14 +185,15 @@ Rasterizer::Raster Rasterizer::subtree(const DisplayObject& object, const Matrix
     Rect bounds = toDevice.apply(object.localBounds());
     Raster out;
     if (bounds.empty() && !(margins.left || margins.top || margins.right || margins.bottom)) return out;
-    PixelBox box = pixelBox(bounds, {margins.left + 1, margins.top + 1, margins.right + 1, margins.bottom + 1},
-                            std::nullopt);
+    PixelBox box = pixelBox(
+        bounds, {margins.left + 1, margins.top + 1, margins.right + 1, margins.bottom + 1}, std::nullopt);
     // Filters need the whole picture around the visible part; clip only what lies far away.
     if (limit) {
         Rect lim = *limit;
-        lim = {lim.x - margins.left - 1, lim.y - margins.top - 1, lim.width + margins.left + margins.right + 2,
-               lim.height + margins.top + margins.bottom + 2};
-        PixelBox clipped = pixelBox(Rect{double(box.x), double(box.y), double(box.w), double(box.h)}, {}, lim);
+        lim = {lim.x - margins.left - 1, lim.y - margins.top - 1,
+               lim.width + margins.left + margins.right + 2, lim.height + margins.top + margins.bottom + 2};
+        PixelBox clipped =
+            pixelBox(Rect{double(box.x), double(box.y), double(box.w), double(box.h)}, {}, lim);
         box = clipped;
     }
     if (box.w <= 0 || box.h <= 0) return out;

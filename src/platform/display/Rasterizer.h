@@ -36,7 +36,8 @@ public:
                           const std::optional<Rect>& limit = std::nullopt);
     // The object with its children and its filters (not its own alpha or blend mode).
     // `limit` (device space) bounds the picture's size.
-    static Raster subtree(const DisplayObject& object, const Matrix& toDevice, const std::optional<Rect>& limit);
+    static Raster subtree(const DisplayObject& object, const Matrix& toDevice,
+                          const std::optional<Rect>& limit);
 
     // Device pixels per local unit of a transform (geometric mean of its axis scales).
     static double scaleOf(const Matrix& m);

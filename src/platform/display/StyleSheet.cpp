@@ -20,10 +20,13 @@ std::string trim(const std::string& s) {
 
 std::optional<uint32_t> parseColor(std::string v) {
     v = trim(v);
-    if (!v.empty() && v[0] == '#') v = v.substr(1);
-    else if (v.size() > 2 && (v[0] == '0') && (v[1] == 'x' || v[1] == 'X')) v = v.substr(2);
+    if (!v.empty() && v[0] == '#')
+        v = v.substr(1);
+    else if (v.size() > 2 && (v[0] == '0') && (v[1] == 'x' || v[1] == 'X'))
+        v = v.substr(2);
     if (v.size() == 3) v = {v[0], v[0], v[1], v[1], v[2], v[2]};
-    if (v.empty() || v.size() > 6 || !std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isxdigit(c); }))
+    if (v.empty() || v.size() > 6 ||
+        !std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isxdigit(c); }))
         return std::nullopt;
     return uint32_t(std::strtoul(v.c_str(), nullptr, 16));
 }
@@ -61,7 +64,8 @@ void StyleSheet::setStyle(const std::string& selector, const Properties& propert
             if (auto c = parseColor(value)) f.color = *c;
         } else if (name == "fontFamily") {
             std::string family = trim(value);
-            if (auto comma = family.find(','); comma != std::string::npos) family = trim(family.substr(0, comma));
+            if (auto comma = family.find(','); comma != std::string::npos)
+                family = trim(family.substr(0, comma));
             family.erase(std::remove(family.begin(), family.end(), '"'), family.end());
             family.erase(std::remove(family.begin(), family.end(), '\''), family.end());
             f.font = family;
@@ -74,8 +78,8 @@ void StyleSheet::setStyle(const std::string& selector, const Properties& propert
         } else if (name == "textDecoration") {
             f.underline = v == "underline";
         } else if (name == "textAlign") {
-            f.align = v == "center" ? TextAlign::Center
-                      : v == "right" ? TextAlign::Right
+            f.align = v == "center"    ? TextAlign::Center
+                      : v == "right"   ? TextAlign::Right
                       : v == "justify" ? TextAlign::Justify
                                        : TextAlign::Left;
         } else if (name == "leading") {
@@ -93,7 +97,9 @@ void StyleSheet::setStyle(const std::string& selector, const Properties& propert
     styles_[lower(trim(selector))] = f;
 }
 
-bool StyleSheet::hasStyle(const std::string& selector) const { return styles_.count(lower(trim(selector))) > 0; }
+bool StyleSheet::hasStyle(const std::string& selector) const {
+    return styles_.count(lower(trim(selector))) > 0;
+}
 
 bool StyleSheet::parseCSS(const std::string& css) {
     size_t pos = 0;
@@ -117,7 +123,8 @@ bool StyleSheet::parseCSS(const std::string& css) {
         size_t s = 0;
         while (s <= selectors.size()) {
             size_t comma = selectors.find(',', s);
-            std::string sel = trim(selectors.substr(s, comma == std::string::npos ? std::string::npos : comma - s));
+            std::string sel =
+                trim(selectors.substr(s, comma == std::string::npos ? std::string::npos : comma - s));
             if (!sel.empty()) setStyle(sel, props);
             if (comma == std::string::npos) break;
             s = comma + 1;

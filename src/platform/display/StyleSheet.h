@@ -27,7 +27,7 @@ public:
 
 private:
     static std::string normalizeName(const std::string& property);
-    std::map<std::string, TextFormat> styles_;  // keyed by lower-case selector
+    std::map<std::string, TextFormat> styles_; // keyed by lower-case selector
 };
 
 } // namespace vaelgrim

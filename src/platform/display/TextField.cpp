@@ -7,8 +7,8 @@
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StyleSheet.h"
-#include "platform/display/Utf8.h"
 #include "platform/display/TextEvent.h"
+#include "platform/display/Utf8.h"
 
 #include <pango/pangocairo.h>
 
@@ -46,10 +46,13 @@ PangoContext* sharedContext() {
     return context;
 }
 
-double px(int pangoUnits) { return double(pangoUnits) / PANGO_SCALE; }
+double px(int pangoUnits) {
+    return double(pangoUnits) / PANGO_SCALE;
+}
 
 void setRgb(cairo_t* cr, uint32_t c, double alpha = 1) {
-    cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, alpha);
+    cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                          alpha);
 }
 
 } // namespace
@@ -82,7 +85,9 @@ TextField::TextField() {
     on(FocusEvent::FOCUS_OUT, [this](Event&) { invalidate(); });
 }
 
-TextField::~TextField() { freeLayout(); }
+TextField::~TextField() {
+    freeLayout();
+}
 
 void TextField::freeLayout() const {
     for (auto& p : paragraphs_)
@@ -92,7 +97,9 @@ void TextField::freeLayout() const {
     layoutValid_ = false;
 }
 
-TextFormat TextField::resolvedDefault() const { return TextFormat::initial().merged(defaultFormat_); }
+TextFormat TextField::resolvedDefault() const {
+    return TextFormat::initial().merged(defaultFormat_);
+}
 
 void TextField::changed() {
     layoutValid_ = false;
@@ -104,7 +111,8 @@ void TextField::changed() {
 
 std::string TextField::text() const {
     std::string out;
-    for (char32_t c : chars_) Utf8::append(out, c);
+    for (char32_t c : chars_)
+        Utf8::append(out, c);
     return out;
 }
 
@@ -124,7 +132,9 @@ void TextField::appendText(const std::string& utf8) {
     changed();
 }
 
-std::string TextField::htmlText() const { return HtmlText::generate(chars_, formats_); }
+std::string TextField::htmlText() const {
+    return HtmlText::generate(chars_, formats_);
+}
 
 void TextField::setHtmlText(const std::string& html) {
     auto parsed = HtmlText::parse(html, resolvedDefault(), styleSheet_.get());
@@ -135,25 +145,33 @@ void TextField::setHtmlText(const std::string& html) {
     changed();
 }
 
-void TextField::setDefaultTextFormat(const TextFormat& format) { defaultFormat_.merge(format); }
+void TextField::setDefaultTextFormat(const TextFormat& format) {
+    defaultFormat_.merge(format);
+}
 
 void TextField::setTextFormat(const TextFormat& format, int begin, int end) {
     int n = length();
-    if (begin < 0) begin = 0, end = n;
-    else if (end < 0) end = begin + 1;
+    if (begin < 0)
+        begin = 0, end = n;
+    else if (end < 0)
+        end = begin + 1;
     begin = std::clamp(begin, 0, n), end = std::clamp(end, begin, n);
-    for (int i = begin; i < end; ++i) formats_[i].merge(format);
+    for (int i = begin; i < end; ++i)
+        formats_[i].merge(format);
     changed();
 }
 
 TextFormat TextField::getTextFormat(int begin, int end) const {
     int n = length();
-    if (begin < 0) begin = 0, end = n;
-    else if (end < 0) end = begin + 1;
+    if (begin < 0)
+        begin = 0, end = n;
+    else if (end < 0)
+        end = begin + 1;
     begin = std::clamp(begin, 0, n), end = std::clamp(end, begin, n);
     if (begin == end) return begin < n ? formats_[begin] : (n ? formats_.back() : resolvedDefault());
     TextFormat f = formats_[begin];
-    for (int i = begin + 1; i < end; ++i) f = f.common(formats_[i]);
+    for (int i = begin + 1; i < end; ++i)
+        f = f.common(formats_[i]);
     return f;
 }
 
@@ -203,8 +221,12 @@ void TextField::setBorderColor(uint32_t v) {
     invalidate();
 }
 
-double TextField::width() const { return boxWidth_ * std::abs(scaleX()); }
-double TextField::height() const { return boxHeight_ * std::abs(scaleY()); }
+double TextField::width() const {
+    return boxWidth_ * std::abs(scaleX());
+}
+double TextField::height() const {
+    return boxHeight_ * std::abs(scaleY());
+}
 
 void TextField::setWidth(double w) {
     w = std::max(0.0, w);
@@ -227,7 +249,7 @@ void TextField::applyAutoSize() {
     double newW = wordWrap_ ? boxWidth_ : textWidth_ + 2 * kGutter;
     double newH = textHeight_ + 2 * kGutter;
     if (!wordWrap_ && newW != boxWidth_) {
-        double shift = autoSize_ == TextFieldAutoSize::Center ? (boxWidth_ - newW) / 2
+        double shift = autoSize_ == TextFieldAutoSize::Center  ? (boxWidth_ - newW) / 2
                        : autoSize_ == TextFieldAutoSize::Right ? boxWidth_ - newW
                                                                : 0;
         boxWidth_ = newW;
@@ -251,7 +273,8 @@ void TextField::ensureLayout() const {
     bool anyLine = false;
     while (true) {
         int end = begin;
-        while (end < n && chars_[end] != U'\n') ++end;
+        while (end < n && chars_[end] != U'\n')
+            ++end;
         Paragraph para;
         para.begin = begin, para.end = end;
         std::string utf8;
@@ -268,15 +291,18 @@ void TextField::ensureLayout() const {
         PangoFontDescription* desc = pango_font_description_new();
         pango_font_description_set_family(desc, FontLibrary::resolve(pf.font.value_or("")).c_str());
         pango_font_description_set_absolute_size(desc, std::max(1.0, pf.size.value_or(12)) * PANGO_SCALE);
-        pango_font_description_set_weight(desc, pf.bold.value_or(false) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_font_description_set_style(desc, pf.italic.value_or(false) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        pango_font_description_set_weight(desc,
+                                          pf.bold.value_or(false) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_style(desc,
+                                         pf.italic.value_or(false) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
         pango_layout_set_font_description(layout, desc);
         pango_font_description_free(desc);
 
         PangoAttrList* attrs = pango_attr_list_new();
         for (int i = begin; i < end;) {
             int j = i;
-            while (j < end && formats_[j] == formats_[i]) ++j;
+            while (j < end && formats_[j] == formats_[i])
+                ++j;
             const TextFormat& f = formats_[i];
             guint bs = guint(para.byteOfChar[i - begin]), be = guint(para.byteOfChar[j - begin]);
             auto add = [&](PangoAttribute* a) {
@@ -291,13 +317,15 @@ void TextField::ensureLayout() const {
             uint32_t c = f.color.value_or(0);
             add(pango_attr_foreground_new(guint16(((c >> 16) & 0xFF) * 257), guint16(((c >> 8) & 0xFF) * 257),
                                           guint16((c & 0xFF) * 257)));
-            if (double ls = f.letterSpacing.value_or(0); ls != 0) add(pango_attr_letter_spacing_new(int(ls * PANGO_SCALE)));
+            if (double ls = f.letterSpacing.value_or(0); ls != 0)
+                add(pango_attr_letter_spacing_new(int(ls * PANGO_SCALE)));
             i = j;
         }
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
 
-        double lm = pf.leftMargin.value_or(0), rm = pf.rightMargin.value_or(0), indent = pf.indent.value_or(0);
+        double lm = pf.leftMargin.value_or(0), rm = pf.rightMargin.value_or(0),
+               indent = pf.indent.value_or(0);
         if (indent != 0) pango_layout_set_indent(layout, int(indent * PANGO_SCALE));
         if (wordWrap_) {
             pango_layout_set_width(layout, int(std::max(1.0, wrapWidth - lm - rm) * PANGO_SCALE));
@@ -347,7 +375,8 @@ void TextField::ensureLayout() const {
     if (n == 0) textWidth_ = 0;
 
     // Align each line inside the text area (the text's own width when the box follows it).
-    double inner = (autoSize_ != TextFieldAutoSize::None && !wordWrap_) ? textWidth_ : boxWidth_ - 2 * kGutter;
+    double inner =
+        (autoSize_ != TextFieldAutoSize::None && !wordWrap_) ? textWidth_ : boxWidth_ - 2 * kGutter;
     for (auto& line : lines_) {
         const Paragraph& p = paragraphs_[line.paragraph];
         const TextFormat& pf = p.begin < n ? formats_[p.begin] : (n > 0 ? formats_[n - 1] : fallback);
@@ -356,8 +385,10 @@ void TextField::ensureLayout() const {
         double offset = 0;
         TextAlign align = pf.align.value_or(TextAlign::Left);
         if (!(wordWrap_ && align == TextAlign::Justify)) {
-            if (align == TextAlign::Center) offset = room / 2;
-            else if (align == TextAlign::Right) offset = room;
+            if (align == TextAlign::Center)
+                offset = room / 2;
+            else if (align == TextAlign::Right)
+                offset = room;
         }
         line.x = kGutter + lm + line.x + offset;
     }
@@ -395,7 +426,8 @@ std::string TextField::getLineText(int index) const {
     bool lastOfParagraph = index + 1 >= int(lines_.size()) || lines_[index + 1].paragraph != l.paragraph;
     if (lastOfParagraph && end < length()) ++end;
     std::string out;
-    for (int i = l.begin; i < end; ++i) Utf8::append(out, chars_[i]);
+    for (int i = l.begin; i < end; ++i)
+        Utf8::append(out, chars_[i]);
     return out;
 }
 
@@ -461,8 +493,10 @@ void TextField::insertText(const std::u32string& typed, bool userEdit) {
     std::u32string add = typed;
     if (maxChars_ > 0) {
         int room = maxChars_ - (length() - (e - b));
-        if (room <= 0) add.clear();
-        else if (int(add.size()) > room) add.resize(room);
+        if (room <= 0)
+            add.clear();
+        else if (int(add.size()) > room)
+            add.resize(room);
     }
     if (add.empty() && b == e) return;
     TextFormat f = b < length() ? formats_[b] : (b > 0 ? formats_[b - 1] : resolvedDefault());
@@ -479,14 +513,18 @@ void TextField::insertText(const std::u32string& typed, bool userEdit) {
     }
 }
 
-void TextField::replaceSelectedText(const std::string& utf8) { insertText(normalizeBreaks(Utf8::decode(utf8)), false); }
+void TextField::replaceSelectedText(const std::string& utf8) {
+    insertText(normalizeBreaks(Utf8::decode(utf8)), false);
+}
 
 bool TextField::handleKey(uint32_t key, bool shift, bool ctrl) {
     int n = length();
     auto move = [&](int to) {
         to = std::clamp(to, 0, n);
-        if (shift) setSelection(selAnchor_, to);
-        else setSelection(to, to);
+        if (shift)
+            setSelection(selAnchor_, to);
+        else
+            setSelection(to, to);
     };
     switch (key) {
     case KeyboardEvent::BACKSPACE:
@@ -504,15 +542,23 @@ bool TextField::handleKey(uint32_t key, bool shift, bool ctrl) {
         insertText(U"", true);
         return true;
     case KeyboardEvent::LEFT:
-        if (!shift && selAnchor_ != caret_) move(selectionBeginIndex());
-        else move(caret_ - 1);
+        if (!shift && selAnchor_ != caret_)
+            move(selectionBeginIndex());
+        else
+            move(caret_ - 1);
         return true;
     case KeyboardEvent::RIGHT:
-        if (!shift && selAnchor_ != caret_) move(selectionEndIndex());
-        else move(caret_ + 1);
+        if (!shift && selAnchor_ != caret_)
+            move(selectionEndIndex());
+        else
+            move(caret_ + 1);
         return true;
-    case KeyboardEvent::HOME: move(0); return true;
-    case KeyboardEvent::END: move(n); return true;
+    case KeyboardEvent::HOME:
+        move(0);
+        return true;
+    case KeyboardEvent::END:
+        move(n);
+        return true;
     case KeyboardEvent::ENTER:
         if (multiline_) insertText(U"\n", true);
         return multiline_;
@@ -541,9 +587,13 @@ void TextField::keepCaretVisible() {
     if (scrollX_ != old) invalidate();
 }
 
-Rect TextField::contentBounds() const { return {0, 0, boxWidth_, boxHeight_}; }
+Rect TextField::contentBounds() const {
+    return {0, 0, boxWidth_, boxHeight_};
+}
 
-bool TextField::hitTestContent(const Point& local) const { return contentBounds().contains(local); }
+bool TextField::hitTestContent(const Point& local) const {
+    return contentBounds().contains(local);
+}
 
 void TextField::drawContent(cairo_t* cr) const {
     ensureLayout();

@@ -68,7 +68,7 @@ public:
     void setSelectable(bool v) { selectable_ = v; }
     TextFieldType type() const { return type_; }
     void setType(TextFieldType v);
-    int maxChars() const { return maxChars_; }  // 0: no limit
+    int maxChars() const { return maxChars_; } // 0: no limit
     void setMaxChars(int v) { maxChars_ = std::max(0, v); }
     bool background() const { return background_; }
     void setBackground(bool v);
@@ -116,13 +116,14 @@ private:
     struct Line {
         int paragraph = 0;
         int lineInParagraph = 0;
-        int begin = 0, end = 0;  // characters, end excludes the break
-        double x = 0, layoutX = 0, top = 0, baseline = 0, width = 0, height = 0, ascent = 0, descent = 0, leading = 0;
+        int begin = 0, end = 0; // characters, end excludes the break
+        double x = 0, layoutX = 0, top = 0, baseline = 0, width = 0, height = 0, ascent = 0, descent = 0,
+               leading = 0;
     };
     struct Paragraph {
         PangoLayout* layout = nullptr;
         int begin = 0, end = 0;
-        std::vector<int> byteOfChar;  // byte offset in the layout's text per character (+ end)
+        std::vector<int> byteOfChar; // byte offset in the layout's text per character (+ end)
     };
 
     void changed();
@@ -137,7 +138,7 @@ private:
     void keepCaretVisible();
 
     std::u32string chars_;
-    std::vector<TextFormat> formats_;  // one per character, every field set
+    std::vector<TextFormat> formats_; // one per character, every field set
     TextFormat defaultFormat_;
     std::shared_ptr<const StyleSheet> styleSheet_;
     TextFieldAutoSize autoSize_ = TextFieldAutoSize::None;

@@ -21,10 +21,12 @@ TextFormat& TextFormat::merge(const TextFormat& o) {
 
 TextFormat TextFormat::common(const TextFormat& o) const {
     TextFormat f = *this;
-    keepEqual(f.font, o.font), keepEqual(f.size, o.size), keepEqual(f.color, o.color), keepEqual(f.bold, o.bold);
+    keepEqual(f.font, o.font), keepEqual(f.size, o.size), keepEqual(f.color, o.color),
+        keepEqual(f.bold, o.bold);
     keepEqual(f.italic, o.italic), keepEqual(f.underline, o.underline), keepEqual(f.align, o.align);
     keepEqual(f.leading, o.leading), keepEqual(f.letterSpacing, o.letterSpacing);
-    keepEqual(f.leftMargin, o.leftMargin), keepEqual(f.rightMargin, o.rightMargin), keepEqual(f.indent, o.indent);
+    keepEqual(f.leftMargin, o.leftMargin), keepEqual(f.rightMargin, o.rightMargin),
+        keepEqual(f.indent, o.indent);
     return f;
 }
 

@@ -12,17 +12,17 @@ enum class TextAlign { Left, Center, Right, Justify };
 // when the format is applied to a text field's text.
 struct TextFormat {
     std::optional<std::string> font;
-    std::optional<double> size;  // pixels
+    std::optional<double> size; // pixels
     std::optional<uint32_t> color;
     std::optional<bool> bold;
     std::optional<bool> italic;
     std::optional<bool> underline;
     std::optional<TextAlign> align;
-    std::optional<double> leading;        // extra pixels between lines
-    std::optional<double> letterSpacing;  // extra pixels between characters
+    std::optional<double> leading;       // extra pixels between lines
+    std::optional<double> letterSpacing; // extra pixels between characters
     std::optional<double> leftMargin;
     std::optional<double> rightMargin;
-    std::optional<double> indent;         // first line of a paragraph
+    std::optional<double> indent; // first line of a paragraph
 
     TextFormat() = default;
     TextFormat(std::string font, double size, uint32_t color, bool bold = false, bool italic = false,

@@ -21,8 +21,9 @@ protected:
         fs::create_directories(dir);
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 3, 32, SDL_PIXELFORMAT_ARGB8888);
         auto* px = static_cast<uint32_t*>(s->pixels);
-        for (int i = 0; i < 12; ++i) px[i] = 0xFF00FF00;
-        px[0] = 0x80FF0000;  // half-transparent red
+        for (int i = 0; i < 12; ++i)
+            px[i] = 0xFF00FF00;
+        px[0] = 0x80FF0000; // half-transparent red
         IMG_SavePNG(s, (dir / "pic.png").c_str());
         IMG_SaveJPG(s, (dir / "pic.jpg").c_str(), 95);
         SDL_FreeSurface(s);
@@ -43,7 +44,7 @@ TEST_F(ImageLoaderTest, CompletionArrivesThroughTheMainThreadQueue) {
     ImageLoader::load((dir / "pic.jpg").string(), [&](auto b) { jpg = b; }, [&](auto e) { error = e; });
     ImageLoader::waitIdle();
     EXPECT_EQ(ImageLoader::pending(), 0u);
-    EXPECT_FALSE(png);  // nothing runs before the loop drains the queue
+    EXPECT_FALSE(png); // nothing runs before the loop drains the queue
     MainThreadQueue::instance().drain();
     ASSERT_TRUE(png);
     ASSERT_TRUE(jpg);
@@ -63,12 +64,14 @@ TEST_F(ImageLoaderTest, FailuresReportAnErrorInstead) {
     int completed = 0;
     std::vector<std::string> errors;
     for (const char* name : {"missing.png", "notes.png"})
-        ImageLoader::load((dir / name).string(), [&](auto) { ++completed; }, [&](auto e) { errors.push_back(e); });
+        ImageLoader::load((dir / name).string(), [&](auto) { ++completed; },
+                          [&](auto e) { errors.push_back(e); });
     ImageLoader::waitIdle();
     MainThreadQueue::instance().drain();
     EXPECT_EQ(completed, 0);
     ASSERT_EQ(errors.size(), 2u);
-    for (auto& e : errors) EXPECT_FALSE(e.empty());
+    for (auto& e : errors)
+        EXPECT_FALSE(e.empty());
     std::string error;
     EXPECT_FALSE(ImageLoader::loadNow((dir / "missing.png").string(), &error));
     EXPECT_NE(error.find("missing.png"), std::string::npos);

@@ -63,7 +63,7 @@ TEST_F(RendererTest, UnchangedObjectsAreNotRasterizedAgain) {
     auto first = renderer->stats().rasterizations;
     EXPECT_EQ(first, 2u);
     frame();
-    parent->setX(40);  // dragging moves textures, it does not redraw them
+    parent->setX(40); // dragging moves textures, it does not redraw them
     frame();
     EXPECT_EQ(renderer->stats().rasterizations, first);
     EXPECT_EQ(pixel(45, 5), 0xFFFF0000u);
@@ -72,7 +72,7 @@ TEST_F(RendererTest, UnchangedObjectsAreNotRasterizedAgain) {
     frame();
     EXPECT_EQ(renderer->stats().rasterizations, first + 1);
     EXPECT_EQ(pixel(75, 5), 0xFF0000FFu);
-    a->setScaleX(2);  // a new scale is drawn afresh for sharpness
+    a->setScaleX(2); // a new scale is drawn afresh for sharpness
     frame();
     EXPECT_EQ(renderer->stats().rasterizations, first + 2);
 }
@@ -102,7 +102,7 @@ TEST_F(RendererTest, FilterDrawsAroundTheObjectAndFollowsInPlaceChanges) {
     auto glow = std::make_shared<GlowFilter>(0x00FF00, 1, 10, 10, 3);
     s->setFilters({glow});
     frame();
-    EXPECT_GT(channel(pixel(47, 70), 8), 100);  // green just outside
+    EXPECT_GT(channel(pixel(47, 70), 8), 100); // green just outside
     EXPECT_EQ(pixel(70, 70), 0xFFFF0000u);
     auto count = renderer->stats().rasterizations;
     frame();
@@ -135,7 +135,8 @@ TEST_F(RendererTest, BlendModesAndAlphaProbe) {
         s->setAlpha(c.alpha);
         frame(0x804020);
         uint32_t p = pixel(25, 25);
-        for (int shift : {16, 8, 0}) EXPECT_NEAR(channel(p, shift), channel(c.expected, shift), 2) << int(c.mode);
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(channel(p, shift), channel(c.expected, shift), 2) << int(c.mode);
     }
 }
 
@@ -145,7 +146,7 @@ TEST_F(RendererTest, LayerBlendAppliesAlphaToTheGroupAsAWhole) {
     group->addChild(box(20, 0, 40, 40, 0x0000FF));
     group->setAlpha(0.5);
     frame(0x000000);
-    uint32_t plain = pixel(30, 20);  // blue over half-red: red shows through
+    uint32_t plain = pixel(30, 20); // blue over half-red: red shows through
     group->setBlendMode(BlendMode::Layer);
     frame(0x000000);
     uint32_t layered = pixel(30, 20);

@@ -1,5 +1,5 @@
-#include "platform/display/AlphaHitMask.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/AlphaHitMask.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/GlowFilter.h"
@@ -41,7 +41,8 @@ TEST(BitmapDataTest, SharedPixelsFollowChangesAndCopiesDoNot) {
 TEST(BitmapDataTest, AlphaThresholdHitTest) {
     BitmapData bmp(4, 1);
     const uint32_t alphas[] = {0, 127, 128, 255};
-    for (int x = 0; x < 4; ++x) bmp.setPixel32(x, 0, (alphas[x] << 24) | 0xFFFFFF);
+    for (int x = 0; x < 4; ++x)
+        bmp.setPixel32(x, 0, (alphas[x] << 24) | 0xFFFFFF);
     EXPECT_FALSE(bmp.hitTest({0.5, 0.5}));
     EXPECT_FALSE(bmp.hitTest({1.5, 0.5}));
     EXPECT_TRUE(bmp.hitTest({2.5, 0.5}));
@@ -53,7 +54,7 @@ TEST(BitmapDataTest, AlphaThresholdHitTest) {
 
 TEST(BitmapDataTest, GreyColourMatrixWeighsChannelsAndKeepsAlpha) {
     BitmapData bmp(1, 1);
-    bmp.setPixel32(0, 0, 0xFF6496C8);  // 100, 150, 200
+    bmp.setPixel32(0, 0, 0xFF6496C8); // 100, 150, 200
     bmp.applyColorMatrix(ColorMatrixFilter::grey());
     int expected = int(std::lround(0.2225 * 100 + 0.7169 * 150 + 0.0606 * 200));
     uint32_t p = bmp.getPixel32(0, 0);
@@ -77,7 +78,7 @@ TEST(BitmapDataDraw, DrawsATreeWithTransformsAlphaAndVisibility) {
     hidden->graphics().beginFill(0x00FF00);
     hidden->graphics().drawRect(0, 0, 40, 40);
     hidden->setVisible(false);
-    root->setX(1000);  // the source's own transform is not used
+    root->setX(1000); // the source's own transform is not used
 
     BitmapData bmp(40, 40);
     bmp.draw(*root, Matrix::translation(1, 1));
@@ -97,7 +98,8 @@ TEST(BitmapDataDraw, TextAndFiltersRenderIntoPictures) {
     bmp.draw(*tf, Matrix::translation((64 - tf->width()) / 2, (64 - tf->height()) / 2));
     int lit = 0;
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) lit += bmp.getPixel32(x, y) == 0xFFFFFFFFu;
+        for (int x = 0; x < 64; ++x)
+            lit += bmp.getPixel32(x, y) == 0xFFFFFFFFu;
     EXPECT_GT(lit, 20);
     EXPECT_EQ(bmp.getPixel32(1, 1), 0u);
 
@@ -124,7 +126,7 @@ TEST(ContentObjects, ExtentsCountHalfTheStrokeAndBitmapsAreTheirPicture) {
     EXPECT_EQ(b->width(), 30);
     b->setWidth(60);
     EXPECT_EQ(b->scaleX(), 2);
-    EXPECT_TRUE(b->hitTestContent({29, 19}));  // transparent pixels still count for a bitmap
+    EXPECT_TRUE(b->hitTestContent({29, 19})); // transparent pixels still count for a bitmap
     EXPECT_FALSE(b->hitTestContent({30, 5}));
     EXPECT_FALSE(b->isInteractive());
 }
@@ -156,13 +158,13 @@ TEST(AlphaHitMaskTest, OnlyPixelsAtLeastHalfOpaqueOfTheOwnDrawingHit) {
     auto& g = cell->graphics();
     g.beginFill(0x333333);
     g.drawPolygon({{32, 0}, {64, 16}, {64, 48}, {32, 64}, {0, 48}, {0, 16}});
-    g.beginFill(0xFFFFFF, 0.4);  // a faint layer over the square's corner
+    g.beginFill(0xFFFFFF, 0.4); // a faint layer over the square's corner
     g.drawRect(60, 60, 20, 20);
     AlphaHitMask mask(*cell);
     EXPECT_EQ(mask.revision(), cell->revision());
     EXPECT_TRUE(mask.hit({32, 32}));
-    EXPECT_FALSE(mask.hit({2, 2}));     // corner of the square, outside the hexagon
-    EXPECT_FALSE(mask.hit({70, 70}));   // alpha 0.4 is below 128
+    EXPECT_FALSE(mask.hit({2, 2}));   // corner of the square, outside the hexagon
+    EXPECT_FALSE(mask.hit({70, 70})); // alpha 0.4 is below 128
     EXPECT_TRUE(mask.hit({70, 70}, 100));
     EXPECT_FALSE(mask.hit({-5, 32}));
 }

@@ -60,12 +60,12 @@ TEST(BevelFilterTest, HighlightFacesTheLightShadowTheOtherSide) {
     auto bmp = filteredSquare(BevelFilter(6, 45, 0xFFFFFF, 1, 0x0000FF, 1, 4, 4, 2), 0xFF808080);
     Rgba lit = split(bmp->getPixel32(21, 21));
     Rgba dark = split(bmp->getPixel32(38, 38));
-    EXPECT_GT(lit.r, 160);   // towards white
-    EXPECT_LT(dark.r, 100);  // towards blue
+    EXPECT_GT(lit.r, 160);  // towards white
+    EXPECT_LT(dark.r, 100); // towards blue
     EXPECT_GT(dark.b, dark.r);
     Rgba middle = split(bmp->getPixel32(30, 30));
     EXPECT_NEAR(middle.r, 128, 3);
-    EXPECT_EQ(bmp->getPixel32(10, 10) >> 24, 0u);  // inner bevel paints nothing outside
+    EXPECT_EQ(bmp->getPixel32(10, 10) >> 24, 0u); // inner bevel paints nothing outside
 }
 
 TEST(BevelFilterTest, TurningTheAngleSwapsTheSides) {
@@ -83,7 +83,7 @@ TEST(GradientBevelFilterTest, ColoursComeFromTheGradientEnds) {
     EXPECT_LT(lit.b, 100);
     EXPECT_GT(dark.b, 180);
     EXPECT_LT(dark.r, 100);
-    EXPECT_NEAR(split(bmp->getPixel32(30, 30)).r, 128, 3);  // flat middle: the alpha-0 stop
+    EXPECT_NEAR(split(bmp->getPixel32(30, 30)).r, 128, 3); // flat middle: the alpha-0 stop
 }
 
 TEST(GradientBevelFilterTest, KnockoutKeepsOnlyTheRim) {

@@ -16,7 +16,8 @@ std::shared_ptr<TextField> field(const std::string& text) {
 TEST(FontLibraryTest, RequestedFacesMapToBundledFamiliesWithCyrillic) {
     FontLibrary::ensureInitialized();
     ASSERT_TRUE(FontLibrary::usingBundledFonts()) << "data/fonts not found through VAELGRIM_DATA_DIR";
-    const std::string both = "Vaelgrim \xD0\x9D\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x8F \xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0";
+    const std::string both =
+        "Vaelgrim \xD0\x9D\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x8F \xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0";
     for (const char* face : {"Moyenage", "Calibri", ""}) {
         std::string family = FontLibrary::resolve(face);
         EXPECT_TRUE(FontLibrary::covers(family, both)) << face << " -> " << family;

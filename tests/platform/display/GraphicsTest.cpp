@@ -1,5 +1,5 @@
-#include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
+#include "platform/display/BitmapData.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(GraphicsHitTest, AlphaZeroFillStillHitsAndHolesPassThrough) {
     Graphics g;
     g.beginFill(0x000000, 0);
     g.drawRect(0, 0, 100, 100);
-    g.drawRect(25, 25, 50, 50);  // even-odd: a hole
+    g.drawRect(25, 25, 50, 50); // even-odd: a hole
     g.endFill();
     EXPECT_TRUE(g.hitTest({10, 10}));
     EXPECT_FALSE(g.hitTest({50, 50}));

@@ -34,7 +34,7 @@ TEST(TextMeasure, AutoSizeFollowsTheTextWithItsGutter) {
 TEST(TextMeasure, AutoSizeCenterAndRightKeepTheirAnchor) {
     struct Case {
         TextFieldAutoSize mode;
-        double anchor;  // 0 left edge, 0.5 centre, 1 right edge
+        double anchor; // 0 left edge, 0.5 centre, 1 right edge
     };
     for (Case c : {Case{TextFieldAutoSize::Left, 0}, Case{TextFieldAutoSize::Center, 0.5},
                    Case{TextFieldAutoSize::Right, 1}}) {
@@ -56,8 +56,9 @@ TEST(TextMeasure, WordWrapBreaksInsideTheBoxAndNoneClipsWithoutResizing) {
     tf->setWordWrap(true);
     EXPECT_GT(tf->numLines(), 3);
     EXPECT_EQ(tf->width(), 90);
-    EXPECT_EQ(tf->height(), 30);  // autoSize none: the box stays, the text is cut
-    for (int i = 0; i < tf->numLines(); ++i) EXPECT_LE(tf->getLineMetrics(i).width, 86.5);
+    EXPECT_EQ(tf->height(), 30); // autoSize none: the box stays, the text is cut
+    for (int i = 0; i < tf->numLines(); ++i)
+        EXPECT_LE(tf->getLineMetrics(i).width, 86.5);
     tf->setAutoSize(TextFieldAutoSize::Left);
     EXPECT_EQ(tf->width(), 90);
     EXPECT_NEAR(tf->height(), tf->textHeight() + 4, 1e-9);
@@ -78,8 +79,9 @@ TEST(TextMeasure, LineMetricsAndLineText) {
 
 TEST(TextHtml, SubsetTagsGiveTextAndFormats) {
     auto tf = field("");
-    tf->setHtmlText("<b>Bold</b> <i>it</i> <u>u</u> <font color=\"#FF0000\" size=\"30\" face=\"Calibri\">red</font>"
-                    "<br>next &lt;tag&gt; &amp; &#1046;");
+    tf->setHtmlText(
+        "<b>Bold</b> <i>it</i> <u>u</u> <font color=\"#FF0000\" size=\"30\" face=\"Calibri\">red</font>"
+        "<br>next &lt;tag&gt; &amp; &#1046;");
     EXPECT_EQ(tf->text(), "Bold it u red\nnext <tag> & \xD0\x96");
     EXPECT_TRUE(tf->getTextFormat(0, 4).bold.value());
     EXPECT_FALSE(tf->getTextFormat(4, 5).bold.value());
@@ -89,8 +91,8 @@ TEST(TextHtml, SubsetTagsGiveTextAndFormats) {
     EXPECT_EQ(red.color.value(), 0xFF0000u);
     EXPECT_EQ(red.size.value(), 30);
     EXPECT_EQ(red.font.value(), "Calibri");
-    EXPECT_EQ(tf->getTextFormat(14, 15).size.value(), 20);  // back to the default after </font>
-    EXPECT_FALSE(tf->getTextFormat(0, 14).bold.has_value());  // mixed range
+    EXPECT_EQ(tf->getTextFormat(14, 15).size.value(), 20);   // back to the default after </font>
+    EXPECT_FALSE(tf->getTextFormat(0, 14).bold.has_value()); // mixed range
 }
 
 TEST(TextHtml, ParagraphsAlignAndDoNotAddTrailingBreaks) {
@@ -112,7 +114,8 @@ TEST(TextHtml, StyleSheetClassesAndBody) {
                                 "body { color: #FFFFFF; fontSize: 26; }"));
     auto tf = field("");
     tf->setStyleSheet(sheet);
-    tf->setHtmlText("<body><span class=\"HTMLTitle\">Title</span> plain <span class='HTMLOrange'>or</span></body>");
+    tf->setHtmlText(
+        "<body><span class=\"HTMLTitle\">Title</span> plain <span class='HTMLOrange'>or</span></body>");
     EXPECT_EQ(tf->text(), "Title plain or");
     TextFormat title = tf->getTextFormat(0, 5);
     EXPECT_EQ(title.color.value(), 0x6633CCu);
@@ -157,7 +160,7 @@ TEST(TextInput, TypingEditingSelectAllAndMaxChars) {
     EXPECT_EQ(tf->text(), "Squad");
     EXPECT_EQ(tf->caretIndex(), 5);
     stage->textInput(" one two");
-    EXPECT_EQ(tf->text(), "Squad on");  // cut at maxChars
+    EXPECT_EQ(tf->text(), "Squad on"); // cut at maxChars
     stage->keyDown(KeyboardEvent::BACKSPACE);
     EXPECT_EQ(tf->text(), "Squad o");
     stage->keyDown(KeyboardEvent::HOME);
@@ -166,7 +169,7 @@ TEST(TextInput, TypingEditingSelectAllAndMaxChars) {
     stage->keyDown('A', 'a', false, true);
     EXPECT_EQ(tf->selectionBeginIndex(), 0);
     EXPECT_EQ(tf->selectionEndIndex(), 6);
-    stage->textInput("\xD0\x9E\xD1\x82\xD1\x80\xD1\x8F\xD0\xB4");  // Cyrillic replaces the selection
+    stage->textInput("\xD0\x9E\xD1\x82\xD1\x80\xD1\x8F\xD0\xB4"); // Cyrillic replaces the selection
     EXPECT_EQ(tf->text(), "\xD0\x9E\xD1\x82\xD1\x80\xD1\x8F\xD0\xB4");
     EXPECT_EQ(tf->length(), 5);
     EXPECT_EQ(changes, 5);

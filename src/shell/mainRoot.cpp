@@ -75,6 +75,9 @@ void mainRoot::onAdded(Event&) {
     init_->setX(0.2 * _stage->stageWidth());
     init_->setY(0.5 * _stage->stageHeight());
     _stage->addChild(init_);
+    // Boxes raised while reading the files stay readable in front of the panel.
+    for (const auto& weakBox : init_->messages())
+        if (auto box = weakBox.lock(); box && box->parent() == _stage) _stage->addChild(box);
 
     auto self = std::static_pointer_cast<mainRoot>(shared());
     stageListeners_.push_back(_stage->addEventListener(Events::CLOSEWINDOW, self, &mainRoot::onCloseWindow));

@@ -205,6 +205,8 @@ TEST_F(MainMenu, SettingsFileThatCannotBeCreatedIsReported) {
     stage = std::make_shared<Stage>(1280, 720);
     driver = std::make_unique<DisplayDriver>(stage);
     stage->addChild(root = std::make_shared<mainRoot>());
+    // In front of the loading panel while the pictures load.
+    EXPECT_EQ(stage->getChildAt(stage->numChildren() - 1)->className(), "MessageBox");
     ASSERT_TRUE(runUntilMenu()) << "start-up must not hang";
     EXPECT_EQ(countOnStage("MessageBox"), 1);
     EXPECT_EQ(mainRoot::settingsData.Language, "Russian");

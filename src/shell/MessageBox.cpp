@@ -43,12 +43,15 @@ MessageBox::MessageBox(int mode_, std::string text, std::string caption, int w, 
     TextFormat hf = mainRoot::GlobalTextFormat;
     hf.align = TextAlign::Left;
     header_->setDefaultTextFormat(hf);
+    // One line high even when the caption is empty (a missing language key).
+    header_->setText("W");
+    const double lineHeight = header_->textHeight() + 2 * TextField::kGutter;
     header_->setText(caption);
     header_->setAutoSize(TextFieldAutoSize::None);
     header_->setBackground(true);
     header_->setBackgroundColor(mainRoot::style.red);
     header_->setWidth(W);
-    header_->setHeight(header_->textHeight() + 2 * TextField::kGutter);
+    header_->setHeight(lineHeight);
     window_->addChild(header_);
     const double headerH = header_->height();
 

@@ -40,6 +40,9 @@ TEST_F(Dialogs, MessageBoxShowsItsTextsAsPlainText) {
     ASSERT_NE(confirm->SaveButton, nullptr);
     EXPECT_EQ(confirm->SaveButton->caption(), "Да");
     EXPECT_LT(confirm->SaveButton->x(), confirm->CloseButton->x());
+    // A caption from a missing key still leaves a band one line high.
+    MessageBox untitled(0, "text", "");
+    EXPECT_DOUBLE_EQ(untitled.header()->height(), box->header()->height());
 }
 
 TEST_F(Dialogs, MessageBoxIsCentredAndItsBackdropTakesTheClicks) {

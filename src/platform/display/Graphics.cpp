@@ -61,6 +61,7 @@ cairo_t* scratchContext() {
 } // namespace
 
 void Graphics::changed() {
+    boundsCache_.reset();
     if (onChange_) onChange_();
 }
 
@@ -295,6 +296,12 @@ struct Extent {
 } // namespace
 
 Rect Graphics::bounds() const {
+    if (boundsCache_) return *boundsCache_;
+    boundsCache_ = computeBounds();
+    return *boundsCache_;
+}
+
+Rect Graphics::computeBounds() const {
     Extent e;
     for (auto& g : groups_) {
         if (g.fill)
@@ -324,6 +331,9 @@ void Graphics::appendPath(cairo_t* cr, const Contour& c) {
 }
 
 bool Graphics::hitTest(const Point& p) const {
+    // Most tests miss: reject outside the drawn extent (a hairline reaches one pixel).
+    Rect b = bounds();
+    if (p.x < b.x - 1 || p.y < b.y - 1 || p.x > b.right() + 1 || p.y > b.bottom() + 1) return false;
     cairo_t* cr = scratchContext();
     bool hit = false;
     for (auto it = groups_.rbegin(); it != groups_.rend() && !hit; ++it) {

@@ -114,6 +114,7 @@ private:
         std::vector<Stroke> strokes;
     };
 
+    Rect computeBounds() const;
     Group& group();
     void startFill(Fill fill);
     void closeFill();
@@ -129,6 +130,7 @@ private:
     Point pen_;
     bool fillOpen_ = false;
     ChangeCallback onChange_;
+    mutable std::optional<Rect> boundsCache_;
 };
 
 } // namespace vaelgrim

@@ -218,6 +218,32 @@ TEST(TextureSet, EquipmentIsDrawnAtItsStorageFootprint) {
     }
 }
 
+TEST(TextureSet, StretchedPicturesHaveTheShapeTheyAreShownIn) {
+    // Width over height of the place each picture is stretched to; 3 % slack.
+    const std::vector<std::pair<std::string, double>> shape = {
+        {"Surface/", 1.0},          {"MapObjects/", 1.0},       {"Icons/", 1.0},
+        {"Capital/Market", 1.2},    {"Capital/Units", 1.2},     {"Capital/Altar", 1.2},
+        {"Capital/Buildings", 1.2}, {"Capital/Workshop", 1.2},  {"Capital/Infirmary", 1.2},
+        {"Capital/Alchemy", 1.2},   {"Capital/Map", 1.2},       {"Capital/Upgrade", 1.2},
+        {"Capital/Create", 1.2},    {"Capital/InProgress", 1.2}, {"Capital/CreateNew", 1.2},
+        {"Capital/Skeleton", 0.81}, {"SkillCards/", 0.83},      {"Other/bBG", 0.8},
+        {"Other/rBG", 0.8},         {"Other/gBG", 0.8},         {"Leaders/", 1.0},
+        {"Background/Background", 16.0 / 9}, {"Background/Victory", 16.0 / 9},
+        {"Background/Defeat", 16.0 / 9},
+    };
+    for (const auto& [prefix, ratio] : shape) {
+        bool seen = false;
+        for (const auto& [name, p] : manifest()) {
+            if (name.rfind(prefix, 0) == 0) {
+                seen = true;
+                const double actual = static_cast<double>(p.width) / p.height;
+                EXPECT_NEAR(actual, ratio, ratio * 0.03) << name;
+            }
+        }
+        EXPECT_TRUE(seen) << prefix;
+    }
+}
+
 TEST(TextureSet, PicturesStaySharpOnA1080LineScreen) {
     // Smallest short side per group: 1.5 times the largest design size a 720-line screen
     // shows the group at.

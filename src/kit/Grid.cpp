@@ -51,7 +51,9 @@ std::shared_ptr<GridColumn> Grid::insertColumn() {
         cell->repaint();
         rowArea_->addChild(cell);
     }
-    columnWidthChanged();
+    // Only the viewport is measured again: the other cells keep their colours and the
+    // selected row its look.
+    measure();
     return column;
 }
 

@@ -213,6 +213,20 @@ TEST_F(GridTest, ClearDropsRowsAndCellWidthStretchesAHeading) {
     EXPECT_EQ(grid->Insert(), 0);
 }
 
+TEST_F(GridTest, ALateColumnLeavesTheSelectionAndOwnColoursAlone) {
+    columns({100});
+    rows(2); // row 1 selected
+    auto& own = *grid->dataController()[0][0];
+    own.setColor(0x00CC33);
+    grid->insertColumn();
+    EXPECT_EQ(own.color(), 0x00CC33);
+    EXPECT_EQ(fillOf(own), 0x00CC33u);
+    EXPECT_EQ(grid->dataController()[1][0]->color(), -1);
+    EXPECT_EQ(fillOf(*grid->dataController()[1][0]), 0x333333u);
+    EXPECT_EQ(fillOf(*grid->dataController()[1][1]), 0x333333u);
+    EXPECT_EQ(fillOf(*grid->dataController()[0][1]), 0x999999u);
+}
+
 TEST_F(GridTest, ColumnsJoiningOrWideningLaterReachEveryRow) {
     columns({100});
     rows(2);

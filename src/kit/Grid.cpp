@@ -215,12 +215,9 @@ void Grid::columnVisibilityChanged(GridColumn& column) {
 
 void Grid::measure() {
     double w = 0;
-    bool first = true;
-    for (auto& c : columns_) {
-        if (!c->visible()) continue;
-        w += c->width() + (first ? 0 : tab_);
-        first = false;
-    }
+    // A gap before every visible column but the very first one, hidden or not.
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i]->visible()) w += columns_[i]->width() + (i == 0 ? 0 : tab_);
     viewportWidth_ = w;
     using Policy = ScrollPane::ScrollPolicy;
     viewport_->setHorizontalScrollPolicy(showHorzScrollBar_ ? Policy::Auto : Policy::Off);

@@ -59,6 +59,13 @@ TEST_F(GridTest, WidthCountsVisibleColumnsAndTheViewportItsGaps) {
     EXPECT_DOUBLE_EQ(grid->viewportWidth(), 305);
     EXPECT_DOUBLE_EQ(grid->columns()[1]->x(), 205);
     EXPECT_DOUBLE_EQ(grid->viewport()->y(), 35);
+    // With the first column hidden every visible column gets its gap in the viewport,
+    // while width still leaves it out after the last column.
+    auto other = stage->addChild(std::make_shared<Grid>());
+    for (double w : {80, 200, 100}) other->insertColumn()->setWidth(w);
+    other->columns()[0]->setVisible(false);
+    EXPECT_DOUBLE_EQ(other->width(), 305);
+    EXPECT_DOUBLE_EQ(other->viewportWidth(), 310);
 }
 
 TEST_F(GridTest, HiddenColumnKeepsValuesWithoutShowingCells) {

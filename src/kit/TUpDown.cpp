@@ -75,6 +75,9 @@ void TUpDown::setTextFormat(const std::shared_ptr<TextFormat>& format) {
     textFormat_ = format;
     caption->setDefaultTextFormat(*textFormat_);
     caption->setText(caption->text());
+    // The value text takes the whole format (its face stays through later values),
+    // then is written again centred.
+    valueText->setDefaultTextFormat(*textFormat_);
     writeValue();
     repaint();
 }

@@ -98,6 +98,18 @@ TEST_F(UpDownTest, SameFormatObjectWaitsForTheNextDifferentValue) {
     EXPECT_EQ(s->valueText->defaultTextFormat().align, TextAlign::Center);
 }
 
+TEST_F(UpDownTest, ANewFormatGivesTheValueItsFaceThroughLaterValues) {
+    auto format = std::make_shared<TextFormat>("Moyenage", 26, 0xFFFFFF);
+    s->setTextFormat(format);
+    EXPECT_EQ(s->valueText->defaultTextFormat().font, "Moyenage");
+    EXPECT_EQ(s->caption->defaultTextFormat().font, "Moyenage");
+    format->size = 30;
+    s->setValue(7);
+    EXPECT_EQ(s->valueText->defaultTextFormat().font, "Moyenage");
+    EXPECT_EQ(s->valueText->defaultTextFormat().size, 30);
+    EXPECT_EQ(s->valueText->defaultTextFormat().align, TextAlign::Center);
+}
+
 TEST_F(UpDownTest, LayoutWithAndWithoutTheCaption) {
     s->setWidth(300);
     s->setHeight(40);

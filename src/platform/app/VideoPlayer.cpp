@@ -42,6 +42,8 @@ std::shared_ptr<BitmapData> VideoPlayer::picture() const { return bitmap_->bitma
 bool VideoPlayer::play(const std::string& path) {
     stop();
     error_.clear();
+    duration_ = 0;
+    videoWidth_ = videoHeight_ = 0;
     if (!decoder_.open(path)) {
         failPlayback(decoder_.error());
         return false;

@@ -243,6 +243,7 @@ TEST_F(VideoPlayerTest, FilesThatCannotBePlayedAreReportedAndLeaveTheAreaEmpty) 
         EXPECT_FALSE(player->playing());
         EXPECT_FALSE(player->error().empty());
         EXPECT_FALSE(player->picture());
+        EXPECT_EQ(player->duration(), 0) << "nothing of the replaced video is left";
         ASSERT_EQ(count(VideoEvent::ERROR), 1);
         EXPECT_EQ(events.back().message, player->error());
         advance(2);

@@ -125,10 +125,23 @@ std::string LanguageTexts::lineBreaks(std::string text) {
 
 std::string LanguageTexts::fill(std::string text,
                                 std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+    // Values already put in are never searched again: a squad name the player typed
+    // as "%Days" must not take the place of the real "%Days".
+    std::vector<std::pair<size_t, size_t>> filled; // start and length, in text order
     for (const auto& [placeholder, value] : values) {
         if (placeholder.empty()) continue;
         size_t pos = text.find(placeholder);
-        if (pos != std::string::npos) text.replace(pos, placeholder.size(), value);
+        for (const auto& [start, length] : filled) {
+            if (pos == std::string::npos) break;
+            if (pos + placeholder.size() <= start) break;
+            if (pos < start + length) pos = text.find(placeholder, start + length);
+        }
+        if (pos == std::string::npos) continue;
+        text.replace(pos, placeholder.size(), value);
+        auto at = filled.begin();
+        while (at != filled.end() && at->first < pos) ++at;
+        for (auto later = at; later != filled.end(); ++later) later->first += value.size() - placeholder.size();
+        filled.insert(at, {pos, value.size()});
     }
     return text;
 }

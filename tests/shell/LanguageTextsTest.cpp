@@ -51,6 +51,11 @@ TEST(LanguageTexts, FillReplacesFirstOccurrenceOnly) {
     EXPECT_EQ(LanguageTexts::fill("%Squad reached %Col:%Row, %Squad rests", {{"%Squad", "Bone<b>"}, {"%Col", "3"},
                                                                               {"%Row", "4"}, {"%Days", "9"}}),
               "Bone<b> reached 3:4, %Squad rests");
+    // A value that spells a later placeholder stays as it was typed.
+    EXPECT_EQ(LanguageTexts::fill("%Squad arrives in %Days days, %HP", {{"%Squad", "%Days %HP"}, {"%Days", "2"},
+                                                                       {"%HP", "7"}}),
+              "%Days %HP arrives in 2 days, 7");
+    EXPECT_EQ(LanguageTexts::fill("%A%B", {{"%B", "%A"}, {"%A", "x"}}), "x%A");
     EXPECT_EQ(LanguageTexts::lineBreaks("a%nb%n%n"), "a\nb\n\n");
 }
 

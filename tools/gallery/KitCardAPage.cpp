@@ -12,12 +12,12 @@ namespace vaelgrim {
 namespace {
 
 std::shared_ptr<CardA> tile(Stage& stage, const std::string& text, double x, double y, double w = 150,
-                            double h = 110) {
+                            double h = 110, double fontSize = 20) {
     auto t = stage.addChild(std::make_shared<CardA>());
     t->setWidth(w);
     t->setHeight(h);
     t->setColor(0x003333);
-    t->caption->setDefaultTextFormat(TextFormat("Moyenage", 20, 0xFFFFFF));
+    t->caption->setDefaultTextFormat(TextFormat("Moyenage", fontSize, 0xFFFFFF));
     t->caption->setWordWrap(true);
     t->caption->setText(text);
     t->caption->setTextFormat([] {
@@ -46,9 +46,10 @@ GalleryPage::Registration page("kit-carda", [](Stage& stage) {
     grey->setAlpha(0.5);
 
     GalleryPage::caption(stage, "long captions (wrapped in the lower third)", 30, 170);
-    tile(stage, longLatin(), 30, 195, 200, 150)->setBitmap(picture("Icons/Destroy.png"));
-    tile(stage, longCyrillic(), 250, 195, 200, 150)->setBitmap(picture("Icons/Destroy.png"));
-    tile(stage, "100 x 54", 470, 195, 100, 54)->setBitmap(picture("Icons/Exp.png"));
+    // Sizes as the screens pick them: the caption's lines fit the lower third.
+    tile(stage, longLatin(), 30, 195, 240, 150, 18)->setBitmap(picture("Icons/Destroy.png"));
+    tile(stage, longCyrillic(), 290, 195, 240, 150, 18)->setBitmap(picture("Icons/Destroy.png"));
+    tile(stage, "100 x 54", 550, 195, 100, 54, 12)->setBitmap(picture("Icons/Exp.png"));
 
     GalleryPage::caption(stage, "Tools::StrToBmp badges, 48 px: the font shrinks until the text fits", 30, 380);
     double x = 30;

@@ -67,11 +67,14 @@ uint64_t filterRevision(const DisplayObject& o) {
 struct Renderer::Impl {
     struct Texture {
         SDL_Texture* texture = nullptr;
+        cairo_surface_t* pixels = nullptr; // kept for screen blending done by hand
         int x = 0, y = 0, w = 0, h = 0;
         bool premultiplied = false;
         void reset() {
             if (texture) SDL_DestroyTexture(texture);
             texture = nullptr;
+            if (pixels) cairo_surface_destroy(pixels);
+            pixels = nullptr;
         }
     };
     struct Entry {
@@ -108,7 +111,6 @@ struct Renderer::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr; // headless frame buffer
     bool headless = false;
-    bool screenBlendWorks = true;
     Stats stats;
     std::unordered_map<const DisplayObject*, std::unique_ptr<Entry>> cache;
     std::unordered_map<const BitmapData*, std::unique_ptr<Picture>> pictures;
@@ -139,7 +141,7 @@ struct Renderer::Impl {
         return *slot;
     }
 
-    bool makeTexture(Texture& t, Rasterizer::Raster& r, bool premultiplied) {
+    bool makeTexture(Texture& t, Rasterizer::Raster& r, bool premultiplied, bool keepPixels) {
         if (!t.texture || t.w != r.width || t.h != r.height) {
             t.reset();
             t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
@@ -150,12 +152,15 @@ struct Renderer::Impl {
             }
         }
         uploadPixels(t.texture, r.surface, premultiplied);
+        if (t.pixels) cairo_surface_destroy(t.pixels);
+        t.pixels = keepPixels ? cairo_surface_reference(r.surface) : nullptr;
         t.x = r.x, t.y = r.y, t.w = r.width, t.h = r.height;
         t.premultiplied = premultiplied;
         return true;
     }
 
-    void setBlend(SDL_Texture* tex, BlendMode mode, double alpha, bool premultiplied) {
+    // False when SDL cannot blend this way (screen on the software renderer).
+    bool setBlend(SDL_Texture* tex, BlendMode mode, double alpha, bool premultiplied) {
         SDL_BlendMode sdl = SDL_BLENDMODE_BLEND;
         switch (mode) {
         case BlendMode::Multiply:
@@ -172,24 +177,57 @@ struct Renderer::Impl {
         default:
             break;
         }
-        if (SDL_SetTextureBlendMode(tex, sdl) != 0) {
-            // SDL's software renderer has no custom modes: screen falls back to add.
-            if (screenBlendWorks) Log::trace("Renderer: screen blending unsupported here, drawing it as add");
-            screenBlendWorks = false;
-            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
-        }
+        bool ok = SDL_SetTextureBlendMode(tex, sdl) == 0;
         Uint8 a = Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
         SDL_SetTextureAlphaMod(tex, a);
         Uint8 c = premultiplied ? a : 255;
         SDL_SetTextureColorMod(tex, c, c, c);
+        return ok;
+    }
+
+    // Screen by hand: read what lies under the texture, combine, write it back.
+    void screenByHand(const Texture& t, const SDL_Rect& dst, double alpha) {
+        SDL_Rect out{0, 0, outW, outH};
+        SDL_Rect area;
+        if (!SDL_IntersectRect(&dst, &out, &area)) return;
+        std::vector<uint32_t> under(size_t(area.w) * area.h);
+        if (SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_ARGB8888, under.data(), area.w * 4) != 0)
+            return;
+        cairo_surface_flush(t.pixels);
+        const unsigned char* src = cairo_image_surface_get_data(t.pixels);
+        int stride = cairo_image_surface_get_stride(t.pixels);
+        float k = float(std::clamp(alpha, 0.0, 1.0));
+        for (int y = 0; y < area.h; ++y) {
+            auto* row = reinterpret_cast<const uint32_t*>(src + (y + area.y - dst.y) * stride);
+            for (int x = 0; x < area.w; ++x) {
+                uint32_t s = row[x + area.x - dst.x], d = under[size_t(y) * area.w + x];
+                uint32_t o = 0xFF000000u;
+                for (int shift : {16, 8, 0}) {
+                    float sc = ((s >> shift) & 0xFF) / 255.0f * k, dc = ((d >> shift) & 0xFF) / 255.0f;
+                    o |= uint32_t(std::lround((sc + dc - sc * dc) * 255)) << shift;
+                }
+                under[size_t(y) * area.w + x] = o;
+            }
+        }
+        SDL_Texture* tmp =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, area.w, area.h);
+        if (!tmp) return;
+        SDL_UpdateTexture(tmp, nullptr, under.data(), area.w * 4);
+        SDL_SetTextureBlendMode(tmp, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, tmp, nullptr, &area);
+        SDL_RenderFlush(renderer);
+        SDL_DestroyTexture(tmp);
     }
 
     void drawTexture(const Texture& t, const Matrix& g, double alpha, BlendMode mode) {
         if (!t.texture) return;
-        setBlend(t.texture, mode, alpha, t.premultiplied);
+        bool blends = setBlend(t.texture, mode, alpha, t.premultiplied);
         SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeNearest);
         SDL_Rect dst{int(std::lround(g.tx)) + t.x, int(std::lround(g.ty)) + t.y, t.w, t.h};
-        SDL_RenderCopy(renderer, t.texture, nullptr, &dst);
+        if (!blends && mode == BlendMode::Screen && t.pixels)
+            screenByHand(t, dst, alpha);
+        else
+            SDL_RenderCopy(renderer, t.texture, nullptr, &dst);
         ++stats.texturesDrawn;
     }
 
@@ -218,7 +256,7 @@ struct Renderer::Impl {
     bool drawPicture(const Bitmap& bitmap, const Matrix& g, double alpha, BlendMode mode) {
         auto& data = bitmap.bitmapData();
         if (!data || data->width() == 0 || data->height() == 0) return true;
-        if (g.b != 0 || g.c != 0 || mode == BlendMode::Multiply) return false;
+        if (g.b != 0 || g.c != 0 || mode == BlendMode::Multiply || mode == BlendMode::Screen) return false;
         SDL_Texture* tex = pictureTexture(data);
         if (!tex) return true;
         setBlend(tex, mode, alpha, false);
@@ -245,7 +283,9 @@ struct Renderer::Impl {
         }
         std::optional<Rect> limit;
         if (e.contentHuge) limit = screenLimit(g);
-        if (!same || e.contentLimit != limit || e.content.premultiplied != premultiplied) {
+        bool screen = o.blendMode() == BlendMode::Screen;
+        if (!same || e.contentLimit != limit || e.content.premultiplied != premultiplied ||
+            screen != (e.content.pixels != nullptr)) {
             Rasterizer::Raster r = Rasterizer::content(o, lin, limit);
             e.contentLimit = limit;
             ++stats.rasterizations;
@@ -253,7 +293,7 @@ struct Renderer::Impl {
             e.contentRevision = o.revision();
             e.contentLinear = lin;
             if (r) {
-                if (!makeTexture(e.content, r, premultiplied)) e.content.reset();
+                if (!makeTexture(e.content, r, premultiplied, screen)) e.content.reset();
             } else {
                 e.content.reset();
             }
@@ -282,7 +322,9 @@ struct Renderer::Impl {
         std::optional<Rect> limit;
         if (e.groupHuge) limit = screenLimit(g);
         bool premultiplied = o.blendMode() == BlendMode::Multiply;
-        if (!same || e.groupLimit != limit || e.group.premultiplied != premultiplied) {
+        bool screen = o.blendMode() == BlendMode::Screen;
+        if (!same || e.groupLimit != limit || e.group.premultiplied != premultiplied ||
+            screen != (e.group.pixels != nullptr)) {
             Rasterizer::Raster r = Rasterizer::subtree(o, lin, limit);
             ++stats.rasterizations;
             e.groupValid = true;
@@ -291,7 +333,7 @@ struct Renderer::Impl {
             e.groupLinear = lin;
             e.groupLimit = limit;
             if (r) {
-                if (!makeTexture(e.group, r, premultiplied)) e.group.reset();
+                if (!makeTexture(e.group, r, premultiplied, screen)) e.group.reset();
             } else {
                 e.group.reset();
             }

@@ -123,10 +123,9 @@ TEST_F(RendererTest, BlendModesAndAlphaProbe) {
     };
     // Over a background of 0x804020.
     const Case cases[] = {
-        {BlendMode::Normal, 1, 0x00FF00, 0xFF00FF00},
-        {BlendMode::Normal, 0.5, 0x00FF00, 0xFF409F10},
-        {BlendMode::Multiply, 1, 0x808080, 0xFF402010},
-        {BlendMode::Add, 1, 0x404040, 0xFFC08060},
+        {BlendMode::Normal, 1, 0x00FF00, 0xFF00FF00},   {BlendMode::Normal, 0.5, 0x00FF00, 0xFF409F10},
+        {BlendMode::Multiply, 1, 0x808080, 0xFF402010}, {BlendMode::Add, 1, 0x404040, 0xFFC08060},
+        {BlendMode::Screen, 1, 0x808080, 0xFFC0A090},
     };
     for (const Case& c : cases) {
         stage->removeChildren();

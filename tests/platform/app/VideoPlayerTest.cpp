@@ -3,6 +3,7 @@
 #include "platform/app/VideoPlayer.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/FrameRegistry.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 
 #include <SDL.h>
@@ -310,16 +311,23 @@ TEST_F(VideoPlayerTest, APlayerDroppedWhilePlayingOrFromItsOwnEventIsNeverCalled
     EXPECT_EQ(FrameRegistry::instance().size(), frameListeners);
 }
 
-TEST_F(VideoPlayerTest, RendererShowsEachNewPictureWithoutRasterizing) {
-    auto renderer = Renderer::createHeadless(200, 150);
-    player->setX(20);
-    player->setY(10);
-    auto pixel = [&](int x, int y) {
+class VideoRenderTest : public VideoPlayerTest {
+protected:
+    void SetUp() override {
+        VideoPlayerTest::SetUp();
+        player->setX(20);
+        player->setY(10);
+    }
+    uint32_t pixel(int x, int y) {
         SDL_Rect r{x, y, 1, 1};
         uint32_t p = 0;
         SDL_RenderReadPixels(renderer->sdlRenderer(), &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
         return p;
-    };
+    }
+    std::unique_ptr<Renderer> renderer = Renderer::createHeadless(200, 150);
+};
+
+TEST_F(VideoRenderTest, EachNewPictureIsUploadedNotRasterized) {
     ASSERT_TRUE(player->play(video("mpeg4")));
     renderer->render(*stage, 0x0000FF);
     uint64_t rasterized = renderer->stats().rasterizations, uploads = renderer->stats().uploads;
@@ -332,6 +340,18 @@ TEST_F(VideoPlayerTest, RendererShowsEachNewPictureWithoutRasterizing) {
     renderer->render(*stage, 0x0000FF);
     EXPECT_EQ(renderer->stats().rasterizations, rasterized);
     EXPECT_EQ(renderer->stats().uploads, uploads + 1) << "one upload per new picture, none for a repeated frame";
+}
+
+TEST_F(VideoRenderTest, ACachedParentRedrawsWithEachNewPicture) {
+    auto cached = stage->addChild(std::make_shared<Sprite>());
+    cached->addChild(player);
+    cached->setCacheAsBitmap(true);
+    ASSERT_TRUE(player->play(video("mpeg4")));
+    renderer->render(*stage, 0x0000FF);
+    EXPECT_COLOUR(pixel(100, 40), kColours[0]);
+    advance(0.25);
+    renderer->render(*stage, 0x0000FF);
+    EXPECT_COLOUR(pixel(100, 40), kColours[2]);
 }
 
 } // namespace

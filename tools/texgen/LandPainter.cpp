@@ -191,8 +191,10 @@ void LandPainter::forest(Canvas& c, uint32_t seed) {
     });
     Rng rng(seed);
     blades(c, rng, static_cast<int>(s * s / 90), Rgb::hex(0x0C160A), Rgb::hex(0x4E6A30), s / 50, 0.5);
-    crowns(c, rng, 26, Rgb::hex(0x143018), Rgb::hex(0x5E8A3C), s * 0.06, s * 0.11);
-    crowns(c, rng, 10, Rgb::hex(0x0F2412), Rgb::hex(0x3F6A35), s * 0.04, s * 0.07);
+    // Many small, low-contrast crowns: the battlefield tiles this at full size under
+    // 30-pixel fighters, who must still stand out.
+    crowns(c, rng, 60, Rgb::hex(0x163219), Rgb::hex(0x4A7232), s * 0.035, s * 0.065);
+    crowns(c, rng, 24, Rgb::hex(0x12291A), Rgb::hex(0x3A5F30), s * 0.025, s * 0.045);
 }
 
 void LandPainter::demon(Canvas& c, uint32_t seed, bool bright) {

@@ -1,4 +1,4 @@
-#include "MapPreview.h"
+#include "ScreenPreview.h"
 
 #include "Noise.h"
 #include "Shapes.h"
@@ -11,19 +11,23 @@ namespace vaelgrim {
 
 namespace {
 
-void fill(cairo_t* cr, cairo_surface_t* pic, double x, double y, double s, bool hex, bool smooth) {
+void fill(cairo_t* cr, cairo_surface_t* pic, double x, double y, double s, bool hex, bool smooth,
+          double sh = 0) {
     if (!pic) {
         return;
+    }
+    if (sh <= 0) {
+        sh = s;
     }
     cairo_save(cr);
     if (hex) {
         hexPath(cr, x, y, s);
     } else {
-        cairo_rectangle(cr, x, y, s, s);
+        cairo_rectangle(cr, x, y, s, sh);
     }
     cairo_clip(cr);
     cairo_translate(cr, x, y);
-    cairo_scale(cr, s / cairo_image_surface_get_width(pic), s / cairo_image_surface_get_height(pic));
+    cairo_scale(cr, s / cairo_image_surface_get_width(pic), sh / cairo_image_surface_get_height(pic));
     cairo_set_source_surface(cr, pic, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
@@ -32,7 +36,7 @@ void fill(cairo_t* cr, cairo_surface_t* pic, double x, double y, double s, bool 
 
 }  // namespace
 
-void MapPreview::write(const std::string& path, const Lookup& picture, int cell) {
+void ScreenPreview::map(const std::string& path, const Lookup& picture, int cell) {
     const int cols = 10, rows = 8;
     const int w = static_cast<int>(cell * (cols + 0.5)), h = static_cast<int>(cell * (rows * 0.775 + 0.225));
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
@@ -102,6 +106,73 @@ void MapPreview::write(const std::string& path, const Lookup& picture, int cell)
                 cairo_stroke(cr);
                 fill(cr, picture("Icons/Move"), ix, iy, d, false, true);
             }
+        }
+    }
+    cairo_destroy(cr);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    cairo_surface_write_to_png(s, path.c_str());
+    cairo_surface_destroy(s);
+}
+
+void ScreenPreview::battle(const std::string& path, const Lookup& picture) {
+    const int W = 1280, H = 720;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
+    cairo_t* cr = cairo_create(s);
+    auto at = [&](const std::string& key, double x, double y) {
+        cairo_surface_t* p = picture(key);
+        if (p) {
+            cairo_set_source_surface(cr, p, x, y);
+            cairo_paint(cr);
+        }
+    };
+    if (cairo_surface_t* table = picture("Other/Table")) {
+        cairo_pattern_t* pat = cairo_pattern_create_for_surface(table);
+        cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
+        cairo_set_source(cr, pat);
+        cairo_paint(cr);
+        cairo_pattern_destroy(pat);
+    }
+    auto width = [&](const std::string& k) { cairo_surface_t* p = picture(k); return p ? cairo_image_surface_get_width(p) : 0; };
+    auto height = [&](const std::string& k) { cairo_surface_t* p = picture(k); return p ? cairo_image_surface_get_height(p) : 0; };
+    at("Other/Compass", -0.1 * width("Other/Compass"), -0.2 * height("Other/Compass"));
+    at("Other/Spyglass", W - 0.8 * width("Other/Spyglass"), -0.3 * height("Other/Spyglass"));
+    at("Other/Spot", W - 0.9 * width("Other/Spot"), H - 0.8 * height("Other/Spot"));
+    // The field: half the stage, cells of 30 pixels, the forest's land.
+    const int cs = 30, cols = W / 2 / cs, rows = H / 2 / cs;
+    const double fx = W / 4.0, fy = H / 8.0;
+    if (cairo_surface_t* land = picture("Surface/2")) {
+        cairo_save(cr);
+        cairo_rectangle(cr, fx, fy, cols * cs, rows * cs);
+        cairo_clip(cr);
+        cairo_pattern_t* pat = cairo_pattern_create_for_surface(land);
+        cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
+        cairo_matrix_t m;
+        cairo_matrix_init_translate(&m, -fx, -fy);
+        cairo_pattern_set_matrix(pat, &m);
+        cairo_set_source(cr, pat);
+        cairo_paint(cr);
+        cairo_pattern_destroy(pat);
+        cairo_restore(cr);
+    }
+    Rng rng(3);
+    for (int c = 0; c < cols; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            const double roll = rng.uniform(0, 100);
+            const char* deco = roll < 6 ? "MapObjects/MiniMap/Mountains" : roll < 11 ? "MapObjects/Cities/2/6"
+                             : roll < 14 ? "MapObjects/Cities/2/7" : nullptr;
+            if (deco) {
+                fill(cr, picture(deco), fx + c * cs, fy + r * cs, cs, false, true);
+            }
+        }
+    }
+    const char* foes[] = {"Units/6", "Units/7", "Units/8", "Units/9"};
+    for (int i = 0; i < 8; ++i) {
+        const double ux = fx + (2 + i % 2) * cs, uy = fy + (1 + i * 1.3) * cs;
+        fill(cr, picture("Units/1"), ux, uy, cs, false, true);
+        const double ex = fx + (cols - 4 + i % 3) * cs, ey = fy + (1 + i * 1.2) * cs;
+        fill(cr, picture(foes[i % 4]), ex, ey, cs, false, true);
+        if (i % 3 == 0) {
+            fill(cr, picture(i % 2 ? "Other/Blood" : "Other/UndeadBlood"), ex - cs, ey + 10, cs, false, true);
         }
     }
     cairo_destroy(cr);

@@ -4,7 +4,7 @@
 #include "ContactSheet.h"
 #include "IconSet.h"
 #include "Manifest.h"
-#include "MapPreview.h"
+#include "ScreenPreview.h"
 #include "Texgen.h"
 
 #include <iostream>
@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
                 ContactSheet::write(args["--sheets"] + "/" + group + ".png", group, pictures, cell);
             }
             if (only.empty()) {
-                MapPreview::write(args["--sheets"] + "/MapPreview.png",
-                                  [&](const std::string& k) { return texgen.picture(k); });
+                const auto lookup = [&](const std::string& k) { return texgen.picture(k); };
+                ScreenPreview::map(args["--sheets"] + "/MapPreview.png", lookup);
+                ScreenPreview::battle(args["--sheets"] + "/BattlePreview.png", lookup);
             }
         }
         std::cout << "texgen: " << manifest.entries().size() - failures << " pictures, "

@@ -102,6 +102,7 @@ struct Renderer::Impl {
         SDL_Texture* texture = nullptr;
         uint64_t revision = 0;
         uint64_t lastUsed = 0;
+        int w = 0, h = 0;
         ~Picture() {
             if (texture) SDL_DestroyTexture(texture);
         }
@@ -241,10 +242,17 @@ struct Renderer::Impl {
         }
         slot->lastUsed = stats.frames;
         if (!slot->texture || slot->revision != data->revision()) {
-            if (slot->texture) SDL_DestroyTexture(slot->texture);
-            slot->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                              std::max(1, data->width()), std::max(1, data->height()));
+            int w = std::max(1, data->width()), h = std::max(1, data->height());
+            // Pictures that change every frame (video) keep their texture while the size stays.
+            if (slot->texture && (slot->w != w || slot->h != h)) {
+                SDL_DestroyTexture(slot->texture);
+                slot->texture = nullptr;
+            }
+            if (!slot->texture)
+                slot->texture =
+                    SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
             if (!slot->texture) return nullptr;
+            slot->w = w, slot->h = h;
             uploadPixels(slot->texture, data->surface(), false);
             slot->revision = data->revision();
             ++stats.uploads;

@@ -103,6 +103,14 @@ void TUpDown::writeValue() {
     f.align = TextAlign::Center;
     valueText->setDefaultTextFormat(f);
     valueText->setText(std::to_string(value_));
+    fitValueBox();
+}
+
+void TUpDown::fitValueBox() {
+    // Text fields draw from their top: the box is one line high and centred down, and
+    // follows a grown font at once, so a value assigned after the last redraw is not cut.
+    valueText->setHeight(valueText->textHeight() + 2 * TextField::kGutter);
+    valueText->setY((h_ - valueText->height()) / 2);
 }
 
 void TUpDown::repaint() {
@@ -149,11 +157,9 @@ void TUpDown::repaint() {
     g.beginFill(kBlack);
     g.drawRect(boxX, 0, boxW, h);
     g.endFill();
-    // Text fields draw from their top: the box is one line high and centred down.
     valueText->setWidth(boxW);
-    valueText->setHeight(valueText->textHeight() + 2 * TextField::kGutter);
     valueText->setX(boxX);
-    valueText->setY((h - valueText->height()) / 2);
+    fitValueBox();
 }
 
 void TUpDown::click(int delta) {

@@ -52,6 +52,7 @@ public:
 
 private:
     void writeValue();
+    void fitValueBox();
     void click(int delta);
 
     int value_ = -1;

@@ -98,6 +98,18 @@ TEST_F(UpDownTest, SameFormatObjectWaitsForTheNextDifferentValue) {
     EXPECT_EQ(s->valueText->defaultTextFormat().align, TextAlign::Center);
 }
 
+TEST_F(UpDownTest, AFontGrownAfterTheLastRedrawIsNotCut) {
+    s->setWidth(260);
+    s->setHeight(80);
+    s->setValue(5);
+    auto format = s->textFormat();
+    format->size = 60;
+    s->setValue(6); // no redraw follows
+    auto& t = *s->valueText;
+    EXPECT_GE(t.height(), t.textHeight());
+    EXPECT_DOUBLE_EQ(t.y(), (80 - t.height()) / 2);
+}
+
 TEST_F(UpDownTest, ANewFormatGivesTheValueItsFaceThroughLaterValues) {
     auto format = std::make_shared<TextFormat>("Moyenage", 26, 0xFFFFFF);
     s->setTextFormat(format);

@@ -231,7 +231,7 @@ void BM_DraggedMapFrame(benchmark::State& state) {
     state.counters["floor_ms"] = floorFrame * 1000;
     state.counters["floor_textures"] = double(floor.textures.size());
     state.counters["ratio_to_floor"] = frame / floorFrame;
-    if (renderer.stats().rasterizations != s.rasterizations)
+    if (renderer.stats().rasterizations != first.rasterizations)
         state.SetLabel("unchanged objects were rasterized again");
 }
 BENCHMARK(BM_DraggedMapFrame)->ArgName("cachedButtons")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

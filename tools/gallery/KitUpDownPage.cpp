@@ -35,8 +35,10 @@ GalleryPage::Registration page("kit-updown", [](Stage& stage) {
     cyr->caption->setText(kitgallery::longCyrillic());
     cyr->setCaptionVisible(true);
 
-    // The army screen's way: grow the format in place until the first line fills the height.
-    auto grown = stepper(stage, "font grown to the height", 7, 530, 150, 300, 80);
+    // The army screen's way: the global face, grown in place until the first line fills
+    // the height.
+    auto grown = stepper(stage, "global face, grown to the height", 7, 530, 150, 300, 80);
+    grown->setTextFormat(std::make_shared<TextFormat>("Moyenage", 20, 0xFFFFFF));
     auto f = grown->textFormat();
     for (int size = 20; size < 200; size += 2) {
         f->size = size;

@@ -497,12 +497,24 @@ void ScenePainter::help(Canvas& c, const ManifestEntry& e, uint32_t seed) {
             cairo_stroke(cr);
         }
     } else if (kind == "row") {
-        // pictures=a,b,>,c: a row of pictures, ">" drawing an arrow between them.
+        // pictures=a,b,>,c: a row of pictures at their own shape, ">" an arrow between them.
         const auto items = split(e.option("pictures"), ',');
-        const double s = std::min(h * 0.72, w / (items.size() + 0.3));
-        double x = (w - s * items.size()) / 2;
+        std::vector<double> aspect;
         for (const auto& item : items) {
-            if (item == ">") {
+            cairo_surface_t* pic = item == ">" ? nullptr : lookup_(item);
+            aspect.push_back(pic ? static_cast<double>(cairo_image_surface_get_width(pic)) /
+                                       cairo_image_surface_get_height(pic)
+                                 : 1.0);
+        }
+        double units = 0.3;
+        for (double a : aspect) {
+            units += a;
+        }
+        const double s = std::min(h * 0.72, w / units);
+        double x = (w - s * (units - 0.3)) / 2;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const double iw = s * aspect[i];
+            if (items[i] == ">") {
                 cairo_move_to(cr, x + s * 0.2, h / 2 - s * 0.15);
                 cairo_line_to(cr, x + s * 0.75, h / 2);
                 cairo_line_to(cr, x + s * 0.2, h / 2 + s * 0.15);
@@ -510,9 +522,9 @@ void ScenePainter::help(Canvas& c, const ManifestEntry& e, uint32_t seed) {
                 cairo_set_source_rgba(cr, 0.9, 0.82, 0.6, 0.9);
                 cairo_fill(cr);
             } else {
-                drawPicture(c, item, x, (h - s) / 2, s, s, false);
+                drawPicture(c, items[i], x, (h - s) / 2, iw, s, false);
             }
-            x += s;
+            x += iw;
         }
     } else {
         throw std::runtime_error("unknown help layout \"" + kind + "\"");

@@ -8,11 +8,7 @@
 namespace vaelgrim {
 
 FilterMargins BevelFilter::margins(double scale) const {
-    if (type_ == BevelType::Inner) return {};
-    int d = int(std::ceil(std::abs(distance_) * scale / 2));
-    int mx = FilterPixels::spread(blurX_ * scale, quality_) + d,
-        my = FilterPixels::spread(blurY_ * scale, quality_) + d;
-    return {mx, my, mx, my};
+    return FilterPixels::bevelMargins(type_, distance_, blurX_, blurY_, quality_, scale);
 }
 
 void BevelFilter::apply(cairo_surface_t* surface, double scale) const {
@@ -21,15 +17,11 @@ void BevelFilter::apply(cairo_surface_t* surface, double scale) const {
                                                       blurY_ * scale, quality_, strength_);
     auto rgb = [](uint32_t c, int shift) { return ((c >> shift) & 0xFF) / 255.0f; };
     float ha = float(std::clamp(highlightAlpha_, 0.0, 1.0)), sa = float(std::clamp(shadowAlpha_, 0.0, 1.0));
-    auto mode = knockout_                   ? FilterPixels::Mode::Replace
-                : type_ == BevelType::Outer ? FilterPixels::Mode::Under
-                                            : FilterPixels::Mode::Over;
+    auto mode = FilterPixels::bevelMode(type_, knockout_);
     FilterPixels::composite(surface, mode, [&](int x, int y) {
         size_t i = size_t(y) * source.width + x;
         float v = relief.v[i];
-        float mask = type_ == BevelType::Inner   ? source.v[i]
-                     : type_ == BevelType::Outer ? 1 - source.v[i]
-                                                 : 1.0f;
+        float mask = FilterPixels::bevelMask(type_, source.v[i]);
         uint32_t c = v >= 0 ? highlightColor_ : shadowColor_;
         float a = (v >= 0 ? ha : sa) * std::abs(v) * mask;
         return FilterPixels::Effect{rgb(c, 16), rgb(c, 8), rgb(c, 0), a};

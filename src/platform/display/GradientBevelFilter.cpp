@@ -53,26 +53,18 @@ void GradientBevelFilter::buildTable() {
 }
 
 FilterMargins GradientBevelFilter::margins(double scale) const {
-    if (type_ == BevelType::Inner) return {};
-    int d = int(std::ceil(std::abs(distance_) * scale / 2));
-    int mx = FilterPixels::spread(blurX_ * scale, quality_) + d,
-        my = FilterPixels::spread(blurY_ * scale, quality_) + d;
-    return {mx, my, mx, my};
+    return FilterPixels::bevelMargins(type_, distance_, blurX_, blurY_, quality_, scale);
 }
 
 void GradientBevelFilter::apply(cairo_surface_t* surface, double scale) const {
     FilterPixels::Plane source = FilterPixels::alpha(surface);
     FilterPixels::Plane relief = FilterPixels::relief(source, distance_ * scale, angle_, blurX_ * scale,
                                                       blurY_ * scale, quality_, strength_);
-    auto mode = knockout_                   ? FilterPixels::Mode::Replace
-                : type_ == BevelType::Outer ? FilterPixels::Mode::Under
-                                            : FilterPixels::Mode::Over;
+    auto mode = FilterPixels::bevelMode(type_, knockout_);
     FilterPixels::composite(surface, mode, [&](int x, int y) {
         size_t i = size_t(y) * source.width + x;
         int index = std::clamp(int(std::lround(127.5f + relief.v[i] * 127.5f)), 0, 255);
-        float mask = type_ == BevelType::Inner   ? source.v[i]
-                     : type_ == BevelType::Outer ? 1 - source.v[i]
-                                                 : 1.0f;
+        float mask = FilterPixels::bevelMask(type_, source.v[i]);
         const Rgba& c = table_[index];
         return FilterPixels::Effect{c.r, c.g, c.b, c.a * mask};
     });

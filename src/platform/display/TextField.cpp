@@ -192,33 +192,23 @@ void TextField::setWordWrap(bool v) {
 }
 
 void TextField::setType(TextFieldType v) {
-    if (v == type_) return;
-    type_ = v;
-    invalidate();
+    setDrawn(type_, v);
 }
 
 void TextField::setBackground(bool v) {
-    if (v == background_) return;
-    background_ = v;
-    invalidate();
+    setDrawn(background_, v);
 }
 
 void TextField::setBackgroundColor(uint32_t v) {
-    if ((v & 0xFFFFFF) == backgroundColor_) return;
-    backgroundColor_ = v & 0xFFFFFF;
-    invalidate();
+    setDrawn(backgroundColor_, uint32_t(v & 0xFFFFFF));
 }
 
 void TextField::setBorder(bool v) {
-    if (v == border_) return;
-    border_ = v;
-    invalidate();
+    setDrawn(border_, v);
 }
 
 void TextField::setBorderColor(uint32_t v) {
-    if ((v & 0xFFFFFF) == borderColor_) return;
-    borderColor_ = v & 0xFFFFFF;
-    invalidate();
+    setDrawn(borderColor_, uint32_t(v & 0xFFFFFF));
 }
 
 double TextField::width() const {

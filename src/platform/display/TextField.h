@@ -127,6 +127,12 @@ private:
     };
 
     void changed();
+    // Stores a property that changes only the look, not the layout.
+    template <class T> void setDrawn(T& field, T value) {
+        if (field == value) return;
+        field = value;
+        invalidate();
+    }
     void ensureLayout() const;
     void freeLayout() const;
     void applyAutoSize();

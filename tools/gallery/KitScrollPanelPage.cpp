@@ -27,7 +27,12 @@ std::shared_ptr<TScrollPanelEx> cardList(Stage& stage, const char* label, int co
         c->setHeight(100);
         c->setBitmap(kitgallery::picture("Icons/Exp.png"));
         c->setSelected(i == 1);
-        c->setGrayed(i == 3);
+        if (i == 3) {
+            // Not available yet: a greyed background picture, as the capital's lists show it.
+            c->setStretchMode("FullStretch");
+            c->setBackgroundImage(kitgallery::picture("Cards/Scouting.jpg", 290, 100));
+            c->setGrayed(true);
+        }
         c->setY(i * 105);
         panel->addObject(c);
     }
@@ -35,7 +40,7 @@ std::shared_ptr<TScrollPanelEx> cardList(Stage& stage, const char* label, int co
 }
 
 GalleryPage::Registration page("kit-scrollpanel", [](Stage& stage) {
-    cardList(stage, "8 cards, top-aligned (one selected)", 8, 30);
+    cardList(stage, "8 cards from the top: selected, greyed", 8, 30);
     auto bottom = cardList(stage, "dragged to its bottom", 8, 360);
     bottom->source()->setY(bottom->height() - bottom->content()->height());
     auto shortList = cardList(stage, "3 cards moved down into the free space", 3, 690);

@@ -82,22 +82,6 @@ FilterPixels::Plane FilterPixels::relief(const Plane& alpha, double distance, do
     return out;
 }
 
-FilterMargins FilterPixels::bevelMargins(BevelType type, double distance, double blurX, double blurY,
-                                         int passes, double scale) {
-    if (type == BevelType::Inner) return {};
-    int d = int(std::ceil(std::abs(distance) * scale / 2));
-    int mx = spread(blurX * scale, passes) + d, my = spread(blurY * scale, passes) + d;
-    return {mx, my, mx, my};
-}
-
-FilterPixels::Mode FilterPixels::bevelMode(BevelType type, bool knockout) {
-    return knockout ? Mode::Replace : type == BevelType::Outer ? Mode::Under : Mode::Over;
-}
-
-float FilterPixels::bevelMask(BevelType type, float sourceAlpha) {
-    return type == BevelType::Inner ? sourceAlpha : type == BevelType::Outer ? 1 - sourceAlpha : 1.0f;
-}
-
 int FilterPixels::spread(double blur, int passes) {
     return int(std::ceil(std::max(blur, 0.0) / 2)) * std::clamp(passes, 1, 3);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/display/BitmapFilter.h"
-
 #include <cairo.h>
 
 #include <cstdint>
@@ -43,13 +41,6 @@ public:
                         int passes, double strength);
     // Bilinear sample.
     static float sample(const Plane& p, double x, double y, float outside);
-
-    // What the two bevels share: how far they reach, how they combine with the source and
-    // where they paint (inside, outside or across the shape's edge).
-    static FilterMargins bevelMargins(BevelType type, double distance, double blurX, double blurY, int passes,
-                                      double scale);
-    static Mode bevelMode(BevelType type, bool knockout);
-    static float bevelMask(BevelType type, float sourceAlpha);
 
     // Extra pixels a blur of that box width and number of passes spreads out.
     static int spread(double blur, int passes);

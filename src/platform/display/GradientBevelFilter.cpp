@@ -1,7 +1,5 @@
 #include "platform/display/GradientBevelFilter.h"
 
-#include "platform/display/FilterPixels.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,8 +8,8 @@ namespace vaelgrim {
 GradientBevelFilter::GradientBevelFilter(double distance, double angle, std::vector<GradientStop> stops,
                                          double blurX, double blurY, double strength, int quality,
                                          BevelType type, bool knockout)
-    : distance_(distance), angle_(angle), stops_(std::move(stops)), blurX_(blurX), blurY_(blurY),
-      strength_(strength), quality_(quality), type_(type), knockout_(knockout) {
+    : BevelFilterBase(distance, angle, blurX, blurY, strength, quality, type, knockout),
+      stops_(std::move(stops)) {
     buildTable();
 }
 
@@ -52,21 +50,12 @@ void GradientBevelFilter::buildTable() {
     }
 }
 
-FilterMargins GradientBevelFilter::margins(double scale) const {
-    return FilterPixels::bevelMargins(type_, distance_, blurX_, blurY_, quality_, scale);
-}
-
 void GradientBevelFilter::apply(cairo_surface_t* surface, double scale) const {
-    FilterPixels::Plane source = FilterPixels::alpha(surface);
-    FilterPixels::Plane relief = FilterPixels::relief(source, distance_ * scale, angle_, blurX_ * scale,
-                                                      blurY_ * scale, quality_, strength_);
-    auto mode = FilterPixels::bevelMode(type_, knockout_);
-    FilterPixels::composite(surface, mode, [&](int x, int y) {
-        size_t i = size_t(y) * source.width + x;
-        int index = std::clamp(int(std::lround(127.5f + relief.v[i] * 127.5f)), 0, 255);
-        float mask = FilterPixels::bevelMask(type_, source.v[i]);
+    paintRelief(surface, scale, [&](float relief, float mask, float& r, float& g, float& b, float& a) {
+        // Ratio 0 on the side turned away from the light, 255 facing it, 128 flat.
+        int index = std::clamp(int(std::lround(127.5f + relief * 127.5f)), 0, 255);
         const Rgba& c = table_[index];
-        return FilterPixels::Effect{c.r, c.g, c.b, c.a * mask};
+        r = c.r, g = c.g, b = c.b, a = c.a * mask;
     });
 }
 

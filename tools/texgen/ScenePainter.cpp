@@ -387,7 +387,7 @@ void ScenePainter::burst(Canvas& c, const ManifestEntry& e, uint32_t seed) {
         const double wobble = n.at(static_cast<float>(ang * 12), 0.5f);
         const double spikes = std::pow(std::fabs(std::cos(ang * kPi * 11 + wobble * 1.2)), 5.0);
         const double reach = 0.55 + 0.45 * (0.5 + 0.5 * n.at(static_cast<float>(ang * 12), 5.5f));
-        const double core = smooth(0.75, 0.3, d);
+        const double core = smooth(0.45, 0.1, d);
         const double ray = spikes * smooth(reach, reach * 0.3, d);
         const double ring = smooth(0.08, 0.0, std::fabs(d - 0.42)) * 0.5;
         a = std::clamp(core + ray + ring, 0.0, 1.0);
@@ -428,20 +428,25 @@ void ScenePainter::pillar(Canvas& c, uint32_t seed) {
 }
 
 void ScenePainter::header(Canvas& c, uint32_t seed) {
-    // One repeatable unit of the caption band: dark iron with a riveted midline.
+    // The caption band repeats this tile both ways and squeezes it sideways to the
+    // band's height, so it wraps on all four edges: brushed dark iron, a joint at the
+    // tile's left edge and one rivet in the middle.
     Noise n(seed, 4);
     const double w = c.width(), h = c.height();
     c.shade([&](int x, int y, Rgb& col, double&) {
-        const double v = y / h;
-        const double band = 0.25 + 0.75 * std::sin(v * kPi);
-        const double m = 0.5 + 0.5 * n.fbm(x / w * 4, y / h * 4, 4);
-        col = Rgb::hex(0x1A1A1E).mix(Rgb::hex(0x5A5E66), band * (0.6 + 0.4 * m));
-        if (std::fabs(v - 0.15) < 0.025 || std::fabs(v - 0.85) < 0.025) {
-            col = Rgb::hex(0x8A7A52);
+        const double brushed = n.fbm(static_cast<float>(x / w * 4), static_cast<float>(y / h * 4), 4);
+        col = Rgb::hex(0x2A2C31).mix(Rgb::hex(0x4E525A), 0.5 + 0.6 * brushed);
+        if (x == 0) {
+            col = Rgb::hex(0x101114);
+        } else if (x == 1) {
+            col = Rgb::hex(0x6A6E76);
         }
     });
     cairo_t* cr = c.cr();
-    const double r = h * 0.09;
+    const double r = std::min(w, h) * 0.14;
+    cairo_arc(cr, w / 2 + r * 0.2, h / 2 + r * 0.3, r, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    cairo_fill(cr);
     cairo_pattern_t* g = cairo_pattern_create_radial(w / 2 - r * 0.3, h / 2 - r * 0.3, r * 0.1, w / 2, h / 2, r);
     cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.95, 0.8);
     cairo_pattern_add_color_stop_rgb(g, 1, 0.35, 0.28, 0.15);

@@ -67,6 +67,20 @@ TEST_F(ScrollPanelTest, TheTenPixelRuleDecidesWhetherAClickCounts) {
     }
 }
 
+TEST_F(ScrollPanelTest, LeavingTheItemSidewaysEndsTheDragWithoutClearingClickEnabled) {
+    fill(10);
+    stage->pointerMove(150, 150);
+    stage->pointerDown(150, 150);
+    stage->pointerMove(150, 146);
+    stage->pointerMove(320, 146); // off the item and the panel, button still down
+    EXPECT_TRUE(panel->clickEnabled());
+    stage->pointerMove(320, 60); // the content no longer follows
+    stage->pointerUp(320, 60);
+    EXPECT_DOUBLE_EQ(offset(), -4);
+    EXPECT_TRUE(panel->clickEnabled());
+    EXPECT_EQ(clicksHandled, 0);
+}
+
 TEST_F(ScrollPanelTest, ATallListStopsAtItsTopAndItsBottom) {
     fill(10); // 500 high in a 300 high panel
     drag(150, 150, 150, 130); // up by 20

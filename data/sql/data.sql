@@ -436,16 +436,18 @@ insert into Buildings (ID, OnCell, Level, DaysLeft, CompositionID, ProduceCompos
 -- ---------------------------------------------------------------- hero
 insert into Hero (Exp, Level) values (0, 1);
 
--- Type: skill card category 0 battle, 1 spells on squads, 2 the land, 3 the roads.
+-- Type: skill card category 0 battle, 1 spells on squads (the teleport among them),
+-- 2 espionage, 3 the land; the map screens look the teleport, the annexation and the
+-- grail search up under these categories.
 -- Costs stay positive at every level: blessing/curse/teleport lose 1 per level,
 -- the excavation order a further 5 per level above the first.
 insert into Hero_Skills (ID, Level, MaxLevel, Cost, Value, Expired, Type) values (1, null, 5, null, null, null, 0);
 insert into Hero_Skills (ID, Level, MaxLevel, Cost, Value, Expired, Type) values (5, null, 5, 12, 2, 3, 1);
-insert into Hero_Skills (ID, Level, MaxLevel, Cost, Value, Expired, Type) values (6, null, 4, 30, null, null, 2);
-insert into Hero_Skills (ID, Level, MaxLevel, Cost, Value, Expired, Type) values (7, null, 5, 25, null, null, 3);
+insert into Hero_Skills (ID, Level, MaxLevel, Cost, Value, Expired, Type) values (6, null, 4, 30, null, null, 3);
+insert into Hero_Skills (ID, Level, MaxLevel, Cost, Value, Expired, Type) values (7, null, 5, 25, null, null, 1);
 insert into Hero_Skills (ID, Level, MaxLevel, Cost, Value, Expired, Type) values (8, null, 5, 12, -2, 3, 1);
-insert into Hero_Skills (ID, Level, MaxLevel, Cost, Value, Expired, Type) values (9, null, 4, 3, null, null, 3);
-insert into Hero_Skills (ID, Level, MaxLevel, Cost, Value, Expired, Type) values (10, null, 5, 2, null, null, 2);
+insert into Hero_Skills (ID, Level, MaxLevel, Cost, Value, Expired, Type) values (9, null, 4, 3, null, null, 2);
+insert into Hero_Skills (ID, Level, MaxLevel, Cost, Value, Expired, Type) values (10, null, 5, 2, null, null, 3);
 
 -- ---------------------------------------------------------------- quests
 -- 1, 2 story chapters of days 10 and 150; 9, 10 the grail and the final battle.

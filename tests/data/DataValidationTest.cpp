@@ -286,6 +286,12 @@ TEST_F(ShippedData, SkillPricesStayPositiveUpToTheHighestLevel) {
             EXPECT_GT(1.0 - (top - 1) / 10.0, 0.0);
         }
     }
+    // The map screens take the teleport's texts from the spells' card group and the
+    // annexation's and the grail search caption from the fourth; the hero screen's row
+    // of a group holds four cards.
+    EXPECT_THAT(ints("select ID from Hero_Skills where Type = 1 order by ID"), ElementsAre(5, 7, 8));
+    EXPECT_EQ(t.count("select Type from Hero_Skills where ID = 10"), 3);
+    EXPECT_THAT(ints("select Type from Hero_Skills group by Type having count(*) > 4"), IsEmpty());
     // Capital buildings whose level is read as a quality or a rate stop where the rules end.
     EXPECT_EQ(t.count("select count(*) from Buildings where ID in (5, 6, 13) and MaxLevel = 4"), 3);
     EXPECT_EQ(t.count("select MaxLevel from Buildings where ID = 7"), 5);

@@ -23,7 +23,7 @@ std::shared_ptr<asButton> skinned(Stage& stage, const std::string& text, double 
     return b;
 }
 
-GalleryPage::Registration page("kit-button", [](Stage& stage) {
+void build(Stage& stage) {
     using namespace kitgallery;
     GalleryPage::caption(stage, "default", 30, 20);
     stage.addChild(std::make_shared<asButton>())->setX(30), stage.getChildAt(stage.numChildren() - 1)->setY(45);
@@ -60,7 +60,11 @@ GalleryPage::Registration page("kit-button", [](Stage& stage) {
         b->setAutosize(true);
         b->setBackgroundColor(0x003333); // a full redraw settles the grown size
     }
-});
+}
+
+// Pixels --check verifies: the default fill, the skin's black and the marked choice's fill.
+GalleryPage::Registration page("kit-button", build,
+                               {{34, 60, 0x333333}, {255, 50, 0x000000}, {480, 50, 0x6633CC}});
 
 } // namespace
 } // namespace vaelgrim

@@ -30,7 +30,7 @@ std::shared_ptr<CardA> tile(Stage& stage, const std::string& text, double x, dou
     return t;
 }
 
-GalleryPage::Registration page("kit-carda", [](Stage& stage) {
+void build(Stage& stage) {
     using namespace kitgallery;
     GalleryPage::caption(stage, "icon only / icon and caption / background / selected colour / greyed", 30, 10);
     tile(stage, "", 30, 35)->setBitmap(picture("Icons/Buildings.png"));
@@ -66,7 +66,10 @@ GalleryPage::Registration page("kit-carda", [](Stage& stage) {
         GalleryPage::caption(stage, fmt::format("{} pt", *f.size), x + 6, 470, 12);
         x += 90;
     }
-});
+}
+
+// Pixels --check verifies: a tile's own fill beside its icon, and the selected colour.
+GalleryPage::Registration page("kit-carda", build, {{40, 60, 0x003333}, {548, 60, 0x6633CC}});
 
 } // namespace
 } // namespace vaelgrim

@@ -25,7 +25,7 @@ std::shared_ptr<Card> card(Stage& stage, const std::string& title, const std::st
     return c;
 }
 
-GalleryPage::Registration page("kit-card", [](Stage& stage) {
+void build(Stage& stage) {
     using namespace kitgallery;
     GalleryPage::caption(stage, "normal / selected / no icon area", 30, 10);
     card(stage, "Crypt", "Bones rest here until the altar calls them.", 30, 35)->setBitmap(picture("Icons/Exp.png"));
@@ -76,7 +76,11 @@ GalleryPage::Registration page("kit-card", [](Stage& stage) {
     big->setHeight(160);
     big->setMainIconRadius(60);
     big->setBitmap(picture("Icons/Exp.png"));
-});
+}
+
+// Pixels --check verifies: a card's fill, its ring and the selected fill.
+GalleryPage::Registration page("kit-card", build,
+                               {{250, 150, 0x003333}, {93, 100, 0xCCCCCC, 24}, {600, 150, 0x6633CC}});
 
 } // namespace
 } // namespace vaelgrim

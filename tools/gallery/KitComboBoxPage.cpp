@@ -17,7 +17,7 @@ std::shared_ptr<TComboBox> picker(Stage& stage, const char* label, const std::st
     return p;
 }
 
-GalleryPage::Registration page("kit-combobox", [](Stage& stage) {
+void build(Stage& stage) {
     picker(stage, "an entry (selectedItem 1)", "Russian", 50);
     picker(stage, "a value that is no entry (selectedItem -1)", "ComboBox", 140);
     picker(stage, "long value, Latin", kitgallery::longLatin(), 230)->setFontSize(22);
@@ -30,7 +30,10 @@ GalleryPage::Registration page("kit-combobox", [](Stage& stage) {
     greyed->setButtonColor(0x777777);
     greyed->setFontColor(0x777777);
     picker(stage, "empty value: only the arrows", "", 590);
-});
+}
+
+// Pixels --check verifies: the default white arrow and a coloured one.
+GalleryPage::Registration page("kit-combobox", build, {{70, 75, 0xFFFFFF}, {70, 435, 0x6633CC}});
 
 } // namespace
 } // namespace vaelgrim

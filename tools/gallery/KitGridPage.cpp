@@ -42,7 +42,7 @@ void row(Grid& g, std::initializer_list<Value> values) {
     for (const Value& v : values) g.dataController()[r][col++]->setValue(v);
 }
 
-GalleryPage::Registration page("kit-grid", [](Stage& stage) {
+void build(Stage& stage) {
     auto saves = table(stage, "saves: selected row, hidden path column", 30, 50, 200);
     column(*saves, "Name", 220);
     column(*saves, "Day", 80);
@@ -87,7 +87,11 @@ GalleryPage::Registration page("kit-grid", [](Stage& stage) {
     column(*tall, "Undead", 200);
     for (int i = 1; i <= 8; ++i) row(*tall, {i, i % 2 ? "Skeleton" : "Скелет"});
     tall->setSelectIndex(2);
-});
+}
+
+// Pixels --check verifies: header fill, an unselected and the selected row, and a cell's own colour.
+GalleryPage::Registration page("kit-grid", build,
+                               {{40, 55, 0x003333}, {40, 90, 0x000000}, {40, 125, 0x6633CC}, {690, 130, 0x00CC33}});
 
 } // namespace
 } // namespace vaelgrim

@@ -39,13 +39,16 @@ std::shared_ptr<TScrollPanelEx> cardList(Stage& stage, const char* label, int co
     return panel;
 }
 
-GalleryPage::Registration page("kit-scrollpanel", [](Stage& stage) {
+void build(Stage& stage) {
     cardList(stage, "8 cards from the top: selected, greyed", 8, 30);
     auto bottom = cardList(stage, "dragged to its bottom", 8, 360);
     bottom->source()->setY(bottom->height() - bottom->content()->height());
     auto shortList = cardList(stage, "3 cards moved down into the free space", 3, 690);
     shortList->source()->setY(120);
-});
+}
+
+// Pixels --check verifies: the selected card in the list.
+GalleryPage::Registration page("kit-scrollpanel", build, {{300, 240, 0x6633CC}});
 
 } // namespace
 } // namespace vaelgrim

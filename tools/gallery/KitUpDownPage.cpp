@@ -22,7 +22,7 @@ std::shared_ptr<TUpDown> stepper(Stage& stage, const char* label, int value, dou
     return s;
 }
 
-GalleryPage::Registration page("kit-updown", [](Stage& stage) {
+void build(Stage& stage) {
     stepper(stage, "value 5", 5, 30, 50);
     stepper(stage, "at the lower bound", 0, 330, 50);
     auto top = stepper(stage, "at the upper bound (max 100)", 100, 630, 50);
@@ -53,7 +53,10 @@ GalleryPage::Registration page("kit-updown", [](Stage& stage) {
     gf->color = 0x777777;
     greyed->setTextFormat(gf);
     greyed->setAlpha(0.6);
-});
+}
+
+// Pixels --check verifies: a black square and the white minus sign on it.
+GalleryPage::Registration page("kit-updown", build, {{35, 55, 0x000000}, {55, 75, 0xFFFFFF}});
 
 } // namespace
 } // namespace vaelgrim

@@ -408,7 +408,8 @@ insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (51, 301, 7, 2);
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (52, 302, 77, 1);
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (53, 302, 79, 1);
-insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (54, 302, 7, 2);
+insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (54, 302, 7, 1);
+insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (62, 302, 80, 1);
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (55, 401, 76, 2);
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (56, 402, 77, 2);
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (57, 403, 78, 2);

@@ -242,6 +242,14 @@ TEST_F(ShippedData, EquipmentAndArtifactsCoverEveryQuality) {
     EXPECT_THAT(ints("select o.ID from Ref_Objects o where o.LootGroupID = 6 and o.Type = 2 and not exists "
                      "(select 1 from Ref_CompositionList c where c.CompositionID = o.CompositionID)"),
                 IsEmpty());
+    // What slain enemies drop is brewed with, and every ingredient but soul essence is
+    // dropped by some enemy.
+    const std::string drops = "(select c.ObjectID from Ref_Units u join Ref_CompositionList c on c.CompositionID = u.CompositionID)";
+    const std::string recipes = "(select c.ObjectID from Ref_Objects o join Ref_CompositionList c on c.CompositionID = "
+                                "o.CompositionID where o.LootGroupID = 6 and o.Type = 2)";
+    EXPECT_THAT(ints("select distinct ObjectID from " + drops + " where ObjectID not in " + recipes), IsEmpty());
+    EXPECT_THAT(ints("select distinct ObjectID from " + recipes + " where ObjectID <> 7 and ObjectID not in " + drops),
+                IsEmpty());
 }
 
 TEST_F(ShippedData, SpecialObjectsCannotBeDrawnFromAnyPool) {

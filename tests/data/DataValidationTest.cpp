@@ -363,6 +363,14 @@ TEST_P(LanguageTexts, EveryDataRowHasItsTexts) {
             EXPECT_FALSE(text({"SkillCards", sc, key, k}).empty()) << sc << "." << key << "." << k;
     }
     EXPECT_NE(text({"Objects", "ID73", "Description"}).find("%HP"), std::string::npos);
+    // A side quest's card tells where it is and, by its type, what to bring or to beat.
+    for (const Record& q : t.rows("select ID, Type from Ref_Quests where isMain = 0")) {
+        const std::string d = text({"Quests", "ID" + std::to_string(q["ID"].asInt()), "Description"});
+        std::vector<std::string> wanted{"%Col", "%Row"};
+        if (q["Type"].asInt() == 1) wanted.push_back("%EqName");
+        if (q["Type"].asInt() == 3) wanted.push_back("%MapObject");
+        for (const std::string& w : wanted) EXPECT_NE(d.find(w), std::string::npos) << "quest " << q["ID"].asInt() << " " << w;
+    }
     for (const char* skill : {"ID5", "ID8"}) {
         const std::string d = text({"SkillCards", "SC2", skill, "Description"});
         EXPECT_NE(d.find("%Days"), std::string::npos) << skill;

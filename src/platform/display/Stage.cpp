@@ -224,20 +224,26 @@ void Stage::updateDrag() {
 
 void Stage::updateHover(bool sendMove) {
     std::shared_ptr<DisplayObject> now = pointerInside_ ? hitTarget(pointer_) : nullptr;
+    // Objects that have left the stage hear nothing more of the pointer.
     std::shared_ptr<DisplayObject> old = hover_.lock();
-    if (now != old) {
+    if (old && old->stage() != this) old = nullptr;
+    std::vector<std::shared_ptr<DisplayObject>> oldChain;
+    for (const auto& w : hoverChain_)
+        if (auto o = w.lock(); o && o->stage() == this) oldChain.push_back(o);
+    auto newChain = chain(now.get());
+    bool targetChanged = now != hover_.lock();
+    if (targetChanged || oldChain.size() != newChain.size() || !std::equal(oldChain.begin(), oldChain.end(), newChain.begin())) {
         hover_ = now;
-        auto oldChain = chain(old.get());
-        auto newChain = chain(now.get());
+        hoverChain_.assign(newChain.begin(), newChain.end());
         std::unordered_set<DisplayObject*> inNew, inOld;
         for (auto& o : newChain) inNew.insert(o.get());
         for (auto& o : oldChain) inOld.insert(o.get());
-        if (old) dispatchMouse(old.get(), MouseEvent::MOUSE_OUT, now.get());
+        if (targetChanged && old) dispatchMouse(old.get(), MouseEvent::MOUSE_OUT, now.get());
         for (auto& o : oldChain)
             if (!inNew.count(o.get())) dispatchMouse(o.get(), MouseEvent::ROLL_OUT, now.get());
         for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)
             if (!inOld.count(it->get())) dispatchMouse(it->get(), MouseEvent::ROLL_OVER, old.get());
-        if (now) dispatchMouse(now.get(), MouseEvent::MOUSE_OVER, old.get());
+        if (targetChanged && now) dispatchMouse(now.get(), MouseEvent::MOUSE_OVER, old.get());
     }
     if (sendMove && now) dispatchMouse(now.get(), MouseEvent::MOUSE_MOVE);
 }

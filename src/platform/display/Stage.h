@@ -112,6 +112,9 @@ private:
     bool pointerInside_ = true;
     std::weak_ptr<DisplayObject> focus_;
     std::weak_ptr<DisplayObject> hover_;
+    // The hovered object and its ancestors as they were when the pointer got there,
+    // so roll events stay right when that object is later moved or removed.
+    std::vector<std::weak_ptr<DisplayObject>> hoverChain_;
     std::weak_ptr<DisplayObject> pressTarget_;
     std::weak_ptr<DisplayObject> lastClick_;
     double lastClickTime_ = -1;

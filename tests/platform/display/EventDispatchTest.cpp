@@ -83,6 +83,32 @@ TEST_F(EventDispatch, OverOutAndRollEvents) {
                                              "rollOut:card@card"}));
 }
 
+TEST_F(EventDispatch, RollEventsWhenTheHoveredObjectIsRemovedOrLifted) {
+    auto window = stage->addChild(box("window", 0, 0, 200, 200));
+    auto strip = window->addChild(box("strip", 0, 0, 100, 100));
+    auto token = strip->addChild(box("token", 10, 10, 20, 20));
+    auto button = window->addChild(box("button", 150, 150, 20, 20));
+    for (auto o : std::vector<std::shared_ptr<DisplayObject>>{stage, window, strip, token, button})
+        for (const char* t : {MouseEvent::MOUSE_OVER, MouseEvent::MOUSE_OUT, MouseEvent::ROLL_OVER, MouseEvent::ROLL_OUT})
+            record(o, t);
+
+    // A button that closes itself: it hears nothing more, and the window and the
+    // stage, which the pointer never left, get no new roll over.
+    stage->pointerMove(155, 155);
+    log.clear();
+    window->removeChild(button);
+    stage->advanceFrame(1.0 / 30);
+    EXPECT_EQ(log, (std::vector<std::string>{"mouseOver:window@window", "mouseOver:window@stage"}));
+
+    // A token lifted out of its strip onto the stage under a still pointer: the
+    // strip and the window are left behind.
+    stage->pointerMove(15, 15);
+    log.clear();
+    stage->addChild(token);
+    stage->advanceFrame(1.0 / 30);
+    EXPECT_EQ(log, (std::vector<std::string>{"rollOut:strip@strip", "rollOut:window@window"}));
+}
+
 TEST_F(EventDispatch, ObjectMovingUnderStillPointerGetsOutOnNextFrame) {
     auto cell = stage->addChild(box("cell", 0, 0, 50, 50));
     record(cell, MouseEvent::MOUSE_OUT);

@@ -497,12 +497,14 @@ insert into SysData (ID, Param, Value) values (10, 'DBVersion', '0.9.6');
 
 -- ---------------------------------------------------------------- tutorial hints
 -- Arrow null: a window; 0-3: an arrow at the control named by Object.
+-- Steps 3, 5 and 16 open only as follow-ups, and loading a game may drop the arrow
+-- before them, so no step waits for one of them (it would wait for good).
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (1, null, null, 0, 2, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (2, 0, 'stage.mainPanels.Capital', 0, 3, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (3, null, null, 0, 4, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (4, 0, 'stage.Capital.Type1', 0, 5, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (5, null, null, 0, null, 0);
-insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (6, null, null, 1, null, 0);
+insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (6, null, null, 0, null, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (7, null, null, 1, null, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (8, null, null, 0, null, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (9, null, null, 0, null, 0);

@@ -72,6 +72,9 @@ TEST_F(ShippedData, FixedIdentifiersArePresent) {
     std::vector<std::int64_t> hints;
     for (int i = 1; i <= 21; ++i) hints.push_back(i);
     EXPECT_EQ(ints("select ID from Help order by ID"), hints);
+    // Steps 3, 5 and 16 open only as follow-ups; a step waiting for one of them could
+    // wait for good once a load has dropped the arrow that leads to it.
+    EXPECT_THAT(ints("select ID from Help where ChekPrev = 1 and ID - 1 in (3, 5, 16)"), IsEmpty());
 }
 
 TEST_F(ShippedData, GameStateTablesAreEmpty) {

@@ -172,14 +172,17 @@ bool DisplayObject::hitTestLocal(const Point& local) const {
     if (scrollRect_ && !scrollRect_->contains(local)) return false;
     if (hitTestContent(local)) return true;
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(this)) {
-        for (const auto& child : c->children())
-            if (child->hitTestLocal(child->matrix().inverted().apply(local))) return true;
+        for (const auto& child : c->children()) {
+            Matrix m = child->matrix();
+            if (m.determinant() != 0 && child->hitTestLocal(m.inverted().apply(local))) return true;
+        }
     }
     return false;
 }
 
 bool DisplayObject::hitTestPoint(double stageX, double stageY, bool shapeFlag) const {
     if (!shapeFlag) return getBounds(nullptr).contains({stageX, stageY});
+    if (concatenatedMatrix().determinant() == 0) return false;
     return hitTestLocal(globalToLocal({stageX, stageY}));
 }
 

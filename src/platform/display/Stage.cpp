@@ -28,7 +28,8 @@ struct Hit {
 // the search go on beneath it, and only when nothing there takes the pointer does
 // it count for the parent. A container is hit only through its content or children.
 Hit pick(DisplayObject& o, const Point& inParent) {
-    if (!o.visible()) return {};
+    // Scaled to nothing (a tween from 0): no area, and no inverse to test with.
+    if (!o.visible() || o.matrix().determinant() == 0) return {};
     Point p = o.matrix().inverted().apply(inParent);
     if (o.scrollRect() && !o.scrollRect()->contains(p)) return {};
     bool hitAny = false;
@@ -50,7 +51,7 @@ Hit pick(DisplayObject& o, const Point& inParent) {
 }
 
 DisplayObject* deepest(DisplayObject& o, const Point& inParent, const DisplayObject* exclude) {
-    if (&o == exclude || !o.visible()) return nullptr;
+    if (&o == exclude || !o.visible() || o.matrix().determinant() == 0) return nullptr;
     Point p = o.matrix().inverted().apply(inParent);
     if (o.scrollRect() && !o.scrollRect()->contains(p)) return nullptr;
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {

@@ -88,6 +88,25 @@ TEST_F(HitTest, InvisibleClippedAndTransformedObjects) {
     EXPECT_EQ(targetAt(650, 105), "stage");
 }
 
+TEST_F(HitTest, ObjectScaledToNothingIsNotHitAnywhere) {
+    // A picture about to grow in from scale 0 must not catch the pointer all over
+    // the stage (its degenerate matrix maps every point onto its origin).
+    auto map = stage->addChild(box("map", 0, 0, 800, 600));
+    auto reveal = stage->addChild(box("reveal", 300, 300, 100, 100));
+    reveal->addChild(box("inner", 0, 0, 50, 50));
+    reveal->setScaleX(0);
+    auto marker = stage->addChild(group("marker"));
+    stage->pointerMove(700, 500);
+    marker->startDrag(true);
+    for (Point p : {Point{700, 500}, Point{300, 300}, Point{310, 310}}) {
+        EXPECT_EQ(targetAt(p.x, p.y), "map");
+        EXPECT_FALSE(reveal->hitTestPoint(p.x, p.y, true));
+    }
+    EXPECT_EQ(marker->dropTarget(), map);
+    reveal->setScaleX(1);
+    EXPECT_EQ(targetAt(310, 310), "inner");
+}
+
 TEST_F(HitTest, OverlaysLieAboveChildrenAndSurviveClearingTheStage) {
     auto banner = box("banner", 0, 500, 800, 100);
     int added = 0;

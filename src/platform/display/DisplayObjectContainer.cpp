@@ -15,11 +15,17 @@ void collectSubtree(const std::shared_ptr<DisplayObject>& o, std::vector<std::sh
 }
 } // namespace
 
-// Pre-order over a snapshot, so listeners may change the tree meanwhile.
+// Pre-order over a snapshot, so listeners may change the tree meanwhile; an object
+// a listener has already taken out of the subtree or off the stage is skipped, so
+// nothing hears it was added to a stage it is no longer on.
 void DisplayObjectContainer::dispatchToSubtree(const std::shared_ptr<DisplayObject>& root, const char* type) {
     std::vector<std::shared_ptr<DisplayObject>> all;
     collectSubtree(root, all);
+    const Stage* stage = root->stage();
+    auto* rootContainer = dynamic_cast<const DisplayObjectContainer*>(root.get());
     for (const auto& o : all) {
+        if (o != root && (!rootContainer || !rootContainer->contains(o.get()))) continue;
+        if (o->stage() != stage) continue;
         Event e(type);
         o->dispatchEvent(e);
     }

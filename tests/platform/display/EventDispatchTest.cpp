@@ -224,6 +224,20 @@ TEST_F(EventDispatch, AddedAndRemovedFromStageReachTheWholeSubtree) {
     EXPECT_EQ(inner->stage(), nullptr);
 }
 
+TEST_F(EventDispatch, WindowThatClosesAsItIsAddedLeavesItsPartsUnbuilt) {
+    auto window = group("window");
+    auto part = window->addChild(group("part"));
+    window->on(Event::ADDED_TO_STAGE, [this](Event&) { stage->removeChild(stage->getChildByName("window")); });
+    Stage* seen = nullptr;
+    bool called = false;
+    part->on(Event::ADDED_TO_STAGE, [&, p = part.get()](Event&) { called = true, seen = p->stage(); });
+    record(part, Event::REMOVED_FROM_STAGE);
+    stage->addChild(window);
+    EXPECT_FALSE(called) << "built with stage " << seen;
+    EXPECT_EQ(log, (std::vector<std::string>{"removedFromStage:part@part"}));
+    EXPECT_EQ(window->parent(), nullptr);
+}
+
 TEST_F(EventDispatch, KeysGoToFocusAndEscapeDefaultCanBePrevented) {
     EXPECT_TRUE(stage->keyDown(KeyboardEvent::ESCAPE));
     EXPECT_TRUE(stage->exitRequested()); // the default action

@@ -48,7 +48,7 @@ void DisplayObjectContainer::insertChild(const std::shared_ptr<DisplayObject>& c
         Log::trace("addChild: \"{}\" cannot be added to itself or its own descendant", child->name());
         return;
     }
-    if (child->parent_ == this) {
+    if (child->parent_ == this && getChildIndex(child.get()) >= 0) {
         // Already here: only the stacking order changes.
         setChildIndex(child.get(), std::min(index, numChildren() - 1));
         return;
@@ -73,6 +73,12 @@ void DisplayObjectContainer::insertChild(const std::shared_ptr<DisplayObject>& c
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(DisplayObject* child) {
     int index = getChildIndex(child);
+    if (index < 0 && child && child->parent_ == this && isStage_) {
+        // An overlay of the stage: removing it from its parent ends it too.
+        std::shared_ptr<DisplayObject> keep = child->shared();
+        static_cast<Stage*>(this)->removeOverlay(child);
+        return keep;
+    }
     if (index < 0) {
         Log::trace("removeChild: \"{}\" is not a child of \"{}\"", child ? child->name() : std::string("null"), name());
         return nullptr;

@@ -124,6 +124,16 @@ TEST_F(HitTest, OverlaysLieAboveChildrenAndSurviveClearingTheStage) {
     other->addChild(banner); // taking it into the tree ends its overlay life
     EXPECT_TRUE(stage->overlays().empty());
     EXPECT_EQ(banner->parent(), other.get());
+
+    // The stage's own child calls work on an overlay too.
+    stage->addOverlay(banner);
+    stage->addChild(banner);
+    EXPECT_TRUE(stage->overlays().empty());
+    EXPECT_EQ(stage->getChildIndex(banner.get()), stage->numChildren() - 1);
+    stage->addOverlay(banner);
+    EXPECT_EQ(banner->parent()->removeChild(banner.get()), banner);
+    EXPECT_TRUE(stage->overlays().empty());
+    EXPECT_EQ(banner->stage(), nullptr);
 }
 
 TEST_F(HitTest, BoundsAndExtentFollowVisibleChildrenAndTransforms) {

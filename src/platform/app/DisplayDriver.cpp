@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 namespace vaelgrim {
 
@@ -100,6 +101,10 @@ std::shared_ptr<DisplayObject> DisplayDriver::find(const std::string& target) co
 }
 
 Rect DisplayDriver::visibleBounds(const DisplayObject& object) const {
+    // Hidden itself or inside a hidden parent: nothing of it can be seen or pointed at.
+    if (object.stage() != stage_.get()) return {};
+    for (const DisplayObject* p = &object; p; p = p->parent())
+        if (!p->visible()) return {};
     Rect r = object.getBounds(nullptr);
     for (const DisplayObject* p = &object; p; p = p->parent()) {
         if (!p->scrollRect()) continue;
@@ -143,7 +148,8 @@ void DisplayDriver::frames(int n) {
 
 void DisplayDriver::wait(double seconds) {
     if (seconds <= 0) return;
-    frames(static_cast<int>(std::ceil(seconds * stage_->frameRate() - 1e-9)));
+    double n = std::ceil(seconds * stage_->frameRate() - 1e-9);
+    frames(static_cast<int>(std::min(n, static_cast<double>(std::numeric_limits<int>::max()))));
 }
 
 void DisplayDriver::move(const Point& p) {

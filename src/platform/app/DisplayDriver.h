@@ -35,7 +35,8 @@ public:
     std::shared_ptr<DisplayObject> find(const std::string& target) const;
     std::shared_ptr<DisplayObject> findByPath(const std::string& path) const;
     std::shared_ptr<DisplayObject> findByName(const std::string& name) const;
-    // The object's bounds on the stage, cut by the clips of it and its ancestors.
+    // The object's bounds on the stage, cut by the clips of it and its ancestors;
+    // empty when it or an ancestor is hidden.
     Rect visibleBounds(const DisplayObject& object) const;
     std::optional<Point> centreOf(const DisplayObject& object) const;
     // A target: "X,Y" as a stage point, otherwise an object's visible centre.

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -93,7 +94,7 @@ int ScriptRunner::execute(const std::string& line, std::string& message) {
         if (r.ec != std::errc{} || r.ptr != args[0].data() + args[0].size() || v < 0 || !std::isfinite(v))
             return usage(cmd == "frames" ? "frames N" : "wait SECONDS");
         if (cmd == "frames") {
-            if (v != std::floor(v)) return usage("frames N");
+            if (v != std::floor(v) || v > std::numeric_limits<int>::max()) return usage("frames N");
             driver_.frames(static_cast<int>(v));
         } else {
             driver_.wait(v);

@@ -60,6 +60,9 @@ protected:
 
 TEST_F(ScriptFixture, ExitCodesAndTheFailingLine) {
     auto ok = stage->addChild(button("ok", 0, 0));
+    auto closed = stage->addChild(std::make_shared<Sprite>());
+    closed->addChild(button("hidden", 200, 0));
+    closed->setVisible(false);
     struct Case {
         const char* script;
         int code;
@@ -74,6 +77,8 @@ TEST_F(ScriptFixture, ExitCodesAndTheFailingLine) {
         {"frames 1\n  jump ok\n", 2, 2, "unknown command \"jump\""},
         {"click cancel\n", 2, 1, "bad target \"cancel\""},
         {"frames many\n", 2, 1, "usage: frames N"},
+        {"frames 1e12\n", 2, 1, "usage: frames N"},
+        {"expect hidden\nclick hidden\n", 2, 2, "nothing of it is visible"},
         {"key NoSuchKey\n", 2, 1, "unknown key"},
         {"drag ok\n", 2, 1, "usage: drag"},
     };

@@ -34,7 +34,8 @@ ScrollPane::ScrollPane() {
             bool vertical = thumb == vThumb_.get();
             double track = vertical ? viewHeight() : viewWidth();
             double len = vertical ? thumb->height() : thumb->width();
-            thumb->startDrag(false, vertical ? Rect{0, 0, 0, track - len} : Rect{0, 0, track - len, 0});
+            // The thumb sits 2 pixels into its bar across the track; it keeps that inset while dragged.
+            thumb->startDrag(false, vertical ? Rect{2, 0, 0, track - len} : Rect{0, 2, track - len, 0});
             Stage* s = stage();
             if (!s) return;
             std::weak_ptr<const void> guard = weak_from_this();

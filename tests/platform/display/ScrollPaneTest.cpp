@@ -68,6 +68,7 @@ TEST_F(ScrollPaneFixture, WheelAndThumbScroll) {
     stage->pointerDown(thumb.x, thumb.y);
     stage->pointerMove(thumb.x, thumb.y + 60);
     EXPECT_DOUBLE_EQ(pane->verticalScrollPosition(), 100);
+    EXPECT_DOUBLE_EQ(stage->dragged()->x(), 2); // stays in its bar
     stage->pointerMove(thumb.x, thumb.y + 500);
     stage->pointerUp(thumb.x, thumb.y + 500);
     EXPECT_DOUBLE_EQ(pane->verticalScrollPosition(), 200);

@@ -213,7 +213,7 @@ void Stage::updateDrag() {
         dragged_.reset();
         return;
     }
-    Point inParent = d->parent()->globalToLocal(pointer_);
+    Point inParent = d->parent() ? d->parent()->globalToLocal(pointer_) : pointer_;
     double nx = inParent.x + dragOffset_.x, ny = inParent.y + dragOffset_.y;
     if (dragBounds_) {
         nx = std::clamp(nx, dragBounds_->x, dragBounds_->right());

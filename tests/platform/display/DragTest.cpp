@@ -40,6 +40,11 @@ TEST_F(Drag, OnlyTheDraggedObjectCanStopItsDrag) {
     stage->pointerMove(20, 10);
     EXPECT_DOUBLE_EQ(a->x(), 10);
     EXPECT_EQ(stage->dragged(), a.get());
+
+    stage->startDrag(); // the stage has no parent to move in; it follows in its own space
+    stage->pointerMove(30, 10);
+    EXPECT_DOUBLE_EQ(stage->x(), 10);
+    stage->stopDrag();
 }
 
 TEST_F(Drag, DropTargetIsTheDeepestObjectUnderThePointerOutsideTheDraggedSubtree) {

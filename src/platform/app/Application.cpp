@@ -107,6 +107,9 @@ Application::Application(const CommandLine& options, const std::string& title)
 }
 
 Application::~Application() {
+    // A decoder still working would hand its result to the main-thread queue while
+    // the program's statics are being torn down.
+    ImageLoader::waitIdle();
     driver_.reset();
     stage_.reset();
     renderer_.reset();

@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 #include "platform/app/ImageLoader.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/FrameClock.h"
 #include "platform/display/KeyboardEvent.h"
@@ -73,6 +74,19 @@ TEST(Application, HeadlessPictureLoadsFinishWithinTheNextFrame) {
                       [&](const std::string&) { done = true; });
     app.runFrames(1);
     EXPECT_TRUE(done);
+}
+
+TEST(Application, ClosingWaitsForPictureLoadsStillDecoding) {
+    const char* data = std::getenv("VAELGRIM_DATA_DIR");
+    if (!data) GTEST_SKIP() << "VAELGRIM_DATA_DIR not set";
+    {
+        Application app(headless());
+        for (int i = 0; i < 8; ++i)
+            ImageLoader::load(std::string(data) + "/Textures/Icons/Attention.png", [](std::shared_ptr<BitmapData>) {},
+                              [](const std::string&) {});
+    }
+    EXPECT_EQ(ImageLoader::pending(), 0u);
+    MainThreadQueue::instance().drain(); // the results nobody is left to take
 }
 
 TEST(Application, TweensRunOnTheLoopClock) {

@@ -52,6 +52,9 @@ public:
         static Pool pool;
         return pool;
     }
+    // Workers finishing at exit still post into the queue, so the queue must be built
+    // first and therefore outlive the pool.
+    Pool() { MainThreadQueue::instance(); }
 
     void submit(std::function<void()> job) {
         {

@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
 #endif
         return app.run();
     } catch (const std::exception& e) {
-        Log::trace("Cannot start: {}", e.what());
-        std::fprintf(stderr, "Cannot start: %s\n", e.what());
+        Log::trace("Cannot start: {}", e.what()); // the log also writes to stderr
         return 1;
     }
 }

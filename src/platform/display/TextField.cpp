@@ -145,17 +145,24 @@ void TextField::setHtmlText(const std::string& html) {
     changed();
 }
 
+namespace {
+// A negative begin means the whole text, a negative end one character from begin.
+void clampRange(int& begin, int& end, int n) {
+    if (begin < 0)
+        begin = 0, end = n;
+    else if (end < 0)
+        end = begin + 1;
+    begin = std::clamp(begin, 0, n), end = std::clamp(end, begin, n);
+}
+} // namespace
+
 void TextField::setDefaultTextFormat(const TextFormat& format) {
     defaultFormat_.merge(format);
 }
 
 void TextField::setTextFormat(const TextFormat& format, int begin, int end) {
     int n = length();
-    if (begin < 0)
-        begin = 0, end = n;
-    else if (end < 0)
-        end = begin + 1;
-    begin = std::clamp(begin, 0, n), end = std::clamp(end, begin, n);
+    clampRange(begin, end, n);
     for (int i = begin; i < end; ++i)
         formats_[i].merge(format);
     changed();
@@ -163,11 +170,7 @@ void TextField::setTextFormat(const TextFormat& format, int begin, int end) {
 
 TextFormat TextField::getTextFormat(int begin, int end) const {
     int n = length();
-    if (begin < 0)
-        begin = 0, end = n;
-    else if (end < 0)
-        end = begin + 1;
-    begin = std::clamp(begin, 0, n), end = std::clamp(end, begin, n);
+    clampRange(begin, end, n);
     if (begin == end) return begin < n ? formats_[begin] : (n ? formats_.back() : resolvedDefault());
     TextFormat f = formats_[begin];
     for (int i = begin + 1; i < end; ++i)

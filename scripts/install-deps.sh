@@ -8,7 +8,7 @@ PACKAGES=(
     libsdl2-dev libsdl2-image-dev
     libcairo2-dev libpango1.0-dev librsvg2-dev libfontconfig-dev
     libsqlite3-dev libsqlitecpp-dev sqlite3
-    libpugixml-dev libfmt-dev nlohmann-json3-dev
+    libpugixml-dev libfmt-dev nlohmann-json3-dev libjpeg-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -226,6 +226,8 @@ void TextField::setWidth(double w) {
     if (w == boxWidth_) return;
     boxWidth_ = w;
     layoutValid_ = false;
+    // A wrapped field that follows its text grows or shrinks to the new wrapping.
+    if (wordWrap_) applyAutoSize();
     invalidate();
 }
 

@@ -63,6 +63,12 @@ TEST(TextMeasure, WordWrapBreaksInsideTheBoxAndNoneClipsWithoutResizing) {
     EXPECT_EQ(tf->width(), 90);
     EXPECT_NEAR(tf->height(), tf->textHeight() + 4, 1e-9);
     EXPECT_GT(tf->height(), 30);
+    // Widening the wrapped field afterwards rewraps it and its height follows.
+    double tall = tf->height();
+    tf->setWidth(600);
+    EXPECT_EQ(tf->numLines(), 1);
+    EXPECT_NEAR(tf->height(), tf->textHeight() + 4, 1e-9);
+    EXPECT_LT(tf->height(), tall);
 }
 
 TEST(TextMeasure, LineMetricsAndLineText) {

@@ -20,9 +20,18 @@ std::u32string Utf8::decode(const std::string& s) {
             ++i;
             continue;
         }
-        if (i + len > s.size()) break;
-        for (int k = 1; k < len; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        bool whole = i + len <= s.size();
+        for (int k = 1; whole && k < len; ++k) {
+            unsigned char cc = s[i + k];
+            whole = (cc & 0xC0) == 0x80;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF would give Pango bad text.
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!whole || cp < kLeast[len] || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF) {
+            ++i; // skip the lead byte only: what follows may start a good character
+            continue;
+        }
         out += cp;
         i += len;
     }

@@ -3,6 +3,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/StyleSheet.h"
 #include "platform/display/TextField.h"
+#include "platform/display/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,24 @@ TEST(TextMeasure, LineMetricsAndLineText) {
     EXPECT_EQ(tf->getLineText(1), "second line");
     EXPECT_EQ(tf->getLineIndexOfChar(7), 1);
     EXPECT_NEAR(tf->textHeight(), m0.height + m1.height, 1e-6);
+}
+
+TEST(TextUtf8, MalformedBytesAreSkippedAndTheGoodTextKept) {
+    struct Case {
+        const char* bytes;
+        std::u32string text;
+    } cases[] = {
+        {"\xD0\x9F\xD1\x80\xD0\xB8 \xE2\x82\xAC\xF0\x9F\x98\x80", U"\u041F\u0440\u0438 \u20AC\U0001F600"},
+        {"\xC3\x41", U"A"},             // a lead byte without its continuation
+        {"\xED\xA0\x80\x5A", U"Z"},     // a surrogate
+        {"\xC0\xAF\x62", U"b"},         // overlong
+        {"\xF4\x90\x80\x80\x63", U"c"}, // beyond U+10FFFF
+        {"d\xE2\x82", U"d"},            // cut short at the end
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8::decode(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(field(c.bytes)->text(), Utf8::encode(c.text)) << c.bytes;
+    }
 }
 
 TEST(TextHtml, SubsetTagsGiveTextAndFormats) {

@@ -46,6 +46,12 @@ PangoContext* sharedContext() {
     return context;
 }
 
+// Font size in pixels as Pango takes it: at least one pixel, and small enough that its
+// Pango units fit an int (a huge HTML size would overflow).
+double fontPixels(const TextFormat& f) {
+    return std::min(std::max(1.0, f.size.value_or(12)), 4096.0);
+}
+
 double px(int pangoUnits) {
     return double(pangoUnits) / PANGO_SCALE;
 }
@@ -285,7 +291,7 @@ void TextField::ensureLayout() const {
         pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
         PangoFontDescription* desc = pango_font_description_new();
         pango_font_description_set_family(desc, FontLibrary::resolve(pf.font.value_or("")).c_str());
-        pango_font_description_set_absolute_size(desc, std::max(1.0, pf.size.value_or(12)) * PANGO_SCALE);
+        pango_font_description_set_absolute_size(desc, fontPixels(pf) * PANGO_SCALE);
         pango_font_description_set_weight(desc,
                                           pf.bold.value_or(false) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         pango_font_description_set_style(desc,
@@ -305,7 +311,7 @@ void TextField::ensureLayout() const {
                 pango_attr_list_insert(attrs, a);
             };
             add(pango_attr_family_new(FontLibrary::resolve(f.font.value_or("")).c_str()));
-            add(pango_attr_size_new_absolute(int(std::max(1.0, f.size.value_or(12)) * PANGO_SCALE)));
+            add(pango_attr_size_new_absolute(int(fontPixels(f) * PANGO_SCALE)));
             add(pango_attr_weight_new(f.bold.value_or(false) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL));
             add(pango_attr_style_new(f.italic.value_or(false) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL));
             if (f.underline.value_or(false)) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));

@@ -120,6 +120,31 @@ TEST(TextHtml, SubsetTagsGiveTextAndFormats) {
     EXPECT_FALSE(tf->getTextFormat(0, 14).bold.has_value()); // mixed range
 }
 
+TEST(TextHtml, MalformedMarkupAndExtremeSizesStillLayOut) {
+    struct Case {
+        const char* html;
+        const char* text;
+    } cases[] = {
+        {"<b>open <i>never closed", "open never closed"},
+        {"</b></p>stray <unknown a=1>kept</unknown>", "stray kept"},
+        {"&bogus; &#xD800;&#0; a < b", "&bogus; &#0; a < b"}, // a lone < is text
+        {"<font size=\"-50\">tiny</font>", "tiny"},
+    };
+    for (const auto& c : cases) {
+        auto tf = field("");
+        tf->setHtmlText(c.html);
+        EXPECT_EQ(tf->text(), c.text) << c.html;
+        EXPECT_GE(tf->numLines(), 1) << c.html;
+    }
+    // A size far beyond any screen is laid out at a bounded size rather than overflowing.
+    auto huge = field("");
+    huge->setHtmlText("<font size=\"100000000\">x</font>");
+    auto big = field("");
+    big->setHtmlText("<font size=\"200\">x</font>");
+    EXPECT_GT(huge->textHeight(), big->textHeight());
+    EXPECT_LT(huge->textHeight(), 1e5);
+}
+
 TEST(TextHtml, ParagraphsAlignAndDoNotAddTrailingBreaks) {
     auto tf = field("");
     tf->setWidth(300);

@@ -83,6 +83,7 @@ struct Renderer::Impl {
         Texture content;
         bool contentValid = false;
         uint64_t contentRevision = 0;
+        uint64_t contentPixels = 0; // a bitmap's picture revision: its pixels change in place
         Matrix contentLinear;
         std::optional<Rect> contentLimit;
         bool contentHuge = false;
@@ -284,7 +285,10 @@ struct Renderer::Impl {
         Entry& e = entryFor(o);
         Matrix lin = linearPart(g);
         bool premultiplied = o.blendMode() == BlendMode::Multiply;
-        bool same = e.contentValid && e.contentRevision == o.revision() && e.contentLinear == lin;
+        auto* bitmap = dynamic_cast<const Bitmap*>(&o);
+        uint64_t pixels = bitmap && bitmap->bitmapData() ? bitmap->bitmapData()->revision() : 0;
+        bool same = e.contentValid && e.contentRevision == o.revision() && e.contentPixels == pixels &&
+                    e.contentLinear == lin;
         if (!same) {
             Rect full = lin.apply(o.contentBounds());
             e.contentHuge = full.width > kMaxGroupSide || full.height > kMaxGroupSide;
@@ -299,6 +303,7 @@ struct Renderer::Impl {
             ++stats.rasterizations;
             e.contentValid = true;
             e.contentRevision = o.revision();
+            e.contentPixels = pixels;
             e.contentLinear = lin;
             if (r) {
                 if (!makeTexture(e.content, r, premultiplied, screen)) e.content.reset();

@@ -185,6 +185,23 @@ TEST_F(RendererTest, BitmapsAreScaledAndPicturesUploadedOnce) {
     EXPECT_EQ(pixel(55, 5), 0xFF0000FFu);
 }
 
+TEST_F(RendererTest, TurnedBitmapIsDrawnAgainWhenItsPixelsChange) {
+    // A quarter turn is drawn through cairo, not scaled by SDL.
+    auto pic = BitmapData::create(40, 40, 0xFFFF0000);
+    auto bmp = stage->addChild(std::make_shared<Bitmap>(pic));
+    bmp->setX(50);
+    bmp->setY(10);
+    bmp->setRotation(90);
+    frame();
+    EXPECT_EQ(pixel(30, 30), 0xFFFF0000u);
+    auto drawn = renderer->stats().rasterizations;
+    frame();
+    EXPECT_EQ(renderer->stats().rasterizations, drawn);
+    pic->fillRect(pic->rect(), 0xFF00FF00);
+    frame();
+    EXPECT_EQ(pixel(30, 30), 0xFF00FF00u);
+}
+
 TEST_F(RendererTest, OverlaysLieAboveChildren) {
     stage->addChild(box(0, 0, 50, 50, 0xFF0000));
     stage->addOverlay(box(0, 0, 20, 20, 0x00FF00));

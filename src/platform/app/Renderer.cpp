@@ -393,7 +393,8 @@ struct Renderer::Impl {
             if (!pushClip(g.apply(*clip))) return;
             clipped = true;
         }
-        if (!o.contentBounds().empty()) drawContent(o, g, alpha);
+        // A straight hairline has no width or no height, and is still drawn.
+        if (Rect b = o.contentBounds(); b.width > 0 || b.height > 0) drawContent(o, g, alpha);
         if (container)
             for (auto& child : container->children())
                 if (child) drawNode(*child, g, alpha);

@@ -55,6 +55,19 @@ TEST_F(RendererTest, DrawsShapesAtTheirPlaceOverTheBackground) {
     EXPECT_EQ(pixel(45, 35), 0xFF0000FFu);
 }
 
+TEST_F(RendererTest, StraightHairlinesAreDrawn) {
+    auto lines = stage->addChild(std::make_shared<Shape>());
+    lines->graphics().lineStyle(0, 0xFFFFFF);
+    lines->graphics().moveTo(10, 50);
+    lines->graphics().lineTo(90, 50);
+    lines->graphics().moveTo(120, 10);
+    lines->graphics().lineTo(120, 90);
+    frame();
+    EXPECT_GT(channel(pixel(50, 49), 16) + channel(pixel(50, 50), 16), 200);
+    EXPECT_GT(channel(pixel(119, 40), 16) + channel(pixel(120, 40), 16), 200);
+    EXPECT_EQ(pixel(50, 60), 0xFF000000u);
+}
+
 TEST_F(RendererTest, UnchangedObjectsAreNotRasterizedAgain) {
     auto parent = stage->addChild(std::make_shared<Sprite>());
     auto a = parent->addChild(box(0, 0, 20, 20, 0xFF0000));

@@ -139,17 +139,20 @@ std::shared_ptr<BitmapData> ImageLoader::loadNow(const std::string& path, std::s
 }
 
 void ImageLoader::load(const std::string& path, Complete onComplete, Error onError) {
-    Pool::instance().submit([path, onComplete = std::move(onComplete), onError = std::move(onError)] {
+    Pool::instance().submit([path, onComplete = std::move(onComplete),
+                             onError = std::move(onError)]() mutable {
         std::string error;
         auto bmp = loadNow(path, &error);
-        if (bmp)
-            MainThreadQueue::instance().post([onComplete, bmp] {
+        // Both callbacks move to the game thread: what they hold (display objects) must
+        // never be released on a decoding thread.
+        MainThreadQueue::instance().post([onComplete = std::move(onComplete), onError = std::move(onError),
+                                          bmp = std::move(bmp), error = std::move(error)] {
+            if (bmp) {
                 if (onComplete) onComplete(bmp);
-            });
-        else
-            MainThreadQueue::instance().post([onError, error] {
-                if (onError) onError(error);
-            });
+            } else if (onError) {
+                onError(error);
+            }
+        });
     });
 }
 

@@ -361,6 +361,10 @@ bool Graphics::hitTest(const Point& p) const {
 }
 
 cairo_pattern_t* Graphics::createPattern(const Fill& fill) {
+    // A flattened picture or gradient (a zero-size box) has no inverse; cairo would put
+    // the whole context in error and drop everything drawn after it.
+    double det = fill.matrix.determinant();
+    if (fill.kind != Fill::Kind::Solid && (det == 0 || !std::isfinite(det))) return nullptr;
     switch (fill.kind) {
     case Fill::Kind::Solid:
         return cairo_pattern_create_rgba(((fill.color >> 16) & 0xFF) / 255.0,
@@ -403,8 +407,7 @@ void Graphics::draw(cairo_t* cr) const {
                 cairo_close_path(cr);
                 any = true;
             }
-            if (any) {
-                cairo_pattern_t* pat = createPattern(*g.fill);
+            if (cairo_pattern_t* pat = any ? createPattern(*g.fill) : nullptr) {
                 cairo_set_source(cr, pat);
                 cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
                 cairo_fill(cr);

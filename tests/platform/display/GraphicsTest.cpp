@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vaelgrim {
 namespace {
 
@@ -147,6 +149,26 @@ TEST(GraphicsDraw, LinearGradientRunsAcrossItsBox) {
     g.endFill();
     EXPECT_LT(renderedPixel(g, 100, 10, 1, 5) & 0xFF, 20u);
     EXPECT_GT(renderedPixel(g, 100, 10, 98, 5) & 0xFF, 235u);
+}
+
+TEST(GraphicsDraw, FlattenedPictureOrGradientFillLeavesLaterDrawingIntact) {
+    auto pic = BitmapData::create(4, 4, 0xFFFF0000);
+    std::vector<std::function<void(Graphics&)>> flattened = {
+        [](Graphics& g) {
+            g.beginGradientFill(GradientType::Linear, {{0xFF0000, 1, 0}, {0x0000FF, 1, 255}},
+                                Graphics::gradientBox(0, 10));
+        },
+        [&](Graphics& g) { g.beginBitmapFill(pic, Matrix::scaling(0, 1)); },
+    };
+    for (auto& begin : flattened) {
+        Graphics g;
+        begin(g);
+        g.drawRect(0, 0, 10, 10);
+        g.beginFill(0x00FF00);
+        g.drawRect(20, 0, 10, 10);
+        g.endFill();
+        EXPECT_EQ(renderedPixel(g, 40, 20, 25, 5), 0xFF00FF00u);
+    }
 }
 
 } // namespace

@@ -23,6 +23,12 @@ FilterPixels::Plane FilterPixels::alpha(cairo_surface_t* surface) {
 
 namespace {
 
+// Box widths beyond this (or not a number) are taken as this: a wider blur looks the same
+// and would ask for pictures far larger than any screen.
+double boxWidth(double blur) {
+    return std::isnan(blur) ? 0 : std::clamp(blur, 0.0, 255.0);
+}
+
 // One box pass along a line of n values at `stride`; radius r, outside values `edge`.
 void boxLine(float* line, int n, size_t stride, int r, float edge, std::vector<float>& tmp) {
     tmp.resize(n);
@@ -43,7 +49,7 @@ void boxLine(float* line, int n, size_t stride, int r, float edge, std::vector<f
 } // namespace
 
 void FilterPixels::blur(Plane& p, double blurX, double blurY, int passes, float outside) {
-    int rx = std::max(0, int(std::lround(blurX / 2))), ry = std::max(0, int(std::lround(blurY / 2)));
+    int rx = int(std::lround(boxWidth(blurX) / 2)), ry = int(std::lround(boxWidth(blurY) / 2));
     passes = std::clamp(passes, 1, 3);
     std::vector<float> tmp;
     for (int pass = 0; pass < passes; ++pass) {
@@ -83,7 +89,7 @@ FilterPixels::Plane FilterPixels::relief(const Plane& alpha, double distance, do
 }
 
 int FilterPixels::spread(double blur, int passes) {
-    return int(std::ceil(std::max(blur, 0.0) / 2)) * std::clamp(passes, 1, 3);
+    return int(std::ceil(boxWidth(blur) / 2)) * std::clamp(passes, 1, 3);
 }
 
 void FilterPixels::composite(cairo_surface_t* surface, Mode mode,

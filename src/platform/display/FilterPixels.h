@@ -24,7 +24,7 @@ public:
 
     // Alpha channel of an ARGB32 surface in 0..1.
     static Plane alpha(cairo_surface_t* surface);
-    // Repeated box blur; `blurX`/`blurY` are the box widths in pixels, values beyond the
+    // Repeated box blur; `blurX`/`blurY` are the box widths in pixels (up to 255), values beyond the
     // plane read as `outside`.
     static void blur(Plane& p, double blurX, double blurY, int passes, float outside = 0);
     // For each pixel, `effect` gives an unpremultiplied colour and a coverage in 0..1;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vaelgrim {
 namespace {
 
@@ -54,6 +56,16 @@ TEST(GlowFilterTest, MarginsCoverTheBlurOnlyWhenOuter) {
     EXPECT_GT(GlowFilter(0, 1, 20, 20, 3).margins(1).left, 9);
     EXPECT_EQ(GlowFilter(0, 1, 20, 20, 3, 1, true).margins(1).left, 0);
     EXPECT_GT(GlowFilter(0, 1, 20, 20, 3).margins(2).left, GlowFilter(0, 1, 20, 20, 3).margins(1).left);
+}
+
+TEST(GlowFilterTest, HugeOrInvalidBlurIsBoundedAndKeepsTheShape) {
+    // Beyond a 255-pixel box a blur is the widest one, not a picture too big to exist.
+    int widest = GlowFilter(0, 1, 255, 255).margins(1).left;
+    for (double blur : {1e4, 1e9, 1e300, std::nan("")}) {
+        GlowFilter glow(0x00FF00, 1, blur, blur, 2);
+        EXPECT_LE(glow.margins(1).left, widest) << blur;
+        EXPECT_EQ(filteredSquare(glow)->getPixel32(30, 30), 0xFFFF0000u) << blur;
+    }
 }
 
 TEST(BevelFilterTest, HighlightFacesTheLightShadowTheOtherSide) {

@@ -5,6 +5,8 @@
 #include "platform/display/BitmapFilter.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Rasterizer.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 
 #include <SDL.h>
@@ -62,6 +64,23 @@ uint64_t filterRevision(const DisplayObject& o) {
     return sum;
 }
 
+// Pictures change their pixels in place without telling the objects showing them.
+uint64_t ownPictureRevision(const DisplayObject& o) {
+    if (auto* bitmap = dynamic_cast<const Bitmap*>(&o))
+        return bitmap->bitmapData() ? bitmap->bitmapData()->revision() : 0;
+    if (auto* shape = dynamic_cast<const Shape*>(&o)) return shape->graphics().pictureRevision();
+    if (auto* sprite = dynamic_cast<const Sprite*>(&o)) return sprite->graphics().pictureRevision();
+    return 0;
+}
+
+uint64_t subtreePictureRevision(const DisplayObject& o) {
+    uint64_t sum = ownPictureRevision(o);
+    if (auto* container = dynamic_cast<const DisplayObjectContainer*>(&o))
+        for (auto& child : container->children())
+            if (child) sum += subtreePictureRevision(*child);
+    return sum;
+}
+
 } // namespace
 
 struct Renderer::Impl {
@@ -83,7 +102,7 @@ struct Renderer::Impl {
         Texture content;
         bool contentValid = false;
         uint64_t contentRevision = 0;
-        uint64_t contentPixels = 0; // a bitmap's picture revision: its pixels change in place
+        uint64_t contentPixels = 0, groupPixels = 0; // revisions of the pictures shown
         Matrix contentLinear;
         std::optional<Rect> contentLimit;
         bool contentHuge = false;
@@ -285,8 +304,7 @@ struct Renderer::Impl {
         Entry& e = entryFor(o);
         Matrix lin = linearPart(g);
         bool premultiplied = o.blendMode() == BlendMode::Multiply;
-        auto* bitmap = dynamic_cast<const Bitmap*>(&o);
-        uint64_t pixels = bitmap && bitmap->bitmapData() ? bitmap->bitmapData()->revision() : 0;
+        uint64_t pixels = ownPictureRevision(o);
         bool same = e.contentValid && e.contentRevision == o.revision() && e.contentPixels == pixels &&
                     e.contentLinear == lin;
         if (!same) {
@@ -325,8 +343,9 @@ struct Renderer::Impl {
         Entry& e = entryFor(o);
         Matrix lin = linearPart(g);
         uint64_t filters = filterRevision(o);
+        uint64_t pixels = subtreePictureRevision(o);
         bool same = e.groupValid && e.groupRevision == o.treeRevision() && e.groupFilters == filters &&
-                    e.groupLinear == lin;
+                    e.groupPixels == pixels && e.groupLinear == lin;
         // Only a subtree far larger than the screen is cut to what can be seen.
         if (!same) {
             Rect full = Rasterizer::deviceBounds(o, lin);
@@ -343,6 +362,7 @@ struct Renderer::Impl {
             e.groupValid = true;
             e.groupRevision = o.treeRevision();
             e.groupFilters = filters;
+            e.groupPixels = pixels;
             e.groupLinear = lin;
             e.groupLimit = limit;
             if (r) {

@@ -253,6 +253,13 @@ Matrix Graphics::gradientBox(double width, double height, double rotation, doubl
            Matrix::scaling(width, height) * Matrix::translation(-0.5, -0.5);
 }
 
+uint64_t Graphics::pictureRevision() const {
+    uint64_t sum = 0;
+    for (auto& g : groups_)
+        if (g.fill && g.fill->bitmap) sum += g.fill->bitmap->revision();
+    return sum;
+}
+
 bool Graphics::empty() const {
     for (auto& g : groups_) {
         for (auto& c : g.contours)

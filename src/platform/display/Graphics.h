@@ -69,6 +69,8 @@ public:
     // Gradient space helper: a box of width x height at (tx, ty), turned by `rotation` radians.
     static Matrix gradientBox(double width, double height, double rotation = 0, double tx = 0, double ty = 0);
 
+    // Changes when a picture used by a fill changes its pixels in place.
+    uint64_t pictureRevision() const;
     bool empty() const;
     // Drawn extent in local coordinates; a stroke reaches half its thickness beyond its path.
     Rect bounds() const;

@@ -55,6 +55,33 @@ TEST_F(RendererTest, DrawsShapesAtTheirPlaceOverTheBackground) {
     EXPECT_EQ(pixel(45, 35), 0xFF0000FFu);
 }
 
+TEST_F(RendererTest, PicturesChangedInPlaceAreDrawnAgainWhereverTheyShow) {
+    auto pic = BitmapData::create(20, 20, 0xFFFF0000);
+    auto filled = [&] {
+        auto s = std::make_shared<Shape>();
+        s->graphics().beginBitmapFill(pic);
+        s->graphics().drawRect(0, 0, 20, 20);
+        s->graphics().endFill();
+        return s;
+    };
+    stage->addChild(filled());                                 // a picture fill at (0, 0)
+    auto cached = stage->addChild(std::make_shared<Sprite>()); // a cached group at (50, 0)
+    cached->setX(50);
+    cached->setCacheAsBitmap(true);
+    cached->addChild(filled());
+    cached->addChild(std::make_shared<Bitmap>(pic))->setY(40);
+    frame();
+    for (auto [x, y] : {std::pair{10, 10}, {60, 10}, {60, 50}})
+        EXPECT_EQ(pixel(x, y), 0xFFFF0000u) << x << "," << y;
+    auto drawn = renderer->stats().rasterizations;
+    frame();
+    EXPECT_EQ(renderer->stats().rasterizations, drawn);
+    pic->fillRect(pic->rect(), 0xFF0000FF);
+    frame();
+    for (auto [x, y] : {std::pair{10, 10}, {60, 10}, {60, 50}})
+        EXPECT_EQ(pixel(x, y), 0xFF0000FFu) << x << "," << y;
+}
+
 TEST_F(RendererTest, StraightHairlinesAreDrawn) {
     auto lines = stage->addChild(std::make_shared<Shape>());
     lines->graphics().lineStyle(0, 0xFFFFFF);

@@ -308,7 +308,7 @@ struct Renderer::Impl {
         bool same = e.contentValid && e.contentRevision == o.revision() && e.contentPixels == pixels &&
                     e.contentLinear == lin;
         if (!same) {
-            Rect full = lin.apply(o.contentBounds());
+            Rect full = Rasterizer::deviceRect(lin, o.contentBounds());
             e.contentHuge = full.width > kMaxGroupSide || full.height > kMaxGroupSide;
         }
         std::optional<Rect> limit;

@@ -43,16 +43,6 @@ FilterMargins marginsOf(const DisplayObject& object, double scale) {
     return m;
 }
 
-// Like Matrix::apply, but a line without width or height keeps its place and length.
-Rect transformed(const Matrix& m, const Rect& r) {
-    Point p[4] = {m.apply(Point{r.x, r.y}), m.apply(Point{r.right(), r.y}), m.apply(Point{r.x, r.bottom()}),
-                  m.apply(Point{r.right(), r.bottom()})};
-    double l = p[0].x, t = p[0].y, rr = p[0].x, bb = p[0].y;
-    for (auto& q : p)
-        l = std::min(l, q.x), t = std::min(t, q.y), rr = std::max(rr, q.x), bb = std::max(bb, q.y);
-    return {l, t, rr - l, bb - t};
-}
-
 // Device rectangle grown by the margins and snapped outwards to whole pixels.
 struct PixelBox {
     int x = 0, y = 0, w = 0, h = 0;
@@ -95,6 +85,15 @@ Rasterizer::Raster& Rasterizer::Raster::operator=(Raster&& o) noexcept {
 
 Rasterizer::Raster::~Raster() {
     if (surface) cairo_surface_destroy(surface);
+}
+
+Rect Rasterizer::deviceRect(const Matrix& m, const Rect& r) {
+    Point p[4] = {m.apply(Point{r.x, r.y}), m.apply(Point{r.right(), r.y}), m.apply(Point{r.x, r.bottom()}),
+                  m.apply(Point{r.right(), r.bottom()})};
+    double l = p[0].x, t = p[0].y, rr = p[0].x, bb = p[0].y;
+    for (auto& q : p)
+        l = std::min(l, q.x), t = std::min(t, q.y), rr = std::max(rr, q.x), bb = std::max(bb, q.y);
+    return {l, t, rr - l, bb - t};
 }
 
 double Rasterizer::scaleOf(const Matrix& m) {
@@ -177,7 +176,7 @@ Rasterizer::Raster Rasterizer::content(const DisplayObject& object, const Matrix
                                        const std::optional<Rect>& limit) {
     Rect local = object.contentBounds();
     if (local.width <= 0 && local.height <= 0) return {};
-    Rect bounds = transformed(toDevice, local);
+    Rect bounds = deviceRect(toDevice, local);
     // One spare pixel each side for antialiased edges.
     PixelBox box = pixelBox(bounds, {1, 1, 1, 1}, limit);
     Raster out;

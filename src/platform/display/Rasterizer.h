@@ -39,6 +39,8 @@ public:
     static Raster subtree(const DisplayObject& object, const Matrix& toDevice,
                           const std::optional<Rect>& limit);
 
+    // Like Matrix::apply, but a line without width or height keeps its place and length.
+    static Rect deviceRect(const Matrix& m, const Rect& r);
     // Device pixels per local unit of a transform (geometric mean of its axis scales).
     static double scaleOf(const Matrix& m);
     // Extent in device space of `object`'s subtree with its filters' margins.

@@ -93,6 +93,13 @@ TEST_F(RendererTest, StraightHairlinesAreDrawn) {
     EXPECT_GT(channel(pixel(50, 49), 16) + channel(pixel(50, 50), 16), 200);
     EXPECT_GT(channel(pixel(119, 40), 16) + channel(pixel(120, 40), 16), 200);
     EXPECT_EQ(pixel(50, 60), 0xFF000000u);
+    // One far longer than any picture is cut to the screen like other huge content.
+    auto longLine = stage->addChild(std::make_shared<Shape>());
+    longLine->graphics().lineStyle(0, 0xFFFFFF);
+    longLine->graphics().moveTo(-50000, 120);
+    longLine->graphics().lineTo(50000, 120);
+    frame();
+    EXPECT_GT(channel(pixel(100, 119), 16) + channel(pixel(100, 120), 16), 200);
 }
 
 TEST_F(RendererTest, UnchangedObjectsAreNotRasterizedAgain) {

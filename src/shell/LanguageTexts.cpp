@@ -1,4 +1,5 @@
 #include "shell/LanguageTexts.h"
+#include "platform/core/Text.h"
 
 #include "platform/core/FileSystem.h"
 
@@ -8,13 +9,7 @@ namespace vaelgrim {
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-    const char* ws = " \t\r\n";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos) return {};
-    size_t e = s.find_last_not_of(ws);
-    return std::string(s.substr(b, e - b + 1));
-}
+std::string trimmed(std::string_view s) { return std::string(trimBlank(s)); }
 
 const std::string& emptyText() {
     static const std::string e;

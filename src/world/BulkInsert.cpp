@@ -1,4 +1,5 @@
 #include "world/BulkInsert.h"
+#include "platform/core/Text.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/SQLConnection.h"
@@ -6,19 +7,13 @@
 #include "world/SqlText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <regex>
 
 namespace vaelgrim {
 
 namespace {
 
-std::string trimmed(std::string s) {
-    auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-    s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
-    s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-    return s;
-}
+std::string trimmed(const std::string& s) { return std::string(trimBlank(s)); }
 
 } // namespace
 

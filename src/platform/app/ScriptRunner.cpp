@@ -1,4 +1,5 @@
 #include "platform/app/ScriptRunner.h"
+#include "platform/core/Text.h"
 
 #include "platform/app/DisplayDriver.h"
 #include "platform/core/Log.h"
@@ -21,12 +22,7 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kScriptError = 2;
 
-std::string trim(const std::string& s) {
-    std::size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return {};
-    std::size_t b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
-}
+std::string trim(const std::string& s) { return std::string(trimBlank(s)); }
 
 // First word and the rest of the line.
 std::pair<std::string, std::string> head(const std::string& s) {

@@ -1,4 +1,5 @@
 #include "platform/core/Value.h"
+#include "platform/core/Text.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,20 +9,9 @@
 namespace vaelgrim {
 namespace {
 
-std::string_view trim(std::string_view s) {
-    auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // Integer texts first, so "9007199254740993" keeps every digit; then reals.
 bool parseInt(std::string_view s, std::int64_t& out) {
-    s = trim(s);
+    s = trimBlank(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -29,7 +19,7 @@ bool parseInt(std::string_view s, std::int64_t& out) {
 }
 
 bool parseReal(std::string_view s, double& out) {
-    s = trim(s);
+    s = trimBlank(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);

@@ -1,24 +1,13 @@
 #include "platform/core/XmlElement.h"
+#include "platform/core/Text.h"
 
 namespace vaelgrim {
-namespace {
-
-std::string_view trim(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
 
 std::string XmlElement::text() const {
     std::string out;
     for (pugi::xml_node n = node_.first_child(); n; n = n.next_sibling())
         if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) out += n.value();
-    return std::string(trim(out));
+    return std::string(trimBlank(out));
 }
 
 XmlElement XmlElement::child(std::string_view name) const {

@@ -1,4 +1,5 @@
 #include "platform/display/StyleSheet.h"
+#include "platform/core/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,10 +14,7 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
+std::string trim(const std::string& s) { return std::string(trimBlank(s)); }
 
 std::optional<uint32_t> parseColor(std::string v) {
     v = trim(v);

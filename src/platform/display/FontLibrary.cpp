@@ -1,4 +1,5 @@
 #include "platform/display/FontLibrary.h"
+#include "platform/display/Utf8.h"
 
 #include "platform/core/Log.h"
 
@@ -168,9 +169,10 @@ bool FontLibrary::covers(const std::string& family, const std::string& utf8) {
         PangoFontDescription* loaded = pango_font_describe(font);
         all = lower(pango_font_description_get_family(loaded)) == lower(family);
         pango_font_description_free(loaded);
-        for (const char* p = utf8.c_str(); all && *p; p = g_utf8_next_char(p)) {
-            gunichar c = g_utf8_get_char(p);
-            if (c > ' ') all = pango_font_has_char(font, c);
+        // Decoded by the checked decoder: glib's walk reads past the end of bad UTF-8.
+        for (char32_t c : Utf8::decode(utf8)) {
+            if (!all) break;
+            if (c > U' ') all = pango_font_has_char(font, static_cast<gunichar>(c));
         }
         g_object_unref(font);
     }

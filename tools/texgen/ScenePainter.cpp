@@ -347,8 +347,10 @@ void ScenePainter::splat(Canvas& c, const ManifestEntry& e, uint32_t seed) {
     struct Drop { double x, y, r; };
     std::vector<Drop> drops;
     for (int i = 0; i < static_cast<int>(e.number("drops", 14)); ++i) {
-        const double a = rng.uniform(0, 2 * kPi), d = rng.uniform(r0 * 1.05, std::min(w, h) * 0.47);
-        drops.push_back({w / 2 + std::cos(a) * d, h / 2 + std::sin(a) * d, rng.uniform(0.03, 0.08) * std::min(w, h)});
+        // Every drop, with its rim and shadow, stays inside the canvas.
+        const double a = rng.uniform(0, 2 * kPi), r = rng.uniform(0.03, 0.08) * std::min(w, h);
+        const double d = rng.uniform(r0 * 1.05, std::max(r0 * 1.05, std::min(w, h) * 0.4 - r));
+        drops.push_back({w / 2 + std::cos(a) * d, h / 2 + std::sin(a) * d, r});
     }
     for (int y = 0; y < c.height(); ++y) {
         for (int x = 0; x < c.width(); ++x) {

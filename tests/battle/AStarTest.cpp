@@ -46,7 +46,7 @@ TEST(AStar, PathTable) {
         {"blocked corner", {0, 0}, {1, 1}, {{1, 0}}, true, {{0, 1}}},
         {"both corners blocked", {0, 0}, {1, 1}, {{1, 0}, {0, 1}}, false, {}},
         // No corner of the wall is cut; over the top and under the bottom are equally
-        // long, and the lower column and row come first.
+        // long, and of equal cells the lower row is taken first.
         {"around a wall", {0, 2}, {2, 2}, {{1, 1}, {1, 2}, {1, 3}}, true, {{0, 1}, {0, 0}, {1, 0}, {2, 0}, {2, 1}}},
         {"walled in", {0, 0}, {5, 5}, {{1, 0}, {1, 1}, {0, 1}}, false, {}},
         {"blocked end", {0, 0}, {3, 0}, {{3, 0}}, false, {}},

@@ -142,6 +142,13 @@ void b_Unit::placeOn(b_Cell& c) {
     y = centreOf(c.row);
 }
 
+void b_Unit::putOnField(b_Cell& c) {
+    placeOn(c);
+    enemy = nullptr;
+    path.reset();
+    onField = true;
+}
+
 void b_Unit::walk() {
     b_Cell* next = path->front();
     const double cx = centreOf(next->col), cy = centreOf(next->row);

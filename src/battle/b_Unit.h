@@ -72,6 +72,8 @@ public:
     void chooseTarget(bool ranked = true);
     // Puts the fighter on a cell's lattice centre.
     void placeOn(b_Cell& c);
+    // A held-back fighter placed by hand: on the field at that cell, with no target yet.
+    void putOnField(b_Cell& c);
 
     static double centreOf(int colOrRow) { return colOrRow * latticeUnit + latticeUnit / 2.0; }
 

@@ -269,6 +269,26 @@ TEST_F(b_UnitTest, PauseFreezesTheCycleAndTheWalk) {
     EXPECT_EQ(undead.x, 16.5);
 }
 
+TEST_F(b_UnitTest, AHeldBackFighterIsNoTargetUntilPlacedByHand) {
+    b_Unit& held = fighterAt(sim, draws, 0, 20, 0, {{1, 100}});
+    b_Unit& other = fighterAt(sim, draws, 0, 20, 1, {{1, 100}});
+    b_Unit& enemy = fighterAt(sim, draws, 1, 0, 11, {{1, 100}});
+    held.onField = false;
+    sim.start();
+    enemy.chooseTarget();
+    EXPECT_EQ(enemy.enemy, &other);
+
+    held.enemy = &enemy;
+    held.putOnField(sim._grid.cell(1, 10));
+    EXPECT_TRUE(held.onField);
+    EXPECT_EQ(held.enemy, nullptr);
+    EXPECT_EQ(held.x, 45);
+    EXPECT_EQ(held.y, 315);
+    enemy.enemy = nullptr;
+    enemy.chooseTarget();
+    EXPECT_EQ(enemy.enemy, &held);
+}
+
 TEST_F(b_UnitTest, TheCycleWrapsAtTheFrameRate) {
     b_Unit& undead = fighterAt(sim, draws, 0, 0, 0, {{1, 100}, {7, 3}});
     fighterAt(sim, draws, 1, 20, 11, {{1, 100}});

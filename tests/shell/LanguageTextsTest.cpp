@@ -138,9 +138,8 @@ TEST(SettingsDocument, FirstChildIsFoundByPositionForReadAndWrite) {
     EXPECT_EQ(s.language(), "English");
     s.setLanguage("Russian");
     EXPECT_EQ(s.language(), "Russian");
-    EXPECT_STREQ(s.document().document_element().child("mainRoot.mainSettings").child("Language").text().get(),
-                 "Russian");
-    EXPECT_STREQ(s.document().document_element().first_child().name(), "Other");
+    EXPECT_EQ(s.document().root().path({"mainRoot.mainSettings", "Language"}).text(), "Russian");
+    EXPECT_EQ(s.document().root().child(0).name(), "Other");
 }
 
 TEST(SettingsDocument, BadFilesGiveTheDefaultsInMemory) {

@@ -220,7 +220,11 @@ Result<std::vector<DirEntry>> FileSystem::list(const fs::path& dir, std::vector<
         d.path = e.path();
         struct statx st {};
         if (::statx(AT_FDCWD, e.path().c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
-            if (errno != ENOENT && skipped) skipped->push_back(failure(e.path(), errno).error); // else vanished
+            int err = errno;
+            struct stat link {};
+            // ENOENT is a file that vanished meanwhile, unless a dangling link is left.
+            if (skipped && (err != ENOENT || ::lstat(e.path().c_str(), &link) == 0))
+                skipped->push_back(failure(e.path(), err).error);
             continue;
         }
         d.isDirectory = S_ISDIR(st.stx_mode);

@@ -318,6 +318,8 @@ TEST(TextureSet, LandsJoinTheirNeighboursOnTheHexLattice) {
     // starts one square on, the one below half a square on and 0.775 of a square down.
     // Where two squares overlap they show the same ground, so the picture must repeat
     // on that lattice: a point and the same point seen from the neighbour below match.
+    // (The lattice neighbours are found at whole pixels, so fine strokes may differ a
+    // little.)
     for (const char* key : {"0", "1", "2", "3", "4", "5", "6"}) {
         SCOPED_TRACE(std::string("Surface/") + key);
         const Pixels p = decode(texturesDir() / "Surface" / (std::string(key) + ".jpg"));
@@ -325,6 +327,9 @@ TEST(TextureSet, LandsJoinTheirNeighboursOnTheHexLattice) {
         const double across = meanDifference(p, p.w - 1, 0);  // the left and right columns meet
         const double downRight = meanDifference(p, -p.w * 0.5, -p.h * 0.775);
         const double downLeft = meanDifference(p, p.w * 0.5, -p.h * 0.775);
+        // The battlefield tiles the picture as a rectangle: its bottom row meets its top.
+        const double rows = meanDifference(p, 0, -(p.h - 1));
+        EXPECT_LT(rows, 14);
         // Unrelated parts of one land differ by far more (checked against a plain shift).
         const double unrelated = meanDifference(p, p.w * 0.31, p.h * 0.17);
         EXPECT_LT(across, 10);

@@ -33,6 +33,28 @@ void wrapped(const Canvas& c, const LandPainter::Lattice& l, double x, double y,
     }
 }
 
+// Shades a land from a function of its lattice coordinates. In the picture's top
+// corners, outside the cell's hexagon and so never shown on the map, the ground fades
+// into what lies one picture further down: the battlefield tiles the picture as a
+// rectangle, and its rows then meet too.
+template <typename F>
+void shadeLand(Canvas& c, const LandPainter::Lattice& l, F ground) {
+    c.shade([&](int x, int y, Rgb& col, double&) {
+        const auto [u, v] = l.at(c, x, y);
+        col = ground(u, v);
+        if (!l.hex) {
+            return;
+        }
+        const double pu = (x + 0.5) / c.width(), pv = (y + 0.5) / c.height();
+        const double edge = kSlant * std::fabs(1 - 2 * pu);  // the slanted edge's height here
+        if (pv >= edge) {
+            return;
+        }
+        const auto [u2, v2] = l.at(c, x, y + c.height());
+        col = col.mix(ground(u2, v2), smooth(0, 1, 1 - pv / edge));
+    });
+}
+
 // A place for a mark of the given reach that keeps it off the cell's edges, where a
 // neighbour of another land would cut it.
 std::pair<double, double> placeInside(const Canvas& c, const LandPainter::Lattice& l, Rng& rng, double reach) {
@@ -41,6 +63,34 @@ std::pair<double, double> placeInside(const Canvas& c, const LandPainter::Lattic
         x = rng.uniform(0, c.width());
         y = rng.uniform(0, c.height());
         if (l.inside(c, x, y, reach)) {
+            break;
+        }
+    }
+    return {x, y};
+}
+
+// The picture's corners outside the hexagon never show on the map, only on the
+// battlefield, which tiles the picture as a rectangle. Marks there (a share of those
+// inside, for the corners' share of the area) keep its ground alike everywhere; they
+// repeat on the square and stay clear of the hexagon.
+const LandPainter::Lattice kSquare{false};
+
+int cornerMarks(const LandPainter::Lattice& l, int inside) {
+    return l.hex ? static_cast<int>(std::lround(inside * kSlant / (1 - kSlant))) : 0;
+}
+
+std::pair<double, double> placeInCorner(const Canvas& c, const LandPainter::Lattice& l, Rng& rng, double reach) {
+    double x = 0, y = 0;
+    for (int tries = 0; tries < 400; ++tries) {
+        x = rng.uniform(0, c.width());
+        y = rng.uniform(0, c.height());
+        bool clear = true;
+        for (int j = -1; j <= 1 && clear; ++j) {
+            for (int i = -1; i <= 1 && clear; ++i) {
+                clear = l.outside(c, x + i * c.width(), y + j * c.height(), reach);
+            }
+        }
+        if (clear) {
             break;
         }
     }
@@ -73,12 +123,14 @@ void blades(Canvas& c, const LandPainter::Lattice& lat, Rng& rng, int count, Rgb
 void pebbles(Canvas& c, const LandPainter::Lattice& l, Rng& rng, int count, Rgb base, double rmin, double rmax,
              double alpha) {
     cairo_t* cr = c.cr();
-    for (int i = 0; i < count; ++i) {
+    const int corners = cornerMarks(l, count);
+    for (int i = 0; i < count + corners; ++i) {
         const double r = rng.uniform(rmin, rmax);
-        const auto [x, y] = placeInside(c, l, rng, r * 1.6);
+        const bool corner = i >= count;
+        const auto [x, y] = corner ? placeInCorner(c, l, rng, r * 1.6) : placeInside(c, l, rng, r * 1.6);
         const double squash = rng.uniform(0.55, 0.9);
         const Rgb col = base.scaled(rng.uniform(0.75, 1.2));
-        wrapped(c, l, x, y, r * 2, [&](double px, double py) {
+        wrapped(c, corner ? kSquare : l, x, y, r * 2, [&](double px, double py) {
             cairo_save(cr);
             cairo_translate(cr, px + r * 0.25, py + r * 0.3);
             cairo_scale(cr, 1.0, squash);
@@ -106,11 +158,13 @@ void pebbles(Canvas& c, const LandPainter::Lattice& l, Rng& rng, int count, Rgb 
 void crowns(Canvas& c, const LandPainter::Lattice& l, Rng& rng, int count, Rgb dark, Rgb light, double rmin,
             double rmax) {
     cairo_t* cr = c.cr();
-    for (int i = 0; i < count; ++i) {
+    const int corners = cornerMarks(l, count);
+    for (int i = 0; i < count + corners; ++i) {
         const double r = rng.uniform(rmin, rmax);
-        const auto [x, y] = placeInside(c, l, rng, r * 1.7);
+        const bool corner = i >= count;
+        const auto [x, y] = corner ? placeInCorner(c, l, rng, r * 1.7) : placeInside(c, l, rng, r * 1.7);
         const Rgb body = dark.mix(light, rng.uniform(0.2, 0.8));
-        wrapped(c, l, x, y, r * 1.6, [&](double px, double py) {
+        wrapped(c, corner ? kSquare : l, x, y, r * 1.6, [&](double px, double py) {
             cairo_pattern_t* sh = cairo_pattern_create_radial(px + r * 0.35, py + r * 0.45, 0,
                                                               px + r * 0.35, py + r * 0.45, r * 1.35);
             cairo_pattern_add_color_stop_rgba(sh, 0, 0, 0, 0, 0.55);
@@ -159,24 +213,54 @@ std::pair<double, double> LandPainter::Lattice::offset(const Canvas& c, int i, i
     return {(i + 0.5 * j) * c.width(), j * kRowStep * c.height()};
 }
 
+namespace {
+
+// Signed distances of a point to the lines of the cell's slanted edges (positive
+// outside the hexagon), and to its vertical sides.
+void edgeDistances(const Canvas& c, double x, double y, double slanted[4], double sides[2]) {
+    const double w = c.width(), h = c.height();
+    // The hexagon's corners clockwise from the top; edges 1 and 4 are the vertical sides.
+    const double px[6] = {w / 2, w, w, w / 2, 0, 0};
+    const double py[6] = {0, kSlant * h, (1 - kSlant) * h, h, (1 - kSlant) * h, kSlant * h};
+    int s = 0, v = 0;
+    for (int k = 0; k < 6; ++k) {
+        const double ax = px[k], ay = py[k], bx = px[(k + 1) % 6], by = py[(k + 1) % 6];
+        const double ex = bx - ax, ey = by - ay;
+        const double d = ((x - ax) * ey - (y - ay) * ex) / std::hypot(ex, ey);
+        if (k == 1 || k == 4) {
+            sides[v++] = d;
+        } else {
+            slanted[s++] = d;
+        }
+    }
+}
+
+}  // namespace
+
 bool LandPainter::Lattice::inside(const Canvas& c, double x, double y, double reach) const {
     if (!hex) {
         return true;
     }
-    const double w = c.width(), h = c.height();
-    // The cell's hexagon, corners clockwise from the top.
-    const double px[6] = {w / 2, w, w, w / 2, 0, 0};
-    const double py[6] = {0, kSlant * h, (1 - kSlant) * h, h, (1 - kSlant) * h, kSlant * h};
-    for (int k = 0; k < 6; ++k) {
-        const double ax = px[k], ay = py[k], bx = px[(k + 1) % 6], by = py[(k + 1) % 6];
-        const double ex = bx - ax, ey = by - ay, len = std::hypot(ex, ey);
-        // -d is the distance inside the edge (corners run clockwise on screen).
-        const double d = ((x - ax) * ey - (y - ay) * ex) / len;
-        if (-d < reach) {
+    // Off the slanted edges; the vertical sides may be crossed, the mark goes on in the
+    // neighbour beside.
+    double slanted[4], sides[2];
+    edgeDistances(c, x, y, slanted, sides);
+    for (double d : slanted) {
+        if (d > -reach) {
             return false;
         }
     }
-    return true;
+    return sides[0] < 0 && sides[1] < 0;
+}
+
+bool LandPainter::Lattice::outside(const Canvas& c, double x, double y, double reach) const {
+    if (!hex) {
+        return true;
+    }
+    // Beyond one edge's line by the reach: then clear of the whole (convex) hexagon.
+    double slanted[4], sides[2];
+    edgeDistances(c, x, y, slanted, sides);
+    return std::max({slanted[0], slanted[1], slanted[2], slanted[3], sides[0], sides[1]}) >= reach;
 }
 
 void LandPainter::paint(Canvas& canvas, const std::string& kind, uint32_t seed) {
@@ -215,11 +299,12 @@ void LandPainter::meadow(Canvas& c, const Lattice& l, uint32_t seed) {
     Noise patches(seed + 7, 3);
     const double s = c.width();
     const Rgb lo = Rgb::hex(0x2B3F1D), hi = Rgb::hex(0x5D7733), dry = Rgb::hex(0x7D7440);
-    c.shade([&](int x, int y, Rgb& col, double&) {
-        const auto [u, v] = l.at(c, x, y);
+    shadeLand(c, l, [&](float u, float v) {
+        Rgb col;
         const double m = 0.5 + 0.5 * n.fbm(u * 4, v * 4, 5, 0.55f);
         const double d = smooth(0.15, 0.55, patches.fbm(u * 3, v * 3, 3));
         col = lo.mix(hi, m).mix(dry, d * 0.55);
+        return col;
     });
     Rng rng(seed);
     blades(c, l, rng, static_cast<int>(s * s / 28), Rgb::hex(0x1E2E14), Rgb::hex(0x8FA653), s / 40, 0.55);
@@ -240,10 +325,11 @@ void LandPainter::meadow(Canvas& c, const Lattice& l, uint32_t seed) {
 void LandPainter::forest(Canvas& c, const Lattice& l, uint32_t seed) {
     Noise n(seed, 4);
     const double s = c.width();
-    c.shade([&](int x, int y, Rgb& col, double&) {
-        const auto [u, v] = l.at(c, x, y);
+    shadeLand(c, l, [&](float u, float v) {
+        Rgb col;
         const double m = 0.5 + 0.5 * n.fbm(u * 4, v * 4, 5);
         col = Rgb::hex(0x10200F).mix(Rgb::hex(0x2C4420), m);
+        return col;
     });
     Rng rng(seed);
     blades(c, l, rng, static_cast<int>(s * s / 90), Rgb::hex(0x0C160A), Rgb::hex(0x4E6A30), s / 50, 0.5);
@@ -257,8 +343,8 @@ void LandPainter::demon(Canvas& c, const Lattice& l, uint32_t seed, bool bright)
     Noise n(seed, 4);
     Noise cracks(seed + 3, 3);
     const double s = c.width();
-    c.shade([&](int x, int y, Rgb& col, double&) {
-        const auto [u, v] = l.at(c, x, y);
+    shadeLand(c, l, [&](float u, float v) {
+        Rgb col;
         const double m = 0.5 + 0.5 * n.fbm(u * 4, v * 4, 5);
         col = Rgb::hex(0x140807).mix(Rgb::hex(0x43201A), m);
         const double r = cracks.ridged(u * 3, v * 3, 3);
@@ -268,6 +354,7 @@ void LandPainter::demon(Canvas& c, const Lattice& l, uint32_t seed, bool bright)
         if (lava > 0.7) {
             col = col.mix(Rgb::hex(0xFFE08A), (lava - 0.7) / 0.3 * 0.7);
         }
+        return col;
     });
     Rng rng(seed);
     pebbles(c, l, rng, 14, Rgb::hex(0x2A1614), 2, 5, 0.85);
@@ -293,14 +380,15 @@ void LandPainter::realm(Canvas& c, const Lattice& l, uint32_t seed) {
     Noise n(seed, 4);
     Noise veins(seed + 11, 2);
     const double s = c.width();
-    c.shade([&](int x, int y, Rgb& col, double&) {
-        const auto [u, v] = l.at(c, x, y);
+    shadeLand(c, l, [&](float u, float v) {
+        Rgb col;
         const double m = 0.5 + 0.5 * n.fbm(u * 4, v * 4, 5);
         // A deep violet, warmer and more saturated than the grey fog beside it.
         col = Rgb::hex(0x1C0E26).mix(Rgb::hex(0x3C2450), m);
         const double r = veins.ridged(u * 2, v * 2, 3);
         col = col.mix(Rgb::hex(0x54D88A), smooth(0.86, 0.99, r) * 0.6);
         col = col.mix(Rgb::hex(0x8A4AB0), smooth(0.6, 0.85, r) * 0.3);
+        return col;
     });
     Rng rng(seed);
     blades(c, l, rng, static_cast<int>(s * s / 160), Rgb::hex(0x1A0C24), Rgb::hex(0x7A5A90), s / 45, 0.45);
@@ -337,11 +425,12 @@ void LandPainter::snow(Canvas& c, const Lattice& l, uint32_t seed) {
     Noise n(seed, 4);
     Noise drift(seed + 5, 2);
     const double s = c.width();
-    c.shade([&](int x, int y, Rgb& col, double&) {
-        const auto [u, v] = l.at(c, x, y);
+    shadeLand(c, l, [&](float u, float v) {
+        Rgb col;
         const double m = 0.5 + 0.5 * n.fbm(u * 4, v * 4, 5);
         const double d = 0.5 + 0.5 * drift.fbm(u * 2, v * 2, 3);
         col = Rgb::hex(0x6F7C8E).mix(Rgb::hex(0xC9D3DE), m * 0.7 + d * 0.3);
+        return col;
     });
     Rng rng(seed);
     pebbles(c, l, rng, 10, Rgb::hex(0x55595F), 2, 5, 0.9);
@@ -361,14 +450,15 @@ void LandPainter::swamp(Canvas& c, const Lattice& l, uint32_t seed) {
     Noise n(seed, 4);
     Noise pools(seed + 9, 3);
     const double s = c.width();
-    c.shade([&](int x, int y, Rgb& col, double&) {
-        const auto [u, v] = l.at(c, x, y);
+    shadeLand(c, l, [&](float u, float v) {
+        Rgb col;
         const double m = 0.5 + 0.5 * n.fbm(u * 4, v * 4, 5);
         col = Rgb::hex(0x252C16).mix(Rgb::hex(0x4D5424), m);
         const double w = smooth(0.1, 0.25, pools.fbm(u * 3, v * 3, 4));
         const Rgb water = Rgb::hex(0x16251F).mix(Rgb::hex(0x2E4A3C), m);
         col = col.mix(water, w);
         col = col.mix(Rgb::hex(0x7A8A4A), (1 - std::fabs(w - 0.5) * 2) * 0.25);
+        return col;
     });
     Rng rng(seed);
     blades(c, l, rng, static_cast<int>(s * s / 70), Rgb::hex(0x1A2010), Rgb::hex(0x8A8A48), s / 30, 0.5);
@@ -378,10 +468,11 @@ void LandPainter::swamp(Canvas& c, const Lattice& l, uint32_t seed) {
 void LandPainter::steppe(Canvas& c, const Lattice& l, uint32_t seed) {
     Noise n(seed, 4);
     const double s = c.width();
-    c.shade([&](int x, int y, Rgb& col, double&) {
-        const auto [u, v] = l.at(c, x, y);
+    shadeLand(c, l, [&](float u, float v) {
+        Rgb col;
         const double m = 0.5 + 0.5 * n.fbm(u * 4, v * 4, 5);
         col = Rgb::hex(0x5A4A2C).mix(Rgb::hex(0x9A8450), m);
+        return col;
     });
     Rng rng(seed);
     blades(c, l, rng, static_cast<int>(s * s / 45), Rgb::hex(0x3E3320), Rgb::hex(0xC0A868), s / 35, 0.5);
@@ -392,8 +483,8 @@ void LandPainter::hills(Canvas& c, const Lattice& l, uint32_t seed) {
     Noise n(seed, 4);
     Noise rock(seed + 2, 3);
     const double s = c.width();
-    c.shade([&](int x, int y, Rgb& col, double&) {
-        const auto [u, v] = l.at(c, x, y);
+    shadeLand(c, l, [&](float u, float v) {
+        Rgb col;
         const double m = 0.5 + 0.5 * n.fbm(u * 4, v * 4, 5);
         // Shading from the height's slope makes the ground look embossed.
         const double h0 = rock.fbm(u * 3, v * 3, 5);
@@ -401,6 +492,7 @@ void LandPainter::hills(Canvas& c, const Lattice& l, uint32_t seed) {
         const double lit = std::clamp(0.5 + (h0 - h1) * 18, 0.0, 1.0);
         col = Rgb::hex(0x3A3A2E).mix(Rgb::hex(0x75705A), m).mix(Rgb::hex(0xA09A84), lit * 0.35);
         col = col.mix(Rgb::hex(0x1C1C16), (1 - lit) * 0.3);
+        return col;
     });
     Rng rng(seed);
     blades(c, l, rng, static_cast<int>(s * s / 120), Rgb::hex(0x2A3018), Rgb::hex(0x6A7A40), s / 45, 0.5);
@@ -412,11 +504,12 @@ void LandPainter::fog(Canvas& c, const Lattice& l, uint32_t seed) {
     // violet of the player's land and the blue-white of the snow.
     Noise n(seed, 4);
     Noise wisps(seed + 1, 2);
-    c.shade([&](int x, int y, Rgb& col, double&) {
-        const auto [u, v] = l.at(c, x, y);
+    shadeLand(c, l, [&](float u, float v) {
+        Rgb col;
         const double m = 0.5 + 0.5 * n.fbm(u * 4, v * 4, 6, 0.6f);
         const double w = smooth(-0.1, 0.55, wisps.fbm(u * 2, v * 2, 4));
         col = Rgb::hex(0x2C2D30).mix(Rgb::hex(0x5E6066), m).mix(Rgb::hex(0xA9ABAF), w * 0.7);
+        return col;
     });
 }
 

@@ -25,8 +25,11 @@ public:
         // Offsets, in pixels, of the n-th repeat for n in [-2, 2] x [-2, 2].
         std::pair<double, double> offset(const Canvas& c, int i, int j) const;
         // True when a mark reaching `reach` pixels around (x, y) stays off the cell's
-        // edges (always on the square lattice, which has none).
+        // slanted edges, inside it (always on the square lattice, which has none).
         bool inside(const Canvas& c, double x, double y, double reach) const;
+        // True when a mark reaching `reach` pixels around (x, y) stays clear of the
+        // cell's hexagon (never on the square lattice).
+        bool outside(const Canvas& c, double x, double y, double reach) const;
     };
 
 private:

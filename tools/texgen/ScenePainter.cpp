@@ -192,7 +192,7 @@ void drawGrave(Canvas& c, Rng& rng, double x, double ground, double size, const 
     cairo_translate(cr, x, ground);
     cairo_rotate(cr, rng.uniform(-0.08, 0.08));
     const int kind = rng.range(0, 2);
-    const double w = size * (kind == 1 ? 0.16 : kind == 2 ? 0.34 : 0.46), hgt = size * (kind == 2 ? 0.95 : 0.8);
+    const double w = size * (kind == 1 ? 0.16 : 0.46), hgt = size * (kind == 1 ? 1.0 : 0.8);
     auto outline = [&]() {
         if (kind == 0) {  // rounded headstone
             cairo_move_to(cr, -w / 2, 0);
@@ -204,12 +204,12 @@ void drawGrave(Canvas& c, Rng& rng, double x, double ground, double size, const 
             const double arm = hgt * 0.62;
             cairo_rectangle(cr, -w / 2, -hgt, w, hgt);
             cairo_rectangle(cr, -arm / 2, -hgt * 0.78, arm, w);
-        } else {  // obelisk
-            cairo_move_to(cr, -w * 0.4, 0);
-            cairo_line_to(cr, -w * 0.28, -hgt * 0.9);
-            cairo_line_to(cr, 0, -hgt * 1.1);
-            cairo_line_to(cr, w * 0.28, -hgt * 0.9);
-            cairo_line_to(cr, w * 0.4, 0);
+        } else {  // gabled slab
+            cairo_move_to(cr, -w / 2, 0);
+            cairo_line_to(cr, -w / 2, -hgt * 0.78);
+            cairo_line_to(cr, 0, -hgt);
+            cairo_line_to(cr, w / 2, -hgt * 0.78);
+            cairo_line_to(cr, w / 2, 0);
             cairo_close_path(cr);
         }
     };

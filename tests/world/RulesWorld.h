@@ -66,7 +66,8 @@ public:
     }
     void updateTitles() override {
         ++titleUpdates;
-        const SQLResult stock = mainRoot::DBConnection.execute("select ObjectID, Quantity from City_Resources");
+        const SQLResult stock =
+            mainRoot::DBConnection.execute("select ObjectID, Quantity from City_Resources");
         for (const Record& r : stock.rows())
             cards[static_cast<int>(r["ObjectID"].asInt())].Current = static_cast<int>(r["Quantity"].asInt());
     }

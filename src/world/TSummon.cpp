@@ -26,8 +26,9 @@ struct TSummon::State : std::enable_shared_from_this<State> {
     std::vector<std::shared_ptr<Cell>> ring;
 
     Map* liveMap() const {
+        // A freed map has dropped its field: nothing more is drawn on it.
         auto m = map.lock();
-        return m && m->loaded() && m->field ? m.get() : nullptr;
+        return m && m->field ? m.get() : nullptr;
     }
     void createCell(const std::shared_ptr<Cell>& cell);
     void finish(const std::shared_ptr<Cell>& cell, const std::shared_ptr<Sprite>& hex);

@@ -6,6 +6,7 @@
 #include "data/TestDatabase.h"
 #include "kit/CardA.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "shell/mainRoot.h"
@@ -106,6 +107,7 @@ class RulesWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::setQuiet(true);
+        Random::instance().seed(20240611);
         ASSERT_TRUE(t.ok());
         ASSERT_TRUE(t.runFixture("small_world.sql"));
         static const bool texts = [] {

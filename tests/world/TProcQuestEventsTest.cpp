@@ -33,6 +33,7 @@ protected:
     void SetUp() override {
         RulesWorld::SetUp();
         handler = std::make_unique<TProcQuestEvents>(map.get());
+        map->hero->level = 20; // rewards bring no level-up card among the news
     }
     void TearDown() override {
         handler.reset();
@@ -86,7 +87,8 @@ TEST_F(TProcQuestEventsTest, AnArrivalResolvesEveryReachQuestOfTheCell) {
     EXPECT_EQ(count("select count(*) from City_Quests"), 1);
     ASSERT_EQ(panel->left.buttons.size(), 1u);
     EXPECT_EQ(panel->left.buttons[0].data.aData["ID"].asInt(), 3);
-    EXPECT_GT(map->hero->experience + 10 * (map->hero->level - 1), xp) << "day 120 gives 2 to 6 experience";
+    EXPECT_GE(map->hero->experience, xp + 2 * 2) << "day 120 gives 2 to 6 experience a quest";
+    EXPECT_LE(map->hero->experience, xp + 2 * 6);
 }
 
 TEST_F(TProcQuestEventsTest, ADeliveryNeedsAnUnwornPieceOfItsType) {

@@ -249,10 +249,15 @@ void TActions::object_Remove(std::int64_t ID) {
     StatsGroups(db()).removeOwners(StatsGroups::Owner::Pieces, IdList{ID});
 }
 
+bool TActions::storeCarried(const IdList& squads) {
+    return squads
+        .execute(db(), "update City_Objects set UnitSquadID = null, CityID = 1 where UnitSquadID in ",
+                 " and ObjectID not in (select ID from Ref_Objects where LootGroupID = 6)")
+        .ok;
+}
+
 void TActions::object_fromSquadsToStorage(const std::string& squadIds) {
-    IdList ids = IdList::parse(squadIds);
-    ids.execute(db(), "update City_Objects set UnitSquadID = null, CityID = 1 where UnitSquadID in ",
-                " and ObjectID not in (select ID from Ref_Objects where LootGroupID = 6)");
+    storeCarried(IdList::parse(squadIds));
 }
 
 void TActions::object_incStat(std::int64_t target, std::int64_t artifact) {
@@ -516,12 +521,20 @@ void TActions::squad_Teleport(int UnitSquadID, int CellID) {
     Map* m = map();
     const Value from = db().scalar("select CellID from City_UnitSquads where ID = " + num(UnitSquadID));
     if (from.isNull()) return;
-    if (!db().execute("update City_UnitSquads set TargetCellID = null, MiniObjectID = null, InWay = null, "
-                      "Goal = null, "
-                      "CellID = " +
-                      num(CellID) + " where ID = " + num(UnitSquadID))
-             .ok)
-        return;
+    const bool home = CellID == capitalCellID();
+    {
+        SQLTransaction tx(db());
+        if (!tx.ok()) return;
+        if (!db().execute(
+                     "update City_UnitSquads set TargetCellID = null, MiniObjectID = null, InWay = null, "
+                     "Goal = null, CellID = " +
+                     num(CellID) + " where ID = " + num(UnitSquadID))
+                 .ok)
+            return;
+        // At the capital what the squad carries goes to the storage, potions excepted.
+        if (home && !storeCarried(IdList{UnitSquadID})) return;
+        if (!tx.commit()) return;
+    }
     if (auto old = cellOf(m, asInt(from))) {
         old->inExplor = false;
         old->setIcon(nullptr);
@@ -537,10 +550,7 @@ void TActions::squad_Teleport(int UnitSquadID, int CellID) {
             }
         }
     }
-    if (CellID == capitalCellID()) {
-        object_fromSquadsToStorage(num(UnitSquadID));
-        return;
-    }
+    if (home) return;
     TQuestEvents arrived(TQuestEvents::ONARRIVED, {cellOf(m, CellID), UnitSquadID, false, 0});
     if (mainRoot::_stage) mainRoot::_stage->dispatchEvent(arrived);
 }

@@ -16,6 +16,7 @@
 namespace vaelgrim {
 
 class DisplayObject;
+class IdList;
 class Map;
 class SQLConnection;
 
@@ -97,6 +98,8 @@ private:
     std::map<int, int> chances() const;
     int capitalCellID() const;
     int boneLifetime(int QualityID) const;
+    // What the squads carry, potions excepted, goes to the player's storage.
+    bool storeCarried(const IdList& squads);
 
     Map* map_ = nullptr;
 };

@@ -188,6 +188,8 @@ void TProcQuestEvents::proc(std::vector<Record> options, std::optional<int> squa
         std::optional<Record> reward; // none: failed
     };
     std::vector<Resolved> resolved;
+    // The delivered pieces, the rewards and the removal of the quests go in together.
+    SQLTransaction tx(db());
     for (std::size_t i = 0; i < options.size();) {
         std::size_t end = i;
         while (end < options.size() && options[end]["QuestID"] == options[i]["QuestID"])
@@ -211,7 +213,6 @@ void TProcQuestEvents::proc(std::vector<Record> options, std::optional<int> squa
 
     Map* m = map();
     IMapMessages* news = m && m->mainPanels ? m->mainPanels->mapMassages() : nullptr;
-    SQLTransaction tx(db());
     std::map<int, int> pending; // resource -> amount
     IdList done;
     for (const Resolved& q : resolved) {

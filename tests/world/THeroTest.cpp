@@ -1,5 +1,6 @@
 #include "RulesWorld.h"
 
+#include "platform/display/BevelFilter.h"
 #include "world/HeroSkillRecord.h"
 
 namespace vaelgrim::test {
@@ -65,7 +66,13 @@ TEST_F(THeroTest, UnspentPointsMakeTheCardGlow) {
     EXPECT_EQ(hero->level, 4);
     EXPECT_EQ(hero->uPoints(), 1);
     EXPECT_TRUE(hero->glowing());
-    EXPECT_EQ(panel->hero->filters().size(), 2u);
+    ASSERT_EQ(panel->hero->filters().size(), 2u);
+    auto bevel = std::dynamic_pointer_cast<BevelFilter>(panel->hero->filters()[1]);
+    ASSERT_TRUE(bevel);
+    EXPECT_DOUBLE_EQ(bevel->angle(), 45);
+    EventDispatcher::dispatchEnterFrame();
+    EventDispatcher::dispatchEnterFrame();
+    EXPECT_DOUBLE_EQ(bevel->angle(), 53) << "the light circles the card";
     hero->setUPoints(0);
     EXPECT_FALSE(hero->glowing());
     EXPECT_TRUE(panel->hero->filters().empty());

@@ -227,6 +227,15 @@ TEST_F(TProcQuestEventsTest, AnAnnexationRewardsTheCity) {
     EXPECT_EQ(count("select count(*) from City_Quests"), 0);
 }
 
+TEST_F(TProcQuestEventsTest, AFullyExploredCellResolvesItsExplorationQuest) {
+    openQuest(1, 7, 7);
+    openQuest(2, 7, 4); // a reach quest is not an exploration
+    send(TQuestEvents::ONCELLEXPLORE, 7, 1);
+    ASSERT_EQ(panel->news.buttons.size(), 1u);
+    EXPECT_EQ(panel->news.buttons[0].data.title, lang("Quests", "ID7", "Title"));
+    EXPECT_EQ(count("select QuestID from City_Quests"), 4);
+}
+
 TEST_F(TProcQuestEventsTest, NoOpenQuestNoCard) {
     send(TQuestEvents::ONCELLEXPLORE, 7, 1);
     send(TQuestEvents::ONARRIVED, 7, 1);

@@ -125,6 +125,12 @@ bool TProcQuestEvents::checkT1Enabled(const Record& option, std::optional<int> s
     return true;
 }
 
+std::optional<Record> TProcQuestEvents::rewardOption(const std::vector<Record>& group, double roll) {
+    for (const Record& o : group)
+        if (o["Percent"].asDouble() >= roll) return o;
+    return std::nullopt;
+}
+
 int TProcQuestEvents::rewardQuality(std::optional<int> MaxQualityID, int day,
                                     const std::map<int, int>& chances, double roll) {
     if (!MaxQualityID) return 1;
@@ -198,14 +204,10 @@ void TProcQuestEvents::proc(std::vector<Record> options, std::optional<int> squa
         bool go = true;
         if (first["Type"].asInt() == 1) go = checkT1Enabled(first, squad);
         if (go) {
-            const double r = Tools::randomRange(0, 100);
-            Resolved q{asInt(first["QuestID"]), asInt(first["CityQuestID"]), std::nullopt};
-            for (std::size_t k = i; k < end; ++k)
-                if (options[k]["Percent"].asDouble() >= r) {
-                    q.reward = options[k];
-                    break;
-                }
-            resolved.push_back(std::move(q));
+            const std::vector<Record> group(options.begin() + static_cast<std::ptrdiff_t>(i),
+                                            options.begin() + static_cast<std::ptrdiff_t>(end));
+            resolved.push_back({asInt(first["QuestID"]), asInt(first["CityQuestID"]),
+                                rewardOption(group, Tools::randomRange(0, 100))});
         }
         i = end;
     }

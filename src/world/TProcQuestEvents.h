@@ -47,6 +47,9 @@ public:
     // first such piece is taken.
     bool checkT1Enabled(const Record& option, std::optional<int> squad);
 
+    // The reward of one quest's options (ascending Percent) for a roll of 0-100: the
+    // first whose Percent reaches it; none: the quest failed.
+    static std::optional<Record> rewardOption(const std::vector<Record>& group, double roll);
     // The quality of a reward kind: the cap lowered by the day, then the best quality
     // from the cap down whose Chance reaches the roll (1-100).
     static int rewardQuality(std::optional<int> MaxQualityID, int day, const std::map<int, int>& chances,

@@ -28,6 +28,17 @@ TEST(TProcQuestEventsForms, RewardQualityIsDrawnFromTheCapDown) {
     EXPECT_EQ(TProcQuestEvents::rewardQuality(std::nullopt, 900, chances, 1), 1);
 }
 
+TEST(TProcQuestEventsForms, TheRollPicksTheFirstOptionItReaches) {
+    const std::vector<Record> group{Record{{"Percent", 30}, {"LootGroupID", 4}},
+                                    Record{{"Percent", 100}, {"LootGroupID", 1}}};
+    for (double roll : {0.0, 12.5, 30.0})
+        EXPECT_EQ(TProcQuestEvents::rewardOption(group, roll)->get("LootGroupID"), 4) << roll;
+    for (double roll : {30.01, 99.0, 100.0})
+        EXPECT_EQ(TProcQuestEvents::rewardOption(group, roll)->get("LootGroupID"), 1) << roll;
+    const std::vector<Record> low{Record{{"Percent", 60}}};
+    EXPECT_FALSE(TProcQuestEvents::rewardOption(low, 60.5).has_value()) << "above every Percent: failed";
+}
+
 class TProcQuestEventsTest : public RulesWorld {
 protected:
     void SetUp() override {

@@ -75,7 +75,7 @@ SaveLoad::SaveLoad(std::shared_ptr<Map> running, bool saveMode) : map(running), 
     auto frame = addChild(std::make_shared<Sprite>());
     frame->setName("window");
     frame->graphics().lineStyle(4 * g, mainRoot::style.secondColor);
-    frame->graphics().beginFill(mainRoot::style.mainColor, 0.9);
+    frame->graphics().beginFill(mainRoot::style.mainColor, 1);
     frame->graphics().drawRect(wx, wy, windowW_, windowH_);
     frame->graphics().endFill();
 
@@ -99,6 +99,8 @@ SaveLoad::SaveLoad(std::shared_ptr<Map> running, bool saveMode) : map(running), 
     delGameButton->setBackgroundColor(mainRoot::style.red);
     delGameButton->setX(wx + margin);
     delGameButton->setY(by);
+    loadGameButton->setBackgroundColor(mainRoot::style.secondColor);
+    backToMainMenuButton->setBackgroundColor(mainRoot::style.secondColor);
     addChild(loadGameButton);
     addChild(backToMainMenuButton);
     addChild(delGameButton);

@@ -81,6 +81,7 @@ TGameStatus::TGameStatus(bool won) : victory(won) {
     closeButton->setName("closeButton");
     closeButton->setFontSize(26 * g);
     mainRoot::ButtonSkin(*closeButton);
+    closeButton->setBackgroundColor(mainRoot::style.secondColor);
     closeButton->setCaption(lang("Buttons", "Button3"));
     closeButton->setWidth(pictureW_);
     closeButton->setHeight(60 * g);
@@ -143,7 +144,7 @@ void TGameStatus::createScore() {
 
     const std::shared_ptr<Map>& map = mainRoot::map;
     const int mapSize = map ? int(map->startData["MapSize"].asInt()) : 1;
-    const int day = map && map->mainPanels ? map->mainPanels->Day : 0;
+    const int day = !map ? 0 : map->mainPanels ? map->mainPanels->Day : int(map->startData["Day"].asInt());
     const ScoreRows rows = scoreRows(mainRoot::DBConnection, victory, mapSize, day);
     addRow(*scoreGrid_, lang("Titles", "Title104"), std::to_string(rows.days), "left");
     addRow(*scoreGrid_, lang("Titles", "Title105"), std::to_string(rows.army), "left");

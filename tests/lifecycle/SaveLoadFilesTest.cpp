@@ -185,7 +185,7 @@ TEST_F(SaveStorage, LoadCopiesTheChosenSaveToItsWorkingCopy) {
     EXPECT_EQ(current.value, saves() / "my_game_Current.sav");
     EXPECT_FALSE(fs::exists(staged.value));
     EXPECT_EQ(shelltest::readFile(current.value), shelltest::readFile(chosen));
-    EXPECT_EQ(dayOf(current.value), "12");
+    EXPECT_EQ(lifecycletest::dayOf(current.value), "12");
 }
 
 TEST_F(SaveStorage, OnlyAGameCanBeLoaded) {

@@ -340,15 +340,17 @@ void SaveLoad::save(const std::string& name, int day) {
     if (menu) menu->hide();
 }
 
-bool SaveLoad::startGame(const fs::path& workingCopy) {
+std::string SaveLoad::startGame(const fs::path& workingCopy) {
     SQLConnection& db = mainRoot::DBConnection;
     db.close();
     // The map's constructor reads the qualities through the connection.
-    if (!db.open(workingCopy, SQLConnection::Mode::ReadWrite)) return false;
+    if (SQLStatus s = db.open(workingCopy, SQLConnection::Mode::ReadWrite); !s) return s.error;
     auto game = std::make_shared<Map>();
     game->filename = workingCopy.string();
     mainRoot::map = game;
-    return game->loadGame();
+    // A game the map refuses is reported by the map, which also brings the main menu back.
+    game->loadGame();
+    return "";
 }
 
 void SaveLoad::OnLoadGame(Event&) {
@@ -356,14 +358,20 @@ void SaveLoad::OnLoadGame(Event&) {
     if (row < 0) return;
     auto keep = shared();
     const fs::path chosen = pathOf(row);
+    const std::string file = fileNameOf(row);
+    auto failed = [&](const std::string& error) {
+        alert("LoadFailed", LanguageTexts::fill(text("loadFailed"), {{"%File", file}, {"%Error", error}}));
+    };
     // Everything that can fail before the running game is given up is done first.
     auto staged = SaveFiles::stageLoad(chosen);
-    if (!staged) {
-        alert("LoadFailed", LanguageTexts::fill(text("loadFailed"), {{"%File", fileNameOf(row)}, {"%Error", staged.error}}));
-        return;
-    }
+    if (!staged) return failed(staged.error);
+
     Stage* stage = mainRoot::_stage;
     auto root = stage ? stage->getChildByName<mainRoot>("root1") : nullptr;
+    auto backToMenu = [&] {
+        mainRoot::map.reset();
+        if (root) root->createMainWindow();
+    };
     std::string previous;
     if (auto running = mainRoot::map) {
         previous = running->filename;
@@ -375,18 +383,12 @@ void SaveLoad::OnLoadGame(Event&) {
     if (!current) {
         SaveFiles::dropStaged(staged.value);
         // The previous game's working copy is untouched: it goes on.
-        if (previous.empty() || !startGame(previous)) {
-            mainRoot::map.reset();
-            if (root) root->createMainWindow();
-        }
-        alert("LoadFailed", LanguageTexts::fill(text("loadFailed"), {{"%File", chosen.filename().string()}, {"%Error", current.error}}));
-        return;
+        if (previous.empty() || !startGame(previous).empty()) backToMenu();
+        return failed(current.error);
     }
-    if (!startGame(current.value)) {
-        mainRoot::map.reset();
-        if (root) root->createMainWindow();
-        alert("LoadFailed", LanguageTexts::fill(text("loadFailed"), {{"%File", chosen.filename().string()}, {"%Error", ""}}));
-        return;
+    if (std::string error = startGame(current.value); !error.empty()) {
+        backToMenu();
+        return failed(error);
     }
     if (this->stage()) CloseWindow(true);
 }

@@ -58,8 +58,8 @@ private:
     void showSavePanel(double x, double y, double w);
     void clearCards();
     void save(const std::string& name, int day);
-    // Opens a working copy as the running game; false when even opening failed.
-    static bool startGame(const std::filesystem::path& workingCopy);
+    // Opens a working copy as the running game; the error when the file cannot be opened.
+    static std::string startGame(const std::filesystem::path& workingCopy);
     void alert(const std::string& name, const std::string& text);
     void closeInGame();
     void onAdded(Event& e);

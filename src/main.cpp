@@ -1,5 +1,6 @@
 // Entry point of both editions; VAELGRIM_FREE_EDITION picks which one.
 #include "lifecycle/SaveLoad.h"
+#include "mapscreen/HelpScreens.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileSystem.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
                Random::instance().seedValue());
 
     WorldRules::install();
+    HelpScreens::install();
     try {
         Application app(options);
         SaveLoad::install();

@@ -108,6 +108,7 @@ protected:
         mainRoot::gScale = 1;
         mainRoot::DBVersion = 0;
         setUpTextures();
+        LanguageTexts::parse(test::readFile(test::dataDir() / "Languages" / "English.xml"), mainRoot::LanguageSettings);
         MapScreens::reset();
         MapScreens::mainPanel = [this](Map&) { return panel = makePanel(); };
         MapScreens::cellInfo = [this](Map&) { return cellInfo = std::make_shared<FakeCellInfo>(); };
@@ -135,6 +136,7 @@ protected:
         mainRoot::DBConnection.close();
         MapScreens::reset();
         mainRoot::Textures.clear();
+        mainRoot::LanguageSettings = LanguageTexts{};
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         Log::setQuiet(false);

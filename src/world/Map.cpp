@@ -196,6 +196,7 @@ bool Map::loadGame() {
     addChildAt(field, 0);
     if (Stage* stage = mainRoot::_stage) {
         stage->addChild(sharedAs<Map>());
+        firstAddition(); // already on the stage before loading: no new addition event
         if (auto panel = displayOf(mainPanels); panel && panel->parent() == stage)
             stage->setChildIndex(panel.get(), stage->numChildren() - 1);
     }
@@ -352,7 +353,11 @@ void Map::loadHelps() {
 }
 
 void Map::onAddedToStage(Event& e) {
-    if (e.target() != this || addedOnce_ || !loaded_) return;
+    if (e.target() == this) firstAddition();
+}
+
+void Map::firstAddition() {
+    if (addedOnce_ || !loaded_ || freed_) return;
     addedOnce_ = true;
     Stage* stage = mainRoot::_stage ? mainRoot::_stage : this->stage();
     // 1. The menu background rests while the game runs.

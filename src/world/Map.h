@@ -136,6 +136,7 @@ private:
     void loadUnitTypes();
     void loadHelps();
     void onAddedToStage(Event& e);
+    void firstAddition();
     void onPress(Event& e);
     void onRelease(Event& e);
     void stopDragging();

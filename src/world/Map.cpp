@@ -2,6 +2,7 @@
 
 #include "kit/Tools.h"
 #include "platform/core/Log.h"
+#include "platform/core/SQLTransaction.h"
 #include "platform/display/Event.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
@@ -14,6 +15,7 @@
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/Field.h"
+#include "world/HeroSkillRecord.h"
 #include "world/ICellInfo.h"
 #include "world/IGameMenu.h"
 #include "world/IHelpMessage.h"
@@ -21,6 +23,7 @@
 #include "world/ISquadInfo.h"
 #include "world/ITurnEngine.h"
 #include "world/MapScreens.h"
+#include "world/THero.h"
 
 #include <algorithm>
 #include <string>
@@ -577,25 +580,62 @@ void Map::showHelp(int ID) {
 
 // ------------------------------------------------------------------ resources
 
-void Map::incResources(const std::vector<ResourceDelta>& list) {
+std::map<int, int> Map::stockChange(const std::vector<ResourceDelta>& list) {
     std::map<int, int> change; // a resource named twice counts once with both amounts
     for (const ResourceDelta& d : list)
         if (d.LootGroupID == 4) change[d.ObjectID] += d.Quantity;
-    if (change.empty()) return;
+    return change;
+}
+
+bool Map::storeStock(const std::map<int, int>& change) {
     std::string cases, ids;
     for (const auto& [id, q] : change) {
         cases += " when " + str(id) + " then " + str(q);
         ids += (ids.empty() ? "" : ",") + str(id);
     }
-    SQLResult r = db().execute("update City_Resources set Quantity = Quantity + case ObjectID" + cases +
-                               " else 0 end where ObjectID in (" + ids + ")");
-    // The cards follow the database, so the cache never shows what was not stored.
-    if (!r.ok || !mainPanels) return;
+    return db()
+        .execute("update City_Resources set Quantity = Quantity + case ObjectID" + cases + " else 0 end where ObjectID in (" +
+                 ids + ")")
+        .ok;
+}
+
+void Map::showStock(const std::map<int, int>& change) {
+    if (!mainPanels) return;
     for (const auto& [id, q] : change)
         if (ResourceCardData* card = mainPanels->resourceCard(id)) {
             card->Current += q;
             mainPanels->showResource(id);
         }
+}
+
+void Map::incResources(const std::vector<ResourceDelta>& list) {
+    const auto change = stockChange(list);
+    if (change.empty()) return;
+    // The cards follow the database, so the cache never shows what was not stored.
+    if (storeStock(change)) showStock(change);
+}
+
+void Map::setSpellOnSquad(int SkillID, int SquadID) {
+    if (!hero) return;
+    auto it = hero->skills.find(SkillID);
+    if (it == hero->skills.end() || !it->second) return;
+    const HeroSkillRecord& skill = *it->second;
+    const int day = mainPanels ? mainPanels->Day : int(db().scalar("select Value from SysData where ID = 2").asInt());
+    const int till = day + skill.Expired;
+    auto rowFor = [&](int stat) {
+        return " select " + str(SkillID) + ", " + str(SquadID) + ", " + str(stat) + ", " + str(skill.Value) + ", " +
+               str(till);
+    };
+    const auto change = stockChange({{4, 7, -skill.Cost}});
+    // The spell and its price are stored together or not at all.
+    SQLTransaction tx(db());
+    if (!tx.ok()) return;
+    if (!db().execute("insert into City_UnitSquadTempStats (HeroSkillID, UnitSquadID, StatsID, Value, Till)" +
+                      rowFor(2) + " union all" + rowFor(4))
+             .ok)
+        return;
+    if (!storeStock(change) || !tx.commit()) return;
+    showStock(change);
 }
 
 } // namespace vaelgrim

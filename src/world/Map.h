@@ -140,6 +140,10 @@ private:
     void onPress(Event& e);
     void onRelease(Event& e);
     void stopDragging();
+    // incResources in its parts: the resources of a list, their update, the cards.
+    static std::map<int, int> stockChange(const std::vector<ResourceDelta>& list);
+    bool storeStock(const std::map<int, int>& change);
+    void showStock(const std::map<int, int>& change);
 
     bool loaded_ = false;
     bool addedOnce_ = false;

@@ -5,7 +5,9 @@
 #include "platform/display/Tween.h"
 #include "shell/MessageBox.h"
 #include "world/City.h"
+#include "world/THero.h"
 #include "world/TMapStatuses.h"
+#include "world/WorldRules.h"
 
 #include <fstream>
 
@@ -106,9 +108,13 @@ TEST_F(MapTeardownTest, FreeEndsEveryAnimationAndLetsGoOfTheWorld) {
 }
 
 TEST_F(MapTeardownTest, TenGamesLoadedAndFreedLeaveNothingBehind) {
+    WorldRules::install(); // the hero, the rules and the quest listener come and go too
     std::weak_ptr<Map> last;
+    std::weak_ptr<THero> hero;
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(load()) << i;
+        ASSERT_TRUE(map->hero && map->calc && map->actions) << i;
+        hero = map->hero;
         map->cellClick(cell(2, 2));
         TMapStatuses(BitmapData::create(8, 8, 0xFFFFFFFF), i % 2, cell(4, 2));
         driver->frames(2);
@@ -122,6 +128,7 @@ TEST_F(MapTeardownTest, TenGamesLoadedAndFreedLeaveNothingBehind) {
         cellInfo.reset();
         squadInfo.reset();
         EXPECT_TRUE(last.expired()) << i;
+        EXPECT_TRUE(hero.expired()) << i;
         EXPECT_EQ(Tween::playingCount(), 0u) << i;
     }
 }

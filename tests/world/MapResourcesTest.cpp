@@ -1,5 +1,8 @@
 #include "WorldFixture.h"
 
+#include "world/THero.h"
+#include "world/WorldRules.h"
+
 namespace vaelgrim::worldtest {
 namespace {
 
@@ -58,6 +61,41 @@ TEST_F(MapResourcesTest, CardsNotBuiltYetAreSkipped) {
     panel->withCards = false;
     map->incResources({{4, 2, 5}});
     EXPECT_EQ(stock(2), 65);
+}
+
+TEST_F(MapResourcesTest, ABlessingPutsItsTemporaryStatsOnTheSquadAndIsPaidFor) {
+    WorldRules::install();
+    alterGame("update Hero_Skills set Level = 2 where ID = 5");
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(map->hero);
+    ASSERT_EQ(panel->Day, 40);
+    map->setSpellOnSquad(5, 1);
+    const auto rows = mainRoot::DBConnection
+                          .execute("select HeroSkillID, UnitSquadID, StatsID, Value from City_UnitSquadTempStats"
+                                   " where Till = 45 order by StatsID")
+                          .rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (Record{{"HeroSkillID", 5}, {"UnitSquadID", 1}, {"StatsID", 2}, {"Value", 4}}));
+    EXPECT_EQ(rows[1]["StatsID"].asInt(), 4);
+    EXPECT_EQ(rows[1]["Value"].asInt(), 4);
+    EXPECT_EQ(stock(7), 1 - 10);
+    EXPECT_EQ(panel->cards[7].Current, -10);
+}
+
+TEST_F(MapResourcesTest, ASpellWhosePaymentFailsIsNotCastEither) {
+    WorldRules::install();
+    alterGame("update Hero_Skills set Level = 1 where ID = 8");
+    ASSERT_TRUE(load());
+    // The payment breaks after the spell's rows went in.
+    ASSERT_TRUE(mainRoot::DBConnection
+                    .execute("create trigger NoPayment before update on City_Resources"
+                             " begin select raise(abort, 'no payment'); end")
+                    .ok);
+    map->setSpellOnSquad(8, 2);
+    EXPECT_EQ(mainRoot::DBConnection.scalar("select count(*) from City_UnitSquadTempStats where HeroSkillID = 8").asInt(),
+              0);
+    EXPECT_EQ(stock(7), 1);
+    EXPECT_EQ(panel->cards[7].Current, 0);
 }
 
 } // namespace

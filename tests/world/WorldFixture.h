@@ -136,7 +136,6 @@ protected:
         mainRoot::DBConnection.close();
         MapScreens::reset();
         mainRoot::Textures.clear();
-        mainRoot::LanguageSettings = LanguageTexts{};
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         Log::setQuiet(false);

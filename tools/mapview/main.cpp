@@ -17,6 +17,7 @@
 #include "world/Cell.h"
 #include "world/Field.h"
 #include "world/Map.h"
+#include "world/WorldRules.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    WorldRules::install();
     try {
         Application app(options, "Vaelgrim map view");
         app.stage().addChild(std::make_shared<mainRoot>());

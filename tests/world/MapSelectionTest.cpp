@@ -183,6 +183,18 @@ TEST_F(MapCameraTest, DraggingStopsAtEachOfTheFourEdges) {
     }
 }
 
+TEST_F(MapCameraTest, ADragEndsWhenThePointerLeavesItsCellAtABound) {
+    ASSERT_TRUE(load());
+    map->setCamera(cell(4, 2));
+    const Point from = centreOnStage(*cell(4, 2));
+    driver->press(from);
+    driver->move({from.x + 400, from.y}); // the field stops at -w, the pointer moves on
+    EXPECT_DOUBLE_EQ(map->field->x(), -w());
+    driver->move({from.x - 100, from.y}); // no longer followed, the button still down
+    EXPECT_DOUBLE_EQ(map->field->x(), -w());
+    driver->release({from.x - 100, from.y});
+}
+
 TEST_F(MapCameraTest, ADragOverOneCellIsAClickAndASquadDragLeavesTheFieldAlone) {
     ASSERT_TRUE(load());
     map->setCamera(cell(4, 2));

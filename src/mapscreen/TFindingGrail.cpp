@@ -74,7 +74,7 @@ void TFindingGrail::drawRings() {
     const double size = map->field->cellSize;
     // 3. Every cell of the rings around the cells of the searched cell's ring.
     const std::string sql =
-        "select n.nCol, n.nRow, coalesce(c.PrevSurfaceMainID, c.SurfaceMainID) Surface from selectNearestCell n "
+        "select n.nCol nCol, n.nRow nRow, coalesce(c.PrevSurfaceMainID, c.SurfaceMainID) Surface from selectNearestCell n "
         "join Cells c on c.ID = n.nID where n.CenterID in (select nID from selectNearestCell where CenterID = @ID)";
     for (const Record& row : db().execute(sql, Record{{"ID", cell->ID}}).rows()) {
         auto at = map->field->cellAt(int(row["nCol"].asInt()), int(row["nRow"].asInt()));
@@ -95,7 +95,7 @@ void TFindingGrail::drawCorner() {
     if (grail.isNull()) return; // dug up: only the rings
     const double size = map->field->cellSize;
     const std::string sql =
-        "select n.nCol, n.nRow, coalesce(c.PrevSurfaceMainID, n.nSurfaceMainID) Surface from selectNearestCell n "
+        "select n.nCol nCol, n.nRow nRow, coalesce(c.PrevSurfaceMainID, n.nSurfaceMainID) Surface from selectNearestCell n "
         "join Cells c on c.ID = n.nID where n.CenterID = @ID order by n.nRow, n.nCol";
     struct Placed {
         std::shared_ptr<Sprite> tile;

@@ -101,7 +101,7 @@ TZhulgar::TZhulgar() {
     closeButton->on(MouseEvent::CLICK, [this](Event& e) { onClose(e); });
 
     // 1. The hero panel.
-    const double panelW = 2 * cardW_ + border, panelH = cardH_ - 2 * border;
+    const double panelW = 0.4 * sw, panelH = cardH_ - 2 * border;
     heroPanel = std::make_shared<Sprite>();
     heroPanel->setName("heroPanel");
     heroPanel->graphics().lineStyle(border, style.secondColor);
@@ -153,7 +153,6 @@ TZhulgar::TZhulgar() {
         static const char* const icons[] = {"Fight", "Squad", "", "Map"};
         if (n == 3) card->setBitmap(mainRoot::Textures.find("MapObjects/Cities/5", "2"));
         else if (n <= 4) card->setBitmap(mainRoot::Textures["Icons"].picture(icons[n - 1]));
-        setCaption(*card, title);
         categoryCards.push_back(card);
     }
 
@@ -206,6 +205,7 @@ std::shared_ptr<CardA> TZhulgar::makeCard(const std::string& caption, int catego
     card->caption->setDefaultTextFormat(look);
     card->caption->setText(caption);
     addChild(card);
+    setCaption(*card, caption);
     return card;
 }
 
@@ -263,7 +263,7 @@ void TZhulgar::writeHeroPanel(bool showPoints) {
     }
     heroLabels->setText(labels);
     heroValues->setText(values);
-    heroValues->setX(heroLabels->x() + heroLabels->width());
+    heroValues->setX(heroLabels->x() + heroLabels->width() + 2 * heroLabels->x());
 }
 
 void TZhulgar::showDescription(const SkillCard& c) {

@@ -62,6 +62,16 @@ TEST_F(SQLConnectionTest, RowsCarryNamesAndAliasesAsSpelled) {
               (std::vector<std::string>{"title"}));
 }
 
+TEST_F(SQLConnectionTest, RowsOfATemporaryResultOutliveItInALoop) {
+    ASSERT_TRUE(db.execute("insert into City_UnitSquads (Title) values ('North'), ('South')").ok);
+    std::vector<std::string> titles;
+    for (const Record& row : db.execute("select Title from City_UnitSquads order by ID").rows())
+        titles.push_back(row["Title"].asString());
+    EXPECT_THAT(titles, ElementsAre("North", "South"));
+    const Record& first = db.execute("select Title from City_UnitSquads order by ID").first();
+    EXPECT_EQ(first["Title"], "North");
+}
+
 TEST_F(SQLConnectionTest, NullZeroAndEmptyTextStayApart) {
     ASSERT_TRUE(
         db.execute("insert into City_UnitSquads (Title, Power, CityID) values (null, 0, null), ('', null, 0)")

@@ -124,6 +124,23 @@ TEST_F(MapMessagesTest, AWarningShowsTheReportAndCentresOnlyWithSkillNine) {
     EXPECT_NEAR(map->field->y(), -cell->y() + stage->stageHeight() / 2, 1e-6);
 }
 
+TEST_F(MapMessagesTest, AQuestCardCentresOnItsCellAndStays) {
+    open();
+    MapMessageRecord quest = card(4, "Quest");
+    quest.quest = true;
+    quest.aData = Record{{"ID", Value(1)}, {"Col", Value(5)}, {"Row", Value(9)}, {"Expired", Value(9)}};
+    left().addMessage(quest);
+    driver->wait(1.1);
+    clickOn(left().buttons[0].button);
+    EXPECT_TRUE(stage->getChildByName("MapMessagesInfo"));
+    driver->wait(0.5);
+    auto cell = cellAt(5, 9);
+    EXPECT_EQ(map->selectedCell, cell);
+    EXPECT_EQ(cell->selected(), map->cellStyle.Selected);
+    EXPECT_NEAR(map->field->x(), -cell->x() + stage->stageWidth() / 2, 1e-6);
+    EXPECT_EQ(left().buttons.size(), 1u);
+}
+
 TEST_F(MapMessagesTest, ANewsCardOpensItsTextAndLeaves) {
     open();
     MapMessageRecord news1 = card(1, "Level up");

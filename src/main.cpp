@@ -9,6 +9,7 @@
 #include "shell/free.h"
 #include "shell/mainRoot.h"
 #include "vaelgrim/Version.h"
+#include "world/WorldRules.h"
 
 #include <cstdio>
 #include <exception>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     Log::trace("Vaelgrim {}{} (seed {})", kAppVersion, VAELGRIM_FREE_EDITION ? " FREE Version" : "",
                Random::instance().seedValue());
 
+    WorldRules::install();
     installMapScreens();
     try {
         Application app(options);

@@ -14,7 +14,9 @@
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/Field.h"
+#include "world/Calculations.h"
 #include "world/Map.h"
+#include "world/THero.h"
 
 #include <fmt/format.h>
 
@@ -24,8 +26,6 @@
 namespace vaelgrim {
 
 namespace {
-
-constexpr int kGrailSearchCost = 500; // resource 7 for one grail search
 
 // The button's face: the green background with the icon over it, one picture.
 std::shared_ptr<BitmapData> buttonFace(int side, const std::shared_ptr<BitmapData>& icon) {
@@ -143,7 +143,7 @@ void CellInfo::showAdditionalButtons() {
         const bool ownLand = map_.userCity && cell->SurfaceMainID == map_.userCity->SurfaceID;
         const ResourceCardData* res7 = map_.mainPanels ? map_.mainPanels->resourceCard(7) : nullptr;
         const int stock7 = res7 ? res7->Current : 0;
-        const bool grailMap = MapScreenHooks::hasGrailMap && MapScreenHooks::hasGrailMap(map_);
+        const bool grailMap = map_.hero && map_.hero->hasGrailMap;
 
         if (capital) shown.push_back(0);
         if (!cell->inExplor && (cell->fog() || cell->Explored != cell->Exploration)) {
@@ -153,11 +153,13 @@ void CellInfo::showAdditionalButtons() {
             if (seen) shown.push_back(1);
         }
         if (!cell->fog()) shown.push_back(2);
-        const bool dig = MapScreenHooks::skillLevel && MapScreenHooks::skillLevel(map_, 6).has_value();
-        const int digCost = dig && MapScreenHooks::skillCost ? MapScreenHooks::skillCost(map_, 6) : 0;
-        if (dig && digCost <= stock7 && ownLand && !capital && !cell->Excavated && (!cell->isGraal || grailMap))
+        const HeroSkillRecord* dig = nullptr;
+        if (map_.hero)
+            if (auto it = map_.hero->skills.find(6); it != map_.hero->skills.end() && it->second && it->second->learned())
+                dig = it->second.get();
+        if (dig && dig->Cost <= stock7 && ownLand && !capital && !cell->Excavated && (!cell->isGraal || grailMap))
             shown.push_back(3);
-        if (grailMap && stock7 >= kGrailSearchCost && grailStillHidden()) shown.push_back(4);
+        if (grailMap && stock7 >= Calculations::Map_GrailSearch_Cost && grailStillHidden()) shown.push_back(4);
     }
     const double step = buttons[0]->width() + map_.borderWidth;
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -222,7 +224,7 @@ void CellInfo::onSearchGrail() {
     map_.hideAllInfoPanels();
     if (auto panel = std::dynamic_pointer_cast<DisplayObject>(map_.mainPanels)) panel->setVisible(false);
     setVisible(false);
-    map_.incResources({ResourceDelta{4, 7, -kGrailSearchCost}});
+    map_.incResources({ResourceDelta{4, 7, -Calculations::Map_GrailSearch_Cost}});
     if (MapScreenHooks::findingGrail) addToStage(MapScreenHooks::findingGrail(map_, target));
 }
 

@@ -1,15 +1,17 @@
 #include "mapscreen/MapMessages.h"
 
-#include "mapscreen/MapScreenHooks.h"
 #include "mapscreen/TMapMessagesInfo.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Tween.h"
 #include "shell/mainRoot.h"
+#include "world/Calculations.h"
 #include "world/Cell.h"
 #include "world/Field.h"
 #include "world/Map.h"
+#include "world/TActions.h"
+#include "world/THero.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +20,14 @@ namespace vaelgrim {
 
 namespace {
 constexpr double kClickSlop = 10; // pixels of vertical travel that make a press a scroll
+
+bool heroKnows(const Map& map, int skillID) {
+    if (!map.hero) return false;
+    auto it = map.hero->skills.find(skillID);
+    return it != map.hero->skills.end() && it->second && it->second->learned();
 }
+
+} // namespace
 
 MapMessages::MapMessages(int size_, Map& map) : size(size_), map_(map) {
     on(MouseEvent::MOUSE_DOWN, [this](Event& e) { onPress(e); });
@@ -121,15 +130,14 @@ void MapMessages::onClick(const std::shared_ptr<DisplayObject>& card) {
     if (it->data.Fight) {
         auto fight = it->data.Fight;
         removeCard(card);
-        if (MapScreenHooks::setNewBattle) MapScreenHooks::setNewBattle(map_, fight);
+        if (map_.actions) map_.actions->other_SetNewBattle(fight);
         return;
     }
     MapMessageRecord& record = it->data;
     if (record.action == 3) {
         if (!record.description)
-            record.description = MapScreenHooks::attackInfo ? MapScreenHooks::attackInfo(map_, record.MapEnemyAttackID)
-                                                            : std::string();
-        if (MapScreenHooks::skillLevel && MapScreenHooks::skillLevel(map_, 9)) centreOn(record.aData);
+            record.description = map_.calc ? map_.calc->getAttackInfo(record.MapEnemyAttackID) : std::string();
+        if (heroKnows(map_, 9)) centreOn(record.aData);
     } else if (record.action == 4) {
         centreOn(record.aData);
     }

@@ -2,11 +2,6 @@
 
 namespace vaelgrim {
 
-std::function<std::optional<int>(Map&, int)> MapScreenHooks::skillLevel;
-std::function<int(Map&, int)> MapScreenHooks::skillCost;
-std::function<bool(Map&)> MapScreenHooks::hasGrailMap;
-std::function<std::string(Map&, int)> MapScreenHooks::attackInfo;
-std::function<void(Map&, const std::shared_ptr<BattleRecord>&)> MapScreenHooks::setNewBattle;
 std::function<std::shared_ptr<DisplayObject>(Map&)> MapScreenHooks::capital;
 std::function<std::shared_ptr<DisplayObject>(Map&)> MapScreenHooks::zhulgar;
 std::function<std::shared_ptr<DisplayObject>(Map&, int)> MapScreenHooks::selectCard;
@@ -16,11 +11,6 @@ std::function<std::shared_ptr<DisplayObject>(Map&, const std::shared_ptr<Cell>&)
 std::function<void(Map&, bool)> MapScreenHooks::showSquads;
 
 void MapScreenHooks::reset() {
-    skillLevel = nullptr;
-    skillCost = nullptr;
-    hasGrailMap = nullptr;
-    attackInfo = nullptr;
-    setNewBattle = nullptr;
     capital = nullptr;
     zhulgar = nullptr;
     selectCard = nullptr;

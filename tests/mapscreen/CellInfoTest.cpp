@@ -67,9 +67,8 @@ TEST_F(CellInfoTest, ButtonsFollowTheCellTheHeroAndTheStock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Setup s = c.setup;
-        MapScreenHooks::skillLevel = [s](Map&, int id) { return id == 6 && s.skill6 ? std::optional<int>(1) : std::nullopt; };
-        MapScreenHooks::skillCost = [s](Map&, int) { return s.digCost; };
-        MapScreenHooks::hasGrailMap = [s](Map&) { return s.grailMap; };
+        setSkill(6, s.skill6 ? std::optional<int>(1) : std::nullopt, s.digCost);
+        map->hero->hasGrailMap = s.grailMap;
         panel().resourceCard(7)->Current = s.essence;
         mainRoot::DBConnection.execute(std::string("update Map_Treasures set ObjectID = ") +
                                        (s.grailDug ? "131" : "null"));
@@ -103,7 +102,7 @@ TEST_F(CellInfoTest, TheBubbleDescribesTheCell) {
 
 TEST_F(CellInfoTest, GrailSearchPaysInTheDatabaseAndTheCacheTogether) {
     open();
-    MapScreenHooks::hasGrailMap = [](Map&) { return true; };
+    map->hero->hasGrailMap = true;
     std::shared_ptr<Cell> searched;
     MapScreenHooks::findingGrail = [&](Map&, const std::shared_ptr<Cell>& c) -> std::shared_ptr<DisplayObject> {
         searched = c;

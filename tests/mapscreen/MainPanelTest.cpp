@@ -61,7 +61,10 @@ TEST_F(MainPanelTest, NextTurnIsRefusedWhileAFightWaitsAndRunsOnceWithout) {
     stage->removeChild(alert);
 
     int battles = 0;
-    MapScreenHooks::setNewBattle = [&](Map&, const std::shared_ptr<BattleRecord>&) { ++battles; };
+    TActions::battleScreen = [&](const std::shared_ptr<BattleRecord>&) {
+        ++battles;
+        return TActions::BattleScreen{nullptr, false};
+    };
     news().onClick(news().buttons[0].button);
     EXPECT_EQ(battles, 1);
     clickOn(panel().nextTurnButton);

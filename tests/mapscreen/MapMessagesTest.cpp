@@ -49,12 +49,18 @@ TEST_F(MapMessagesTest, FightCardsComeFirstAndAClickStartsTheBattleAndLeaves) {
     EXPECT_EQ(news().buttons[0].data.action, 10);
 
     std::vector<std::shared_ptr<BattleRecord>> fought;
-    MapScreenHooks::setNewBattle = [&](Map&, const std::shared_ptr<BattleRecord>& f) { fought.push_back(f); };
+    TActions::battleScreen = [&](const std::shared_ptr<BattleRecord>& f) {
+        fought.push_back(f);
+        auto screen = std::make_shared<Sprite>();
+        screen->setName("Battle");
+        return TActions::BattleScreen{screen, false};
+    };
     const auto fight = news().buttons[0].data.Fight;
     driver->wait(1.1);
     clickOn(news().buttons[0].button);
     ASSERT_EQ(fought.size(), 1u);
     EXPECT_EQ(fought[0], fight);
+    EXPECT_TRUE(stage->getChildByName("Battle"));
     EXPECT_FALSE(stage->getChildByName("MapMessagesInfo"));
     ASSERT_EQ(news().buttons.size(), 2u);
     EXPECT_FALSE(news().buttons[0].data.important);
@@ -72,7 +78,10 @@ TEST_F(MapMessagesTest, EveryFightCardCanBeReachedByScrollingTheColumn) {
     EXPECT_LE(driver->visibleBounds(news()).bottom(), panel().nextTurnButton->y() + 1e-9);
 
     int battles = 0;
-    MapScreenHooks::setNewBattle = [&](Map&, const std::shared_ptr<BattleRecord>&) { ++battles; };
+    TActions::battleScreen = [&](const std::shared_ptr<BattleRecord>&) {
+        ++battles;
+        return TActions::BattleScreen{nullptr, false};
+    };
     const auto column = driver->visibleBounds(news());
     const Point from{column.x + column.width / 2, column.bottom() - 5};
     driver->drag(from, {{from.x, from.y - 200}, {from.x, from.y - 2000}});
@@ -84,27 +93,24 @@ TEST_F(MapMessagesTest, EveryFightCardCanBeReachedByScrollingTheColumn) {
 }
 
 TEST_F(MapMessagesTest, AWarningShowsTheReportAndCentresOnlyWithSkillNine) {
-    open();
-    int reports = 0;
-    MapScreenHooks::attackInfo = [&](Map&, int id) {
-        ++reports;
-        return "Area: " + lang("Titles", "Title82") + " #" + std::to_string(id);
-    };
-    std::optional<int> skill9;
-    MapScreenHooks::skillLevel = [&](Map&, int id) { return id == 9 ? skill9 : std::nullopt; };
-    MapMessageRecord warning = card(3, "Warning");
-    warning.description.reset();
-    warning.MapEnemyAttackID = 4;
-    warning.aData = Record{{"ID", Value(4)}, {"Col", Value(9)}, {"Row", Value(9)}};
-    left().addMessage(warning);
+    open({"insert into Map_EnemyAttack (ID, CellID, AfterDays, Power, Type) values (4, " +
+          std::to_string(TestWorld::idOf(9, 9)) + ", 3, 120, 1)"});
+    setSkill(9, std::nullopt);
+    // Loading the game made the warning of the pending attack.
+    ASSERT_EQ(left().buttons.size(), 1u);
+    EXPECT_EQ(left().buttons[0].data.MapEnemyAttackID, 4);
+    EXPECT_FALSE(left().buttons[0].data.description);
     driver->wait(1.1);
     const double fx = map->field->x(), fy = map->field->y();
 
     clickOn(left().buttons[0].button);
     auto info = stage->getChildByName<TMapMessagesInfo>("MapMessagesInfo");
     ASSERT_TRUE(info);
-    const std::string report = "Area: " + lang("Titles", "Title82") + " #4";
-    EXPECT_EQ(info->body()->text(), report);
+    const std::string report = info->body()->text();
+    const std::string unknown = lang("Titles", "Title82");
+    ASSERT_FALSE(unknown.empty());
+    EXPECT_NE(report.find(lang("Titles", "Title44") + ": " + unknown), std::string::npos) << report;
+    EXPECT_EQ(report.find("(9,9)"), std::string::npos) << "the area stays unknown";
     EXPECT_EQ(info->body()->defaultTextFormat().align, TextAlign::Left);
     driver->wait(0.5);
     EXPECT_EQ(map->field->x(), fx);
@@ -113,10 +119,10 @@ TEST_F(MapMessagesTest, AWarningShowsTheReportAndCentresOnlyWithSkillNine) {
     clickOn(info->closeButton());
     EXPECT_FALSE(stage->getChildByName("MapMessagesInfo"));
 
-    skill9 = 1;
+    setSkill(9, 1);
     clickOn(left().buttons[0].button);
-    EXPECT_EQ(reports, 1) << "the report is made once";
-    EXPECT_EQ(stage->getChildByName<TMapMessagesInfo>("MapMessagesInfo")->body()->text(), report);
+    EXPECT_EQ(stage->getChildByName<TMapMessagesInfo>("MapMessagesInfo")->body()->text(), report)
+        << "the report is made once";
     driver->wait(0.5);
     auto cell = cellAt(9, 9);
     EXPECT_EQ(map->selectedCell, cell);

@@ -12,6 +12,7 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/SQLConnection.h"
+#include "platform/core/SQLTransaction.h"
 #include "platform/display/FontLibrary.h"
 #include "platform/display/Stage.h"
 #include "shell/TextureLoader.h"
@@ -21,6 +22,9 @@
 #include "world/ITurnEngine.h"
 #include "world/Map.h"
 #include "world/MapScreens.h"
+#include "world/TActions.h"
+#include "world/THero.h"
+#include "world/WorldRules.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +116,8 @@ protected:
         FileSystem::instance().setRoots(std::filesystem::absolute(dataDir()).string(), dir.string());
         MapScreens::reset();
         MapScreenHooks::reset();
+        TActions::battleScreen = nullptr;
+        WorldRules::install();
         installMapScreens();
         MapScreens::turnEngine = [this](Map&) -> std::shared_ptr<ITurnEngine> { return turns; };
     }
@@ -127,6 +133,7 @@ protected:
         mainRoot::DBConnection.close();
         MapScreens::reset();
         MapScreenHooks::reset();
+        TActions::battleScreen = nullptr;
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         Log::setQuiet(false);
@@ -165,7 +172,9 @@ protected:
             ASSERT_TRUE(db.open(file, SQLConnection::Mode::ReadWrite));
             auto all = TestWorld::statements();
             all.insert(all.end(), extra.begin(), extra.end());
+            SQLTransaction tx(db);
             for (const auto& sql : all) ASSERT_TRUE(db.execute(sql).ok) << sql;
+            ASSERT_TRUE(tx.commit().ok);
             db.close();
         }
         stage = std::make_shared<Stage>(W, H);
@@ -187,6 +196,12 @@ protected:
     MapMessages& left() { return *panel().attacksColumn; }
     std::shared_ptr<Cell> cellAt(int c, int r) { return map->field->cellAt(c, r); }
     std::int64_t dbInt(const std::string& sql) { return mainRoot::DBConnection.scalar(sql).asInt(); }
+    // A hero skill as learned (level) or not (none), at a price.
+    void setSkill(int id, std::optional<int> level, int cost = 0) {
+        auto& skill = map->hero->skills.at(id);
+        skill->Level = level;
+        skill->Cost = cost;
+    }
 
     // A stage click on the middle of a display object.
     void clickOn(const std::shared_ptr<DisplayObject>& o) {
@@ -201,10 +216,12 @@ protected:
 
 namespace vaelgrim::mapscreentest {
 
-// A fight card's battle as an opaque token: the map screen only hands it on.
 inline std::shared_ptr<BattleRecord> fightToken() {
-    auto owner = std::make_shared<int>(0);
-    return std::shared_ptr<BattleRecord>(owner, reinterpret_cast<BattleRecord*>(owner.get()));
+    auto fight = std::make_shared<BattleRecord>();
+    fight->UnitSquadID = 1;
+    fight->MiniObjectID = -2;
+    fight->CellID = 2;
+    return fight;
 }
 
 inline MapMessageRecord card(int type, const std::string& title, bool fight = false) {

@@ -24,7 +24,7 @@ TEST_F(MapScreenShot, WholeScreenInBothLanguagesAtTwoSizes) {
         TearDown();
         SetUp();
         open({}, s.w, s.h, s.language);
-        MapScreenHooks::hasGrailMap = [](Map&) { return true; };
+        map->hero->hasGrailMap = true;
         news().addMessage(card(10, lang("Titles", "Title41"), true));
         for (const char* icon : {"Finished", "LevelUp", "Excavations", "Attention", "Rats", "Done", "Buildings"}) {
             MapMessageRecord r = card(1, icon);

@@ -1,5 +1,5 @@
 // Pictures of the whole map screen for looking at, written only when asked for:
-//   VAELGRIM_SHOTS_DIR=/tmp/shots ctest -R MapScreenShot
+//   VAELGRIM_SHOTS=/tmp/shots ctest -R MapScreenShot
 #include "MapScreenFixture.h"
 
 #include "platform/app/Renderer.h"
@@ -13,8 +13,8 @@ namespace {
 using MapScreenShot = MapScreenFixture;
 
 TEST_F(MapScreenShot, WholeScreenInBothLanguagesAtTwoSizes) {
-    const char* out = std::getenv("VAELGRIM_SHOTS_DIR");
-    if (!out) GTEST_SKIP() << "set VAELGRIM_SHOTS_DIR to write the pictures";
+    const char* out = std::getenv("VAELGRIM_SHOTS");
+    if (!out) GTEST_SKIP() << "set VAELGRIM_SHOTS to write the pictures";
     std::filesystem::create_directories(out);
     struct Shot {
         int w, h;

@@ -7,13 +7,13 @@ const std::vector<Record>& SQLResult::rows() const& {
     return data ? *data : none;
 }
 
+std::vector<Record> SQLResult::rows() && {
+    return data ? std::move(*data) : std::vector<Record>{};
+}
+
 const Record& SQLResult::first() const& {
     static const Record none;
     return data && !data->empty() ? data->front() : none;
-}
-
-std::vector<Record> SQLResult::rows() && {
-    return data ? std::move(*data) : std::vector<Record>{};
 }
 
 Record SQLResult::first() && {

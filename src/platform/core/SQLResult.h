@@ -25,8 +25,9 @@ struct SQLResult : SQLStatus {
     int changes = 0;
 
     bool hasRows() const { return data.has_value(); }
-    // The rows, or an empty list when there were none. On a temporary result the rows
-    // are moved out, so `for (auto& row : db.execute(sql).rows())` does not outlive them.
+    // The rows, or an empty list when there were none. On a temporary result they are
+    // handed over by value, so `for (auto& row : db.execute(...).rows())` never reads
+    // a destroyed result.
     const std::vector<Record>& rows() const&;
     std::vector<Record> rows() &&;
     const Record& first() const&;

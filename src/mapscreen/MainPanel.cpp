@@ -114,7 +114,7 @@ void MainPanel::build() {
     nextTurnButton->on(MouseEvent::CLICK, [this](Event&) { onNextTurn(); });
 
     // 4. The cards.
-    createButtons(W, H);
+    createButtons(H);
 
     // 5. The columns; the news column ends above the next-turn button so that every
     // card in it can be reached by scrolling.
@@ -136,8 +136,7 @@ void MainPanel::build() {
     addChild(miniMap);
 }
 
-void MainPanel::createButtons(double W, double H) {
-    (void)W;
+void MainPanel::createButtons(double H) {
     const double g = mainRoot::gScale;
     const int h = int(0.1 * H * g);
     const int w = int(0.8 * h);

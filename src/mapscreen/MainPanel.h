@@ -66,7 +66,7 @@ public:
 
 private:
     void build();
-    void createButtons(double W, double H);
+    void createButtons(double H);
     void onCardClick(const std::string& name);
 
     Map& map_;

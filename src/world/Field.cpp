@@ -1,0 +1,71 @@
+#include "world/Field.h"
+
+#include "world/Cell.h"
+
+namespace vaelgrim {
+
+namespace {
+
+constexpr double kRowStep = 0.775; // rows interlock over the hexagon's slanted 0.225
+
+Field::IconPoint slotLayout(int cellSize) {
+    const double R = cellSize / 2.0;
+    const double a = 0.66 * R;
+    const double g = 0.33 * (cellSize - 2 * a);
+    Field::IconPoint layout;
+    layout.size = a;
+    const Point first{g, 0.45 * R};
+    const Point second{2 * g + a, 0.45 * R};
+    layout.points = {{},
+                     {{R - a / 2, R - a / 2}},
+                     {first, second},
+                     {first, second, {0.66 * R, cellSize - 0.225 * R - a}}};
+    return layout;
+}
+
+} // namespace
+
+Field::Field(int cols, int rows, int size, bool load)
+    : cellSize(size), numRows(load ? rows : rows + 2 * BORDERSIZE), numCols(load ? cols : cols + 2 * BORDERSIZE),
+      iconPoint(slotLayout(size)) {
+    setName("field");
+}
+
+Field::~Field() = default;
+
+Point Field::cellPosition(int col, int row, double size) {
+    return {col * size + (row % 2 == 1 ? size / 2 : 0), row * size * kRowStep};
+}
+
+void Field::create() {
+    cells.assign(numCols, {});
+    for (int c = 0; c < numCols; ++c) {
+        cells[c].reserve(numRows);
+        for (int r = 0; r < numRows; ++r) {
+            auto cell = std::make_shared<Cell>(c, r, cellSize);
+            cell->decor = c < BORDERSIZE || r < BORDERSIZE || c > numCols - BORDERSIZE - 1 ||
+                          r > numRows - BORDERSIZE - 1;
+            const Point p = cellPosition(c, r, cellSize);
+            cell->setX(p.x);
+            cell->setY(p.y);
+            addChild(cell);
+            cells[c].push_back(std::move(cell));
+        }
+    }
+}
+
+void Field::init() {
+    if (topLayer_) return;
+    topLayer_ = std::make_shared<Sprite>();
+    topLayer_->setMouseEnabled(false);
+    addChild(topLayer_);
+}
+
+std::shared_ptr<Cell> Field::cellAt(int col, int row) const {
+    if (col < 0 || row < 0 || col >= int(cells.size())) return nullptr;
+    const auto& column = cells[col];
+    if (row >= int(column.size())) return nullptr;
+    return column[row];
+}
+
+} // namespace vaelgrim

@@ -1,0 +1,589 @@
+#include "world/Map.h"
+
+#include "kit/Tools.h"
+#include "platform/core/Log.h"
+#include "platform/display/Event.h"
+#include "platform/display/MouseEvent.h"
+#include "platform/display/Stage.h"
+#include "platform/display/Tween.h"
+#include "shell/MessageBox.h"
+#include "shell/TAd_1.h"
+#include "shell/TBackground.h"
+#include "shell/WaitWindow.h"
+#include "shell/mainRoot.h"
+#include "world/Cell.h"
+#include "world/City.h"
+#include "world/Field.h"
+#include "world/ICellInfo.h"
+#include "world/IGameMenu.h"
+#include "world/IHelpMessage.h"
+#include "world/IMainPanel.h"
+#include "world/ISquadInfo.h"
+#include "world/ITurnEngine.h"
+#include "world/MapScreens.h"
+
+#include <algorithm>
+#include <string>
+
+namespace vaelgrim {
+
+namespace {
+
+SQLConnection& db() { return mainRoot::DBConnection; }
+
+std::string str(std::int64_t v) { return std::to_string(v); }
+
+template <class T> std::shared_ptr<DisplayObject> displayOf(const std::shared_ptr<T>& p) {
+    return std::dynamic_pointer_cast<DisplayObject>(p);
+}
+
+} // namespace
+
+Map::Map(std::optional<Record> start) {
+    setName("map");
+    if (mainRoot::_stage) waitWindow = mainRoot::_stage->getChildByName<WaitWindow>("WaitWindow");
+    borderWidth = 4 * mainRoot::gScale;
+    if (MapScreens::calc) calc = MapScreens::calc(*this);
+    startData = start.value_or(Record{});
+    if (MapScreens::actions) actions = MapScreens::actions(*this);
+    fillConsts();
+    on(Event::ADDED_TO_STAGE, [this](Event& e) { onAddedToStage(e); });
+}
+
+Map::~Map() {
+    // A map dropped without free: its animations must not outlive it.
+    for (auto& t : tweens_)
+        if (t) t->stop();
+    if (field)
+        for (auto& column : field->cells)
+            for (auto& cell : column)
+                if (cell) {
+                    cell->setSelected(-1);
+                    cell->map = nullptr;
+                }
+}
+
+void Map::fillConsts() {
+    qualities.clear();
+    if (!db().isOpen()) return;
+    for (const Record& row : db().execute("select ID, Chance, StatsCoef, Color from Ref_Qualities").rows()) {
+        QualityRecord q;
+        q.ID = int(row["ID"].asInt());
+        q.Chance = int(row["Chance"].asInt());
+        q.StatsCoef = row["StatsCoef"].asDouble();
+        q.Color = int(row["Color"].asInt());
+        qualities[q.ID] = q;
+    }
+}
+
+// ------------------------------------------------------------------ loading
+
+bool Map::checkGame(std::string& problem) {
+    // What loading reads must exist before anything is built from it.
+    static const char* const kNeeded[] = {"SysData",        "Cells",          "Map_City",        "City_Resources",
+                                          "Ref_Surfaces",   "Ref_MapObjects", "Map_Treasures",   "City_UnitSquads",
+                                          "Buildings",      "Ref_Objects",    "Ref_Qualities",   "Help",
+                                          "Map_Buildings",  "Ref_Units",      "selectScoutSquads", "selectNearestCell"};
+    std::string names;
+    for (const char* n : kNeeded) names += std::string(names.empty() ? "'" : ",'") + n + "'";
+    SQLResult tables = db().execute("select count(*) n from sqlite_master where name in (" + names + ")");
+    if (!tables.ok) {
+        problem = lang("WorldMap", "notAGame");
+        return false;
+    }
+    if (tables.first()["n"].asInt() != std::int64_t(std::size(kNeeded))) {
+        problem = lang("WorldMap", "notAGame");
+        return false;
+    }
+    struct Check {
+        const char* sql;
+        std::int64_t expected;
+    };
+    static const Check kChecks[] = {
+        {"select count(*) from SysData where ID in (2, 9)", 2},
+        {"select count(*) from Cells where ID = 1 and SurfaceMainID = 4 and MapObjectID = 1", 1},
+        {"select count(*) from Map_City where ID = 1", 1},
+        {"select count(*) from City_Resources where ObjectID in (1, 2, 7, 8)", 4},
+        // A grid a generator can make: no negative or absurd positions.
+        {"select count(*) from Cells where Col < 0 or Row < 0 or Col > 511 or Row > 511", 0},
+    };
+    for (const Check& c : kChecks) {
+        SQLResult r = db().execute(c.sql);
+        if (!r.ok || r.first().empty() || r.first().at(0).second.asInt() != c.expected) {
+            problem = lang("WorldMap", "incompleteGame");
+            return false;
+        }
+    }
+    return true;
+}
+
+void Map::refuse(const std::string& problem) {
+    Log::trace("Error: the game {} cannot be loaded: {}", filename, problem);
+    db().close();
+    auto self = sharedAs<Map>(); // keeps this alive while the application forgets it
+    if (mainRoot::map.get() == this) mainRoot::map.reset();
+    Stage* stage = mainRoot::_stage;
+    if (!stage) return;
+    if (auto root = stage->getChildByName<mainRoot>("root1")) root->createMainWindow();
+    if (parent()) parent()->removeChild(this);
+    auto box = std::make_shared<MessageBox>(0, problem, lang("WorldMap", "loadFailed"));
+    box->setName("Alert");
+    stage->addChild(box);
+}
+
+bool Map::loadGame() {
+    if (loaded_ || freed_) return false;
+    // 1. The working copy on the shared connection.
+    db().close();
+    if (filename.empty() || !db().open(filename, SQLConnection::Mode::ReadWrite)) {
+        refuse(lang("WorldMap", "cannotOpen"));
+        return false;
+    }
+    std::string problem;
+    if (!checkGame(problem)) {
+        refuse(problem);
+        return false;
+    }
+
+    // 2. Start values.
+    startData = Record{};
+    mainRoot::DBVersion = 0;
+    for (const Record& row : db().execute("select ID, Param, Value from SysData").rows()) {
+        startData.set(row["Param"].asString(), row["Value"].asString());
+        if (row["ID"].asInt() == 10) mainRoot::DBVersion = Tools::convertVersion(row["Value"].asString());
+    }
+
+    // 3. The field's size, border ring included.
+    const Record size = db().execute("select max(Col) c, max(Row) r from Cells").first();
+    field = std::make_shared<Field>(int(size["c"].asInt()) + 1, int(size["r"].asInt()) + 1,
+                                    int(128 * mainRoot::gScale), true);
+
+    loadCities();
+    loadCells();
+    field->init();
+
+    // 10. The map screen; the panel needs the field, the bubble the panel.
+    if (MapScreens::mainPanel) mainPanels = MapScreens::mainPanel(*this);
+    if (MapScreens::cellInfo) cellinfo = MapScreens::cellInfo(*this);
+    if (MapScreens::squadInfo) squadInfo = MapScreens::squadInfo(*this);
+
+    // 11. The day.
+    if (mainPanels) mainPanels->Day = int(db().scalar("select Value from SysData where ID = 2").asInt());
+
+    // 12. The capital's buildings.
+    built.clear();
+    for (const Record& row : db().execute("select ID, Level from Buildings where OnCell = 0 and Level is not null").rows())
+        built[int(row["ID"].asInt())] = int(row["Level"].asInt());
+
+    loadBones();
+
+    // 14. Hints before the first window hint have passed.
+    db().execute("delete from Help where ID < (select min(ID) from Help where Arrow is null)");
+
+    loadCellBuildings();
+    loadUnitTypes();
+    loadHelps();
+    if (mainPanels) mainPanels->refreshMap();
+    loaded_ = true;
+
+    // 19. On the stage: the first addition builds the per-game services.
+    addChildAt(field, 0);
+    if (Stage* stage = mainRoot::_stage) {
+        stage->addChild(sharedAs<Map>());
+        if (auto panel = displayOf(mainPanels); panel && panel->parent() == stage)
+            stage->setChildIndex(panel.get(), stage->numChildren() - 1);
+    }
+
+    // 20. The tutorial.
+    showHelp(1);
+    checkHelp(11);
+    return true;
+}
+
+void Map::loadCities() {
+    Cities.clear();
+    userCity.reset();
+    const std::string sql =
+        "select m.ID, c.MapObjectID, c.SurfaceMainID from Map_City m join Cells c on c.ID = m.CellID order by m.ID";
+    for (const Record& row : db().execute(sql).rows()) {
+        auto city = std::make_shared<City>();
+        city->ID = int(row["ID"].asInt());
+        city->Title = lang("Cities", "ID" + str(city->ID));
+        city->MapObjectID = int(row["MapObjectID"].asInt());
+        city->SurfaceID = int(row["SurfaceMainID"].asInt());
+        Cities[city->ID] = city;
+        if (city->ID == 1) userCity = city;
+    }
+}
+
+void Map::loadCells() {
+    // 5. Cells under exploration with no scouting squad of the player on them.
+    std::vector<std::int64_t> unscouted;
+    const std::string scoring =
+        "select c.ID, sum(case when s.ID is null then 0 when s.Goal is null then 0 when s.Goal = 0 then 1 end) score"
+        " from Cells c left join City_UnitSquads s on s.CellID = c.ID and s.CityID = 1"
+        " where c.Explored is not null and c.Explored <> coalesce(c.Exploration, -1)"
+        " group by c.ID";
+    for (const Record& row : db().execute(scoring).rows())
+        if (!row["score"].isNull() && row["score"].asInt() == 0) unscouted.push_back(row["ID"].asInt());
+
+    // 6. The grail's cell.
+    const Value grail = db().scalar("select CellID from Map_Treasures where ObjectID is null order by ID limit 1");
+
+    // 7. The cells, column by column.
+    field->cells.assign(field->numCols, std::vector<std::shared_ptr<Cell>>(field->numRows));
+    const std::string sql =
+        "select c.*, s.Color SurfaceColor, o.ID ObjectID, o.Type ObjectType, o.QualityID ObjectQualityID"
+        " from Cells c left join Ref_Surfaces s on s.ID = c.SurfaceMainID"
+        " left join Ref_MapObjects o on o.ID = c.MapObjectID order by c.Col, c.Row";
+    const int cs = field->cellSize;
+    for (const Record& row : db().execute(sql).rows()) {
+        const int col = int(row["Col"].asInt()), r = int(row["Row"].asInt());
+        auto cell = std::make_shared<Cell>(col, r, cs);
+        cell->map = this;
+        const Point p = Field::cellPosition(col, r, cs);
+        cell->setX(p.x);
+        cell->setY(p.y);
+        field->addChild(cell);
+        field->cells[col][r] = cell;
+        Cell* raw = cell.get();
+        cell->on(MouseEvent::CLICK, [raw](Event&) {
+            if (raw->map) raw->map->cellClick(raw->sharedAs<Cell>());
+        });
+
+        cell->setFogFlag(row["Fog"].asBool());
+        cell->color = int(row["SurfaceColor"].asInt());
+        cell->ID = int(row["ID"].asInt());
+        cell->decor = row["Decor"].asBool();
+        cell->Exploration = int(row["Exploration"].asInt());
+        cell->Explored = int(row["Explored"].asInt());
+        cell->MapObjectID = int(row["ObjectID"].asInt());
+        cell->MapObjectType = int(row["ObjectType"].asInt());
+        cell->MapQualityID = int(row["ObjectQualityID"].asInt());
+        cell->TotalBuildings = int(row["TotalBuildings"].asInt());
+        cell->BuildingsID = int(row["BuildingsID"].asInt());
+        cell->Excavated = row["Excavated"].asBool();
+        cell->isGraal = !grail.isNull() && grail.asInt() == cell->ID;
+        cell->SurfaceMainID = int(row["SurfaceMainID"].asInt());
+        cell->SurfaceSecondID = int(row["SurfaceSecondID"].asInt());
+
+        cell->drawLayers();
+        if (cell->decor) cell->setBlendMode(BlendMode::Multiply);
+        if (cell->SurfaceMainID == 4 && cell->MapObjectID == 1 && userCity) userCity->capital = cell;
+
+        const bool exploring = !row["Explored"].isNull() && row["Explored"] != row["Exploration"];
+        if (exploring && std::find(unscouted.begin(), unscouted.end(), cell->ID) == unscouted.end()) {
+            cell->setIcon(mainRoot::Textures["Icons"].picture("Exploration"));
+            cell->inExplor = true;
+        }
+        cell->setCacheAsBitmap(true);
+    }
+
+    // 8. Scouts on the way mark their target.
+    for (const Record& row : db().execute("select TargetCellID, Col, Row from selectScoutSquads s"
+                                          " join Cells c on c.ID = s.TargetCellID where InWay is not null")
+                                 .rows()) {
+        if (auto cell = field->cellAt(int(row["Col"].asInt()), int(row["Row"].asInt()))) {
+            cell->setIcon(mainRoot::Textures["Icons"].picture("Move"));
+            cell->inExplor = true;
+        }
+    }
+}
+
+void Map::loadBones() {
+    bones.clear();
+    const std::string sql = "select o.ID, o.StatsGroupID, o.QualityID, o.Texture from Ref_Objects o"
+                            " join Ref_Qualities q on q.ID = o.QualityID where o.LootGroupID = 3"
+                            " order by o.QualityID, o.rowid";
+    for (const Record& row : db().execute(sql).rows()) {
+        BoneKindRecord kind;
+        kind.ID = int(row["ID"].asInt());
+        kind.StatsGroupID = int(row["StatsGroupID"].asInt());
+        const std::int64_t base = row["Texture"].isNull() ? kind.ID : row["Texture"].asInt();
+        kind.qty = base == 3 ? 8 : (base == 55 || base == 56) ? 2 : 1;
+        bones[int(row["QualityID"].asInt())].list.push_back(kind);
+    }
+}
+
+void Map::loadCellBuildings() {
+    const std::string sql = "select b.BuildingsID, b.Level, c.Col, c.Row from Map_Buildings b"
+                            " join Cells c on c.ID = b.CellID order by b.BuildingsID";
+    std::vector<Cell*> touched;
+    for (const Record& row : db().execute(sql).rows()) {
+        auto cell = field->cellAt(int(row["Col"].asInt()), int(row["Row"].asInt()));
+        if (!cell) continue;
+        cell->buildings.push_back({int(row["BuildingsID"].asInt()), int(row["Level"].asInt())});
+        if (std::find(touched.begin(), touched.end(), cell.get()) == touched.end()) touched.push_back(cell.get());
+    }
+    for (Cell* cell : touched) cell->repaintIcons();
+    if (!userCity) return;
+    // Own land with free slots (no finished building on it) shows its empty slots too.
+    const std::string own = "select c.Col, c.Row from Cells c where c.SurfaceMainID = " + str(userCity->SurfaceID) +
+                            " and coalesce(c.MapObjectID, 0) <> 1 and (not exists (select 1 from Map_Buildings b"
+                            " where b.CellID = c.ID) or exists (select 1 from Map_Buildings b where b.CellID = c.ID"
+                            " and b.DaysLeft is not null))";
+    for (const Record& row : db().execute(own).rows())
+        if (auto cell = field->cellAt(int(row["Col"].asInt()), int(row["Row"].asInt()))) cell->repaintIcons();
+}
+
+void Map::loadUnitTypes() {
+    if (!unitData.empty()) return; // a new world: the generator filled it already
+    for (const Record& row : db().execute("select * from Ref_Units").rows()) unitData[int(row["ID"].asInt())] = row;
+}
+
+void Map::loadHelps() {
+    help.clear();
+    if (db().scalar("select Value from SysData where ID = 9").asInt() != 1) return;
+    for (const Record& row : db().execute("select * from Help order by ID").rows()) {
+        HintRecord h;
+        h.ID = int(row["ID"].asInt());
+        if (!row["Arrow"].isNull()) h.Arrow = int(row["Arrow"].asInt());
+        h.Object = row["Object"].asString();
+        h.ChekPrev = row["ChekPrev"].asBool();
+        h.AfterCloseOpenHelpID = int(row["AfterCloseOpenHelpID"].asInt());
+        h.Shown = row["Shown"].asBool();
+        help[h.ID] = h;
+    }
+}
+
+void Map::onAddedToStage(Event& e) {
+    if (e.target() != this || addedOnce_ || !loaded_) return;
+    addedOnce_ = true;
+    Stage* stage = mainRoot::_stage ? mainRoot::_stage : this->stage();
+    // 1. The menu background rests while the game runs.
+    if (mainRoot::background) mainRoot::background->setAnimationEnabled(false);
+    // 2. Dragging the field.
+    listeners_.push_back(addEventListener(MouseEvent::MOUSE_DOWN, [this](Event& ev) { onPress(ev); }));
+    listeners_.push_back(addEventListener(MouseEvent::MOUSE_UP, [this](Event& ev) { onRelease(ev); }));
+    listeners_.push_back(addEventListener(MouseEvent::MOUSE_OUT, [this](Event& ev) { onRelease(ev); }));
+    // 3. The heads-up display builds its cards when it reaches the stage.
+    if (auto panel = displayOf(mainPanels); panel && stage) stage->addChild(panel);
+    // 4. The cards of the saved state.
+    loadFights();
+    loadEnemyAttacks();
+    loadQuests();
+    // 5.
+    if (mainPanels) mainPanels->updateTitles();
+    // 6. The hero and the quest listener.
+    if (MapScreens::hero) hero = MapScreens::hero(*this);
+    if (MapScreens::questEvents) questEvents_ = MapScreens::questEvents(*this);
+    if (hero && MapScreens::heroFillData) MapScreens::heroFillData(*hero);
+    // 7, 8.
+    if (MapScreens::gameMenu) gameMenu = MapScreens::gameMenu(*this);
+    if (MapScreens::turnEngine) NextTurn = MapScreens::turnEngine(*this);
+    // 9.
+    if (userCity) setCamera(userCity->capital);
+    // 10. The free edition's banner ends at the minimap's left edge.
+    if (mainRoot::ad && mainRoot::ad->enabled && mainPanels && stage)
+        mainRoot::ad->showAd({mainPanels->miniMapX() - mainRoot::ad->size.x, stage->stageHeight() - mainRoot::ad->size.y});
+}
+
+// ------------------------------------------------------------------ teardown
+
+void Map::free() {
+    if (freed_) return;
+    freed_ = true;
+    // Nothing the map started runs against it any more.
+    for (auto& t : tweens_)
+        if (t) t->stop();
+    tweens_.clear();
+    for (auto& l : listeners_) l.cancel();
+    listeners_.clear();
+    finalBattleWait_.cancel();
+    stopDragging();
+
+    // 1.
+    db().close();
+    // 2.
+    hideAllInfoPanels();
+    hidePanels(true);
+    // 3.
+    selectedCell.reset();
+    startData = Record{};
+    userCity.reset();
+    cellStyle = CellStyle{};
+    deSelectAllCells();
+    // 4.
+    Cities.clear();
+    // 5.
+    if (field) {
+        for (auto& column : field->cells)
+            for (auto& cell : column)
+                if (cell) {
+                    cell->setSelected(-1);
+                    cell->map = nullptr;
+                    field->removeChild(cell.get());
+                }
+        field->cells.clear();
+        removeChild(field.get());
+        field.reset();
+    }
+    removeChildren();
+    // 6.
+    cellinfo.reset();
+    if (mainPanels) mainPanels->clear();
+    mainPanels.reset();
+    gameMenu.reset();
+    squadInfo.reset();
+    // 7.
+    questEvents_.reset();
+    // 8.
+    if (mainRoot::background) mainRoot::background->setAnimationEnabled(true);
+    loaded_ = false;
+}
+
+void Map::ownTween(const std::shared_ptr<Tween>& tween) {
+    if (!tween) return;
+    if (freed_) {
+        tween->stop();
+        return;
+    }
+    std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t || (!t->isPlaying() && t.use_count() == 1); });
+    tweens_.push_back(tween);
+}
+
+void Map::ownListener(ListenerHandle handle) {
+    if (freed_) {
+        handle.cancel();
+        return;
+    }
+    std::erase_if(listeners_, [](const ListenerHandle& l) { return !l.active(); });
+    listeners_.push_back(std::move(handle));
+}
+
+// ------------------------------------------------------------------ selection and camera
+
+void Map::cellClick(const std::shared_ptr<Cell>& cell) {
+    if (!cell || cell->decor) return;
+    Log::trace("onCellClick: ID{} ({},{})", cell->ID, cell->col, cell->row);
+    hideAllInfoPanels();
+    deSelectAllCells();
+    selectedCell = cell;
+    cell->setSelected(cellStyle.Selected);
+    if (cellinfo) cellinfo->getInfo(cell);
+    if (!userCity || userCity->capital != cell) checkHelp(12);
+}
+
+void Map::deSelectAllCells() {
+    const auto cells = selectedCells;
+    for (const auto& cell : cells)
+        if (cell) cell->setSelected(-1);
+    selectedCells.clear();
+    selectedCell.reset();
+}
+
+std::vector<std::shared_ptr<Cell>> Map::getNearestCells(const std::shared_ptr<Cell>& cell, int) {
+    std::vector<std::shared_ptr<Cell>> out;
+    if (!cell || !field || !db().isOpen()) return out;
+    const std::string sql = "select nCol, nRow from selectNearestCell where CenterID = " + str(cell->ID) +
+                            " and nID <> " + str(cell->ID);
+    for (const Record& row : db().execute(sql).rows())
+        if (auto n = field->cellAt(int(row["nCol"].asInt()), int(row["nRow"].asInt()))) out.push_back(n);
+    return out;
+}
+
+Rect Map::fieldBounds(double margin) const {
+    if (!field || !mainRoot::_stage) return {};
+    auto corner = field->cellAt(0, 0);
+    const double w = corner ? corner->width() : field->cellSize;
+    const double h = corner ? corner->height() : field->cellSize;
+    const double cs = field->cellSize;
+    const double fieldW = field->numCols * cs + cs / 2;
+    const double fieldH = (field->numRows - 1) * cs * 0.775 + cs;
+    const double left = mainRoot::_stage->stageWidth() - fieldW + margin * w;
+    const double top = mainRoot::_stage->stageHeight() - fieldH + margin * h;
+    return {left, top, -w - left, -h - top};
+}
+
+void Map::setCamera(const std::shared_ptr<Cell>& cell) {
+    if (!cell || !field || !mainRoot::_stage) return;
+    auto corner = field->cellAt(0, 0);
+    const double w = corner ? corner->width() : field->cellSize;
+    const double h = corner ? corner->height() : field->cellSize;
+    double x = mainRoot::_stage->stageWidth() * 0.5 - cell->x();
+    double y = mainRoot::_stage->stageHeight() * 0.5 - cell->y();
+    if (x > -w) x = -w - 10;
+    if (y > -h) y = -h - 10;
+    const Rect lower = fieldBounds(2);
+    if (x < lower.x) x = lower.x;
+    if (y < lower.y) y = lower.y;
+    field->setX(x);
+    field->setY(y);
+}
+
+void Map::onPress(Event&) {
+    if (otherDrag || !field || !field->stage()) return;
+    field->startDrag(false, fieldBounds(1));
+    dragging_ = true;
+}
+
+void Map::onRelease(Event&) {
+    if (otherDrag) return;
+    stopDragging();
+}
+
+void Map::stopDragging() {
+    if (!dragging_) return;
+    dragging_ = false;
+    if (field) field->stopDrag();
+}
+
+// ------------------------------------------------------------------ panels and hints
+
+void Map::hideAllInfoPanels() {
+    if (cellinfo) cellinfo->clear();
+    if (mainPanels) mainPanels->clearSquads();
+    if (squadInfo) squadInfo->hide();
+}
+
+void Map::hidePanels(bool value) {
+    hideAllInfoPanels();
+    setVisible(value);
+    if (auto panel = displayOf(mainPanels)) panel->setVisible(value);
+}
+
+void Map::checkHelp(int ID, bool OpenIfNotExists) {
+    auto it = help.find(ID);
+    if (it == help.end()) return;
+    if (it->second.ChekPrev && ID != 0 && help.count(ID - 1)) return;
+    Stage* stage = mainRoot::_stage;
+    if (!stage) return;
+    if (auto shown = std::dynamic_pointer_cast<IHelpMessage>(stage->getChildByName("HelpMessage"))) {
+        shown->onClose();
+        targetHelpID = 0;
+        return;
+    }
+    if (!OpenIfNotExists || !MapScreens::helpMessage) return;
+    if (auto hint = displayOf(MapScreens::helpMessage(*this, ID))) stage->addChild(hint);
+}
+
+void Map::showHelp(int ID) {
+    auto it = help.find(ID);
+    if (it == help.end() || it->second.Shown || !mainRoot::_stage || !MapScreens::helpMessage) return;
+    if (auto hint = displayOf(MapScreens::helpMessage(*this, ID))) mainRoot::_stage->addChild(hint);
+}
+
+// ------------------------------------------------------------------ resources
+
+void Map::incResources(const std::vector<ResourceDelta>& list) {
+    std::map<int, int> change; // a resource named twice counts once with both amounts
+    for (const ResourceDelta& d : list)
+        if (d.LootGroupID == 4) change[d.ObjectID] += d.Quantity;
+    if (change.empty()) return;
+    std::string cases, ids;
+    for (const auto& [id, q] : change) {
+        cases += " when " + str(id) + " then " + str(q);
+        ids += (ids.empty() ? "" : ",") + str(id);
+    }
+    SQLResult r = db().execute("update City_Resources set Quantity = Quantity + case ObjectID" + cases +
+                               " else 0 end where ObjectID in (" + ids + ")");
+    // The cards follow the database, so the cache never shows what was not stored.
+    if (!r.ok || !mainPanels) return;
+    for (const auto& [id, q] : change)
+        if (ResourceCardData* card = mainPanels->resourceCard(id)) {
+            card->Current += q;
+            mainPanels->showResource(id);
+        }
+}
+
+} // namespace vaelgrim

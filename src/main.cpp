@@ -1,5 +1,6 @@
 // Entry point of both editions; VAELGRIM_FREE_EDITION picks which one.
 #include "lifecycle/NewGame.h"
+#include "lifecycle/TGenerateMap.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileSystem.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
                Random::instance().seedValue());
 
     mainRoot::newGameWindowFactory = [] { return std::make_shared<NewGame>(); };
+    TGenerateMap::seed = options.seed;
     try {
         Application app(options);
 #if VAELGRIM_FREE_EDITION

@@ -44,6 +44,21 @@ TextFormat pictureFormat() {
 // The side of the square picture of a card: 0.8 of a tenth of the stage height.
 double pictureBox() { return 0.08 * (mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720); }
 
+// A caption wider than its card is set one point smaller at a time until it fits.
+void fitCaption(Card& card) {
+    const double room = card.width() - card.caption->x() - 2 * card.borderWidth();
+    TextFormat f = card.caption->defaultTextFormat();
+    f.size = mainRoot::GlobalTextFormat.size; // a shorter caption gets its full size back
+    card.caption->setDefaultTextFormat(f);
+    card.caption->setText(card.caption->text());
+    while (card.caption->width() > room && f.size.value_or(0) > 8) {
+        f.size = double(int(*f.size) - 1);
+        card.caption->setDefaultTextFormat(f);
+        card.caption->setText(card.caption->text());
+    }
+    card.repaint();
+}
+
 bool isEarlierNewGameFile(const std::string& name) {
     const std::string head = "NewGame_", tail = ".sav";
     if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
@@ -101,8 +116,8 @@ void NewGame::createWindow() {
     Stage* stage = mainRoot::_stage ? mainRoot::_stage : this->stage();
     const double sw = stage->stageWidth(), sh = stage->stageHeight(), g = mainRoot::gScale;
     const double pad = 12 * g;
-    windowW_ = std::max(0.62 * sw, 640 * g);
-    windowH_ = 0.74 * sh;
+    windowW_ = std::min(sw - 2 * pad, std::max(0.66 * sw, 700 * g));
+    windowH_ = 0.8 * sh;
 
     // The header tab above the window.
     auto tab = std::make_shared<Sprite>();
@@ -139,12 +154,12 @@ void NewGame::createWindow() {
     addChild(window_);
 
     // The three cards at the left, each with a "?" until chosen.
-    const double cardH = std::max(0.12 * sh, pictureBox() + 2 * border);
-    const double leftW = std::round(0.42 * (windowW_ - 2 * pad));
+    const double cardH = std::max(0.135 * sh, pictureBox() + 2 * border);
+    const double leftW = std::round(0.45 * (windowW_ - 3 * pad));
     TextFormat picture = pictureFormat();
     auto unknown = Tools::StrToBmp("?", picture, pictureBox());
 
-    auto civ = makeCard("Civilizations", windowW_ - 2 * pad, cardH);
+    auto civ = makeCard("Civilizations", windowW_ - 2 * pad, 0.12 * sh);
     civ->caption->setText(lang("Civilizations", "ID1", "Title"));
     civ->description->setText(lang("Civilizations", "ID1", "Description"));
     civ->setBitmap(unknown);
@@ -158,7 +173,7 @@ void NewGame::createWindow() {
     mapSize->description->setText(lang("Titles", "Title59"));
     mapSize->setBitmap(unknown);
     mapSize->setX(pad);
-    mapSize->setY(civ->y() + cardH + pad);
+    mapSize->setY(civ->y() + civ->height() + pad);
 
     auto difficult = makeCard("Difficult", leftW, cardH);
     difficult->caption->setText(lang("Titles", "Title55"));
@@ -169,7 +184,7 @@ void NewGame::createWindow() {
 
     Buttons = {civ, mapSize, difficult};
     for (const auto& card : Buttons) {
-        card->repaint();
+        fitCaption(*card);
         window_->addChild(card);
     }
     auto self = std::static_pointer_cast<NewGame>(shared());
@@ -182,6 +197,7 @@ void NewGame::createWindow() {
         b->setName(name);
         b->setFontSize(mainRoot::GlobalTextFormat.size.value_or(26));
         mainRoot::ButtonSkin(*b);
+        b->setBorderColor(mainRoot::style.thirdColor); // visible on the dark window
         b->setCaption(caption);
         b->setWidth(buttonW);
         b->setHeight(buttonH);
@@ -216,7 +232,7 @@ void NewGame::showChoices(const std::shared_ptr<Card>& target, const std::string
 
     const std::optional<Choice>& chosen = mapSize ? GameSettings.MapSize : GameSettings.Difficult;
     const double sh = mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
-    const double gap = 8 * mainRoot::gScale, h = std::max(0.1 * sh, pictureBox() + 2 * border);
+    const double gap = 8 * mainRoot::gScale, h = std::max(0.11 * sh, pictureBox() + 2 * border);
     TextFormat picture = pictureFormat(); // one format for every picture of the panel
     auto self = std::static_pointer_cast<NewGame>(shared());
     double y = 0;
@@ -233,6 +249,7 @@ void NewGame::showChoices(const std::shared_ptr<Card>& target, const std::string
         const auto number = wholeNumber(value);
         card->setSelected(chosen && number && *number == chosen->Value);
         card->setBitmap(Tools::StrToBmp(value, picture, pictureBox()));
+        fitCaption(*card);
         card->setY(y);
         y += h + gap;
         card->addEventListener(MouseEvent::CLICK, self, mapSize ? &NewGame::onSelectMapSize : &NewGame::onSelectDifficult)
@@ -274,6 +291,7 @@ void NewGame::select(Event& e, bool mapSize) {
     card->setSelected(true);
     TextFormat picture = pictureFormat();
     left->setBitmap(Tools::StrToBmp(text, picture, pictureBox()));
+    fitCaption(*left);
     if (GameSettings.MapSize && GameSettings.Difficult && !startButton->parent()) window_->addChild(startButton);
 }
 

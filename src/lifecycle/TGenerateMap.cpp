@@ -9,6 +9,7 @@
 #include "shell/mainRoot.h"
 #include "world/Map.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/SQLConnection.h"
 #include "platform/core/SQLTransaction.h"
 #include "world/BulkInsert.h"
@@ -51,6 +52,7 @@ IdList idsOf(const std::vector<std::pair<std::int64_t, std::int64_t>>& values) {
 } // namespace
 
 TGenerateMap::StartingUndead TGenerateMap::startingUndead;
+std::optional<std::uint64_t> TGenerateMap::seed;
 
 TGenerateMap::TGenerateMap() = default;
 
@@ -166,6 +168,7 @@ Status TGenerateMap::runStep(int step) {
     if (!validMapSize(mapSize_) || !validDifficult(difficult_))
         return Status::failure("map size " + num(mapSize_) + " or difficulty " + num(difficult_) + " is out of range");
     error_.clear();
+    if (seed) Random::instance().seed(*seed ^ (0x9E3779B97F4A7C15ull * std::uint64_t(step)));
     SQLTransaction tx(*db_);
     if (!tx.ok()) return Status::failure(tx.error());
     switch (step) {

@@ -66,6 +66,11 @@ public:
     using StartingUndead = std::function<Status(SQLConnection& db, std::int64_t cityId)>;
     static StartingUndead startingUndead;
 
+    // The run's --seed: each step then starts its draws from the seed and its number, so
+    // the world depends on the seed alone, not on what else drew random numbers before
+    // (menus, animations between the captions).
+    static std::optional<std::uint64_t> seed;
+
     // The report handler of the ticker.
     void OnAddEvent(Event& e);
     int loadIndex = 1;

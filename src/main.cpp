@@ -13,9 +13,7 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 using namespace vaelgrim;
 
@@ -28,9 +26,10 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::usage(argv[0]).c_str(), err.empty() ? stdout : stderr);
         return err.empty() ? 0 : 2;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(options.storageDir, ec);
     FileSystem::instance().setRoots(options.dataDir, options.storageDir);
+    // The game still starts (and says so on screen); this names the real cause.
+    if (Status s = FileSystem::instance().createDirectory(FileSystem::instance().storageDirectory()); !s)
+        std::fprintf(stderr, "Cannot use the storage directory: %s\n", s.error.c_str());
     Log::openFile(options.storageDir + "/vaelgrim.log");
     if (options.seed) Random::instance().seed(*options.seed);
     Log::trace("Vaelgrim {}{} (seed {})", kAppVersion, VAELGRIM_FREE_EDITION ? " FREE Version" : "",

@@ -1,6 +1,8 @@
 #include "shell/LanguageFiles.h"
 
 #include "platform/core/FileSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/Text.h"
 
 #include <algorithm>
 
@@ -8,12 +10,14 @@ namespace vaelgrim {
 
 std::vector<std::string> LanguageFiles::list(const std::string& languagePath) {
     std::vector<std::string> names;
-    for (const DirEntry& e : FileSystem::instance().list(languagePath).value) {
+    std::vector<std::string> skipped;
+    for (const DirEntry& e : FileSystem::instance().list(languagePath, &skipped).value) {
         if (e.isDirectory || e.path.extension().string() != ".xml") continue;
         std::string name = e.name;
         name.erase(name.find(".xml"), 4);
         if (!name.empty()) names.push_back(name);
     }
+    for (const std::string& why : skipped) Log::line("Language file skipped: " + why);
     return names; // the listing comes sorted by name
 }
 
@@ -32,7 +36,7 @@ LanguageFiles::Choice LanguageFiles::load(const std::string& languagePath, const
         if (std::find(tried.begin(), tried.end(), name) != tried.end()) return false;
         tried.push_back(name);
         if (!isUsable(name, listed)) {
-            c.errors.push_back("Language \"" + name + "\" is not one of the files in " + languagePath);
+            c.errors.push_back("Language \"" + shortened(name) + "\" is not one of the files in " + languagePath);
             return false;
         }
         std::string error;

@@ -1,15 +1,12 @@
 #include "shell/LanguageTexts.h"
-#include "platform/core/Text.h"
 
 #include "platform/core/FileSystem.h"
 
-#include <pugixml.hpp>
+#include "platform/core/XmlDocument.h"
 
 namespace vaelgrim {
 
 namespace {
-
-std::string trimmed(std::string_view s) { return std::string(trimBlank(s)); }
 
 const std::string& emptyText() {
     static const std::string e;
@@ -25,35 +22,25 @@ const LanguageTexts::Node* LanguageTexts::Node::child(std::string_view name) con
 
 LanguageTexts::LanguageTexts() : root_(std::make_shared<Node>()) {}
 
-void LanguageTexts::build(Node& into, const pugi::xml_node& from) {
-    std::string text;
-    for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) text += c.value();
-    into.text_ = trimmed(text);
-    for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
+void LanguageTexts::build(Node& into, const XmlElement& from) {
+    into.text_ = from.text();
+    for (const XmlElement& c : from.children()) {
         into.children_.emplace_back();
         into.children_.back().name_ = c.name();
-        build(into.children_.back(), c);
+        build(into.children_.back(), c); // as deep as XmlDocument allows, no deeper
     }
     for (size_t i = 0; i < into.children_.size(); ++i) into.index_.try_emplace(into.children_[i].name_, i);
 }
 
 bool LanguageTexts::parse(std::string_view xml, LanguageTexts& out, std::string* error) {
-    pugi::xml_document doc;
-    pugi::xml_parse_result res = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!res) {
-        if (error) *error = std::string(res.description()) + " at offset " + std::to_string(res.offset);
-        return false;
-    }
-    pugi::xml_node rootEl = doc.document_element();
-    if (!rootEl) {
-        if (error) *error = "no root element";
+    XmlDocument doc;
+    if (Status s = doc.parse(xml); !s) {
+        if (error) *error = s.error;
         return false;
     }
     auto root = std::make_shared<Node>();
-    root->name_ = rootEl.name();
-    build(*root, rootEl);
+    root->name_ = doc.root().name();
+    build(*root, doc.root());
     out.root_ = std::move(root);
     return true;
 }

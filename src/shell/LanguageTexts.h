@@ -2,15 +2,14 @@
 
 #include <initializer_list>
 #include <memory>
+#include "platform/core/XmlElement.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-namespace pugi {
-class xml_node;
-}
 
 namespace vaelgrim {
 
@@ -69,7 +68,7 @@ public:
                             std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
 private:
-    static void build(Node& into, const pugi::xml_node& from);
+    static void build(Node& into, const XmlElement& from);
     std::shared_ptr<const Node> root_; // shared: copies of the texts are cheap
 };
 

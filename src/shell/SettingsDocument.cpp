@@ -2,16 +2,26 @@
 
 #include "platform/core/FileSystem.h"
 
-#include <sstream>
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <new>
 
 namespace vaelgrim {
 
 namespace {
 
-pugi::xml_node firstElement(pugi::xml_node n) {
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element) return c;
-    return {};
+bool present(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found && !ec;
+}
+
+// Settings.xml -> Settings.damaged.xml, or the first free Settings.damaged-N.xml.
+std::filesystem::path asideName(const std::filesystem::path& file) {
+    const std::string stem = file.stem().string(), ext = file.extension().string();
+    std::filesystem::path p = file.parent_path() / (stem + ".damaged" + ext);
+    for (int n = 2; present(p); ++n) p = file.parent_path() / fmt::format("{}.damaged-{}{}", stem, n, ext);
+    return p;
 }
 
 } // namespace
@@ -38,63 +48,70 @@ const char* SettingsDocument::defaultText() {
            "</Settings>\n";
 }
 
-void SettingsDocument::reset() {
-    doc_.reset();
-    doc_.load_string(defaultText());
-}
+void SettingsDocument::reset() { doc_.parse(defaultText()); }
 
 SettingsDocument::LoadResult SettingsDocument::load(const std::string& path, std::string* error) {
     const FileSystem& files = FileSystem::instance();
-    if (!files.exists(path)) {
+    damaged_.clear();
+    if (!present(path)) {
         reset();
         if (error) *error = "file does not exist: " + path;
         return LoadResult::Missing;
     }
+    damaged_ = path;
     Result<std::string> text = files.readText(path);
     if (!text) {
         reset();
         if (error) *error = text.error;
         return LoadResult::Unreadable;
     }
-    pugi::xml_document parsed;
-    pugi::xml_parse_result res =
-        parsed.load_buffer(text.value.data(), text.value.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!res || !firstElement(parsed.document_element())) {
+    XmlDocument parsed;
+    Status s = parsed.parse(text.value);
+    if (!s || !parsed.root().child(0)) {
         reset();
-        if (error)
-            *error = res ? "no settings group in " + path
-                         : std::string(res.description()) + " at offset " + std::to_string(res.offset);
+        if (error) *error = s ? "no settings group in " + path : s.error;
         return LoadResult::Malformed;
     }
-    doc_.reset(parsed);
+    doc_ = std::move(parsed);
+    damaged_.clear();
     return LoadResult::Loaded;
 }
 
-bool SettingsDocument::save(const std::string& path, std::string* error) const {
-    std::ostringstream text;
-    doc_.save(text, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    Status s = FileSystem::instance().writeText(path, text.str());
-    if (!s && error) *error = s.error;
-    return s.ok;
+bool SettingsDocument::save(const std::string& path, std::string* error, std::string* keptAs) {
+    const FileSystem& files = FileSystem::instance();
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    try {
+        if (Status s = files.checkReplaceable(path); !s) return fail(s.error);
+        const std::string text = doc_.toString();
+        if (damaged_ == path && present(path)) {
+            const std::filesystem::path aside = asideName(path);
+            if (Status s = files.move(path, aside); !s) return fail(s.error);
+            damaged_.clear();
+            if (keptAs) *keptAs = aside.string();
+        }
+        Status s = files.writeText(path, text);
+        return s ? true : fail(s.error);
+    } catch (const std::bad_alloc&) {
+        return fail(path + ": not enough memory to write the settings");
+    }
 }
 
-std::string SettingsDocument::language() const {
-    pugi::xml_node first = firstElement(doc_.document_element());
-    std::string value = first.child("Language").text().get();
-    const char* ws = " \t\r\n";
-    size_t b = value.find_first_not_of(ws);
-    if (b == std::string::npos) return {};
-    return value.substr(b, value.find_last_not_of(ws) - b + 1);
-}
+std::string SettingsDocument::language() const { return doc_.root().child(0).child("Language").text(); }
 
 void SettingsDocument::setLanguage(const std::string& name) {
-    pugi::xml_node root = doc_.document_element();
-    if (!root) root = doc_.append_child("Settings");
-    pugi::xml_node first = firstElement(root);
-    if (!first) first = root.prepend_child("mainRoot.mainSettings");
-    pugi::xml_node lang = first.child("Language");
-    if (!lang) lang = first.append_child("Language");
-    lang.text().set(name.c_str());
+    XmlElement root = doc_.root();
+    if (!root) {
+        doc_ = XmlDocument::create("Settings");
+        root = doc_.root();
+    }
+    XmlElement first = root.child(0);
+    if (!first) first = root.appendChild("mainRoot.mainSettings");
+    XmlElement lang = first.child("Language");
+    if (!lang) lang = first.appendChild("Language");
+    lang.setText(name);
 }
 
 } // namespace vaelgrim

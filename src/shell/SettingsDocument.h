@@ -1,6 +1,7 @@
 #pragma once
 
-#include <pugixml.hpp>
+#include "platform/core/XmlDocument.h"
+
 #include <string>
 
 namespace vaelgrim {
@@ -17,19 +18,22 @@ public:
     enum class LoadResult { Loaded, Missing, Unreadable, Malformed };
     // On anything but Loaded the document is the default one and error says why.
     LoadResult load(const std::string& path, std::string* error = nullptr);
-    // Indented UTF-8, no declaration; through FileSystem, so only inside the storage
-    // folder and never half-written.
-    bool save(const std::string& path, std::string* error = nullptr) const;
+    // UTF-8, no declaration; through FileSystem, so only inside the storage folder,
+    // never over a read-only file and never half-written. A file that load() could
+    // not read is first moved aside (Settings.damaged.xml, then -2, -3...) so none of
+    // the player's values are lost; keptAs then names where it went.
+    bool save(const std::string& path, std::string* error = nullptr, std::string* keptAs = nullptr);
 
     // Text of `Language` in the first child of the root, "" when absent.
     std::string language() const;
     // Writes into that same element, creating it (or the first child) when absent.
     void setLanguage(const std::string& name);
 
-    const pugi::xml_document& document() const { return doc_; }
+    const XmlDocument& document() const { return doc_; }
 
 private:
-    pugi::xml_document doc_;
+    XmlDocument doc_;
+    std::string damaged_; // the file load() refused, until it has been kept aside
 };
 
 } // namespace vaelgrim

@@ -3,6 +3,7 @@
 #include "platform/app/ImageLoader.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/display/Event.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Stage.h"
@@ -95,8 +96,12 @@ void TInitialization::showMessage(const std::string& text) {
 void TInitialization::loadSettings() {
     const FileSystem& files = FileSystem::instance();
     const std::string file = files.storage("Settings.xml").string();
-    // chkSettings: only a missing file is written; a damaged one is left for the player.
-    if (!files.exists(file)) {
+    // The real reason a storage folder is unusable, not the failed write that follows.
+    if (Status s = files.createDirectory(files.storageDirectory()); !s) {
+        Log::line(s.error);
+        storageError_ = s.error;
+    } else if (!files.exists(file)) {
+        // chkSettings: only a missing file is written; a damaged one is left for the player.
         SettingsDocument defaults;
         std::string error;
         if (!defaults.save(file, &error)) {
@@ -133,6 +138,11 @@ void TInitialization::loadLanguage() {
     } else {
         data.Language = defaultLanguage;
     }
+    if (!storageError_.empty()) {
+        std::string text = mainRoot::LanguageSettings.line("Shell", "storageUnusable");
+        if (text.empty()) text = "The folder for settings and saves cannot be used; nothing will be saved.\n%Error";
+        showMessage(LanguageTexts::fill(text, {{"%Error", storageError_}}));
+    }
     if (!settingsError_.empty()) {
         std::string text = mainRoot::LanguageSettings.line("Shell", "settingsUnreadable");
         if (text.empty()) text = "Settings.xml could not be read; the default settings are used.\n%Error";
@@ -142,7 +152,7 @@ void TInitialization::loadLanguage() {
         std::string text;
         if (!choice.language.empty()) {
             text = LanguageTexts::fill(mainRoot::LanguageSettings.line("Shell", "languageFallback"),
-                                       {{"%Wanted", wanted}, {"%Used", choice.language}});
+                                       {{"%Wanted", shortened(wanted)}, {"%Used", choice.language}});
         }
         if (text.empty()) text = "No language file could be loaded from " + data.LanguagePath;
         for (const std::string& e : choice.errors) text += "\n" + e;

@@ -61,6 +61,7 @@ private:
     ListenerHandle frame_;
     std::vector<std::weak_ptr<MessageBox>> messages_;
     std::string settingsError_;
+    std::string storageError_;
     std::shared_ptr<TextField> title_;
     double lineHeight_ = 0;
     double panelWidth_ = 0;

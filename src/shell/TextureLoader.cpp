@@ -8,6 +8,16 @@
 
 namespace vaelgrim {
 
+namespace {
+
+std::string lowerCase(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+} // namespace
+
 std::shared_ptr<TextureLoader> TextureLoader::create(std::string texturesPath, std::vector<std::string> groupNames,
                                                      TextureGroup& into, Decode decode) {
     return std::shared_ptr<TextureLoader>(
@@ -51,14 +61,27 @@ void TextureLoader::step() {
 void TextureLoader::loadTexturesByDir(const std::string& path) {
     const FileSystem& files = FileSystem::instance();
     // A missing folder lists as nothing: the group simply ends.
-    for (const DirEntry& e : files.list(std::filesystem::path(texturesPath_) / path).value) {
+    const std::filesystem::path dir = std::filesystem::path(texturesPath_) / path;
+    std::vector<std::string> skipped;
+    Result<std::vector<DirEntry>> listing = files.list(dir, &skipped);
+    if (!listing && files.exists(dir)) skipped.push_back(listing.error);
+    for (const std::string& why : skipped) Log::line("Pictures skipped: " + why);
+    for (const DirEntry& e : listing.value) {
         const std::string& name = e.name;
         if (e.isDirectory) {
             loadTexturesByDir(path + "/" + name);
             continue;
         }
         std::string key = pictureKey(name);
-        if (key.empty()) continue;
+        if (key.empty()) {
+            if (!pictureKey(lowerCase(name)).empty())
+                Log::line("Picture skipped: " + e.path.string() + ": picture names end in lower-case .png or .jpg");
+            continue;
+        }
+        if (!e.isRegular) {
+            Log::line("Picture skipped: " + e.path.string() + ": not a regular file");
+            continue;
+        }
         ++totalTextures;
         std::weak_ptr<TextureLoader> self = weak_from_this();
         const std::string file = e.path.string();

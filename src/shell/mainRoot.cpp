@@ -6,6 +6,7 @@
 #include "kit/asButton.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
@@ -230,28 +231,46 @@ void mainRoot::onLangChange(Event& e) {
 }
 
 bool mainRoot::switchLanguage(const std::string& name) {
+    auto tell = [](const std::string& text) {
+        if (_stage && !_stage->getChildByName("LanguageError")) {
+            auto box = std::make_shared<MessageBox>(0, text);
+            box->setName("LanguageError");
+            _stage->addChild(box);
+        }
+    };
     const std::vector<std::string> listed = LanguageFiles::list(settingsData.LanguagePath);
     std::string error;
     LanguageTexts texts;
     if (!LanguageFiles::isUsable(name, listed)) {
-        error = "Language \"" + name + "\" is not one of the files in " + settingsData.LanguagePath;
+        error = "Language \"" + shortened(name) + "\" is not one of the files in " + settingsData.LanguagePath;
     } else if (!LanguageTexts::loadFile(LanguageFiles::fileOf(settingsData.LanguagePath, name), texts, &error)) {
         error = LanguageFiles::fileOf(settingsData.LanguagePath, name) + ": " + error;
     }
     if (!error.empty()) {
         Log::line(error);
-        if (_stage && !_stage->getChildByName("LanguageError")) {
-            auto box = std::make_shared<MessageBox>(0, error);
-            box->setName("LanguageError");
-            _stage->addChild(box);
-        }
+        tell(error);
+        return false;
+    }
+    // A choice that cannot be kept is refused rather than lost at the next start.
+    const std::string previous = mainSettings.language();
+    mainSettings.setLanguage(name);
+    std::string saveError, keptAs;
+    if (!mainSettings.save(FileSystem::instance().storage("Settings.xml").string(), &saveError, &keptAs)) {
+        mainSettings.setLanguage(previous);
+        Log::line(saveError);
+        std::string text = LanguageSettings.line("Shell", "settingsNotSaved");
+        if (text.empty()) text = "The settings could not be saved, so the language stays as it was.\n%Error";
+        tell(LanguageTexts::fill(text, {{"%Error", saveError}}));
         return false;
     }
     settingsData.Language = name;
-    mainSettings.setLanguage(name);
-    std::string saveError;
-    if (!mainSettings.save(FileSystem::instance().storage("Settings.xml").string(), &saveError)) Log::line(saveError);
     LanguageSettings = std::move(texts);
+    if (!keptAs.empty()) {
+        Log::line("The unreadable Settings.xml was kept as " + keptAs);
+        std::string text = LanguageSettings.line("Shell", "settingsKept");
+        if (text.empty()) text = "Settings.xml could not be read, so it has been kept as %File and new settings were written.";
+        if (_stage) _stage->addChild(std::make_shared<MessageBox>(0, LanguageTexts::fill(text, {{"%File", keptAs}})));
+    }
     recaptionMenu();
     return true;
 }

@@ -138,9 +138,8 @@ TEST(SettingsDocument, FirstChildIsFoundByPositionForReadAndWrite) {
     EXPECT_EQ(s.language(), "English");
     s.setLanguage("Russian");
     EXPECT_EQ(s.language(), "Russian");
-    EXPECT_STREQ(s.document().document_element().child("mainRoot.mainSettings").child("Language").text().get(),
-                 "Russian");
-    EXPECT_STREQ(s.document().document_element().first_child().name(), "Other");
+    EXPECT_EQ(s.document().root().path({"mainRoot.mainSettings", "Language"}).text(), "Russian");
+    EXPECT_EQ(s.document().root().child(0).name(), "Other");
 }
 
 TEST(SettingsDocument, BadFilesGiveTheDefaultsInMemory) {
@@ -166,4 +165,48 @@ TEST(SettingsDocument, BadFilesGiveTheDefaultsInMemory) {
     EXPECT_EQ(s.load((dir.path() / "none.xml").string()), SettingsDocument::LoadResult::Missing);
     EXPECT_EQ(s.load(dir.str()), SettingsDocument::LoadResult::Unreadable); // a directory
     EXPECT_FALSE(s.save("/Settings.xml")); // outside the storage folder
+}
+
+namespace {
+std::string nestedXml(std::size_t depth, const std::string& inner) {
+    std::string open, close;
+    for (std::size_t i = 0; i < depth; ++i) open += "<a>", close += "</a>";
+    return open + inner + close;
+}
+} // namespace
+
+TEST(SettingsDocument, DeepFilesAreRefusedByTheLanguageAndSettingsReaders) {
+    // Deep enough to run any recursive reader out of stack.
+    const std::string deep = "<Objects>" + nestedXml(100000, "x") + "</Objects>";
+    LanguageTexts t;
+    std::string err;
+    EXPECT_FALSE(LanguageTexts::parse(deep, t, &err));
+    EXPECT_NE(err.find("nested more than"), std::string::npos) << err;
+
+    TempDir dir;
+    shelltest::useRoots(shelltest::fixtures(), dir.str());
+    const auto file = dir.path() / "Settings.xml";
+    shelltest::writeFile(file, deep);
+    SettingsDocument s;
+    EXPECT_EQ(s.load(file.string(), &err), SettingsDocument::LoadResult::Malformed);
+    EXPECT_NE(err.find("nested more than"), std::string::npos) << err;
+}
+
+TEST(SettingsDocument, DeepSettingsAreWrittenBackAtAboutTheirOwnSize) {
+    TempDir dir;
+    shelltest::useRoots(shelltest::fixtures(), dir.str());
+    const auto file = dir.path() / "Settings.xml";
+    std::string text = "<Settings><m><Language>Russian</Language></m>";
+    for (int i = 0; i < 200; ++i) text += nestedXml(60, "1");
+    text += "</Settings>";
+    shelltest::writeFile(file, text);
+    SettingsDocument s;
+    ASSERT_EQ(s.load(file.string()), SettingsDocument::LoadResult::Loaded);
+    s.setLanguage("English");
+    ASSERT_TRUE(s.save(file.string()));
+    const std::string written = shelltest::readFile(file);
+    EXPECT_LT(written.size(), 2 * text.size()) << "indentation grows with the square of the depth";
+    SettingsDocument back;
+    ASSERT_EQ(back.load(file.string()), SettingsDocument::LoadResult::Loaded);
+    EXPECT_EQ(back.language(), "English");
 }

@@ -304,3 +304,73 @@ TEST_F(MainMenu, FullEditionHasNoBanner) {
     EXPECT_TRUE(stage->overlays().empty());
     EXPECT_EQ(mainRoot::VersionMode, "");
 }
+
+namespace {
+std::string boxTexts(Stage& stage) {
+    std::string all;
+    for (const auto& c : stage.children())
+        if (auto box = std::dynamic_pointer_cast<MessageBox>(c)) all += box->Text + "\n";
+    return all;
+}
+} // namespace
+
+TEST_F(MainMenu, DamagedSettingsAreKeptAsideBeforeNewOnesAreWritten) {
+    const std::string damaged = "<Settings><mainRoot.mainSettings><Skin>Mine</Skin><Language>English";
+    writeFile(settingsFile(), damaged);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(readFile(settingsFile()), damaged) << "start-up alone changes nothing";
+    picker()->setValue("English");
+    EXPECT_EQ(caption("newGameButton"), "New Game");
+    EXPECT_EQ(settingsLanguage(), "English");
+    const auto aside = storage.path() / "Settings.damaged.xml";
+    EXPECT_EQ(readFile(aside), damaged);
+    EXPECT_NE(boxTexts(*stage).find(aside.string()), std::string::npos) << boxTexts(*stage);
+    // Only the damaged file is kept aside, once.
+    picker()->setValue("Russian");
+    EXPECT_EQ(readFile(aside), damaged);
+    EXPECT_FALSE(std::filesystem::exists(storage.path() / "Settings.damaged-2.xml"));
+}
+
+TEST_F(MainMenu, ALanguageChangeThatCannotBeSavedIsRefused) {
+    namespace fs = std::filesystem;
+    const fs::perms readOnly =
+        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::others_read;
+    for (bool lockFolder : {false, true}) {
+        SCOPED_TRACE(lockFolder ? "read-only folder" : "read-only file");
+        ASSERT_TRUE(start());
+        const std::string before = readFile(settingsFile());
+        fs::permissions(lockFolder ? storage.path() : settingsFile(), readOnly);
+        picker()->setValue("English");
+        EXPECT_EQ(mainRoot::settingsData.Language, "Russian");
+        EXPECT_EQ(caption("newGameButton"), "Новая игра");
+        EXPECT_EQ(picker()->value(), "Russian");
+        EXPECT_EQ(readFile(settingsFile()), before);
+        auto box = stage->getChildByName<MessageBox>("LanguageError");
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(box->Text.find("read-only"), std::string::npos) << box->Text;
+        fs::permissions(lockFolder ? storage.path() : settingsFile(), fs::perms::owner_all);
+        stop();
+    }
+}
+
+TEST_F(MainMenu, StorageFolderThatCannotBeCreatedIsReportedWithItsCause) {
+    writeFile(storage.path() / "taken", "a file where the folder should be");
+    const std::string folder = (storage.path() / "taken" / "vaelgrim").string();
+    useRoots(appDir, folder);
+    stage = std::make_shared<Stage>(1280, 720);
+    driver = std::make_unique<DisplayDriver>(stage);
+    stage->addChild(root = std::make_shared<mainRoot>());
+    ASSERT_TRUE(runUntilMenu()) << "start-up must not hang";
+    EXPECT_EQ(countOnStage("MessageBox"), 1);
+    EXPECT_NE(boxTexts(*stage).find(folder + ": Not a directory"), std::string::npos) << boxTexts(*stage);
+}
+
+TEST_F(MainMenu, AHugeLanguageNameIsCutInTheMessages) {
+    writeFile(settingsFile(), "<Settings><a><Language>" + std::string(1 << 20, 'x') + "</Language></a></Settings>");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(mainRoot::settingsData.Language, "Russian");
+    const std::string texts = boxTexts(*stage);
+    EXPECT_EQ(countOnStage("MessageBox"), 1);
+    EXPECT_NE(texts.find(std::string(80, 'x') + "\u2026"), std::string::npos);
+    EXPECT_LT(texts.size(), 2000u);
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <sys/stat.h>
 
 using namespace vaelgrim;
 
@@ -122,4 +123,36 @@ TEST(TextureLoader, CompletionAfterTheLoaderIsGoneIsIgnored) {
     }
     dec.deliver(); // must not touch the destroyed loader
     SUCCEED();
+}
+
+TEST(TextureLoader, FilesThatAreNoPicturesToLoadAreSkippedWithALogLineEach) {
+    shelltest::TempDir dir;
+    const auto icons = dir.path() / "Textures" / "Icons";
+    shelltest::writeFile(icons / "Move.png", "x");
+    shelltest::writeFile(icons / "Shout.PNG", "x");
+    shelltest::writeFile(icons / "notes.txt", "x");
+    ASSERT_EQ(::mkfifo((icons / "Pipe.png").c_str(), 0644), 0);
+    std::filesystem::create_symlink("Loop.png", icons / "Loop.png");
+    shelltest::useRoots(dir.str(), "/nonexistent-storage");
+    std::vector<std::string> lines;
+    Log::setQuiet(true);
+    Log::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    TextureGroup tree;
+    QueuedDecoder dec;
+    auto loader = TextureLoader::create((dir.path() / "Textures").string(), {"Icons"}, tree, dec.decode());
+    for (int frame = 0; frame < 10 && !loader->done(); ++frame) {
+        loader->step();
+        dec.deliver();
+    }
+    Log::setSink({});
+    Log::setQuiet(false);
+    EXPECT_TRUE(loader->done());
+    ASSERT_EQ(dec.files.size(), 1u) << "only the regular, lower-case picture is decoded";
+    EXPECT_TRUE(dec.files[0].ends_with("Move.png"));
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    EXPECT_EQ(lines.size(), 3u) << all; // nothing about notes.txt
+    EXPECT_NE(all.find("Shout.PNG: picture names end in lower-case .png or .jpg"), std::string::npos) << all;
+    EXPECT_NE(all.find("Pipe.png: not a regular file"), std::string::npos) << all;
+    EXPECT_NE(all.find("Loop.png: Too many levels of symbolic links"), std::string::npos) << all;
 }

@@ -102,6 +102,7 @@ Application::Application(const CommandLine& options, const std::string& title)
     driver_ = std::make_unique<DisplayDriver>(stage_, DisplayDriver::Hooks{
                                                           [this] { step(); },
                                                           [this](const std::string& path) { return screenshot(path); },
+                                                          [this] { return exitRequested(); },
                                                       });
     lastTicks_ = SDL_GetPerformanceCounter();
 }
@@ -126,7 +127,7 @@ bool Application::exitRequested() const { return closed_ || stage_->exitRequeste
 
 int Application::run() {
     if (!options_.script.empty()) {
-        ScriptRunner runner(*driver_, [this] { return exitRequested(); });
+        ScriptRunner runner(*driver_, [this] { return exitRequested(); }, [this] { return closed_; });
         ScriptRunner::Result r = runner.runFile(options_.script);
         if (r.exitCode != 0) {
             std::fprintf(stderr, "%s\n", r.message.c_str());

@@ -143,7 +143,7 @@ void DisplayDriver::frame() {
 }
 
 void DisplayDriver::frames(int n) {
-    for (int i = 0; i < n && !stage_->exitRequested(); ++i) frame();
+    for (int i = 0; i < n && !stage_->exitRequested() && !(hooks_.stopped && hooks_.stopped()); ++i) frame();
 }
 
 void DisplayDriver::wait(double seconds) {

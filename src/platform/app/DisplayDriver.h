@@ -22,6 +22,8 @@ public:
     struct Hooks {
         std::function<void()> frame;                          // one whole frame of the loop
         std::function<bool(const std::string&)> screenshot;   // PNG of the current frame
+        // The program was asked to end (a closed window, SIGTERM): runs of frames stop.
+        std::function<bool()> stopped;
     };
 
     // Without hooks a frame is stage->advanceFrame(1 / frameRate) and screenshots fail.

@@ -1,11 +1,18 @@
 #include "platform/app/ImageLoader.h"
 
+#include "platform/core/FileSystem.h"
 #include "platform/core/MainThreadQueue.h"
+
+#include <fmt/format.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -16,19 +23,77 @@ namespace vaelgrim {
 
 namespace {
 
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+std::atomic<int> maxWidth{ImageLoader::kCairoLimit}, maxHeight{ImageLoader::kCairoLimit};
+
+std::uint32_t be32(const std::string& b, std::size_t at) {
+    return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint32_t(std::uint8_t(b[at + 3]));
+}
+std::uint32_t be16(const std::string& b, std::size_t at) {
+    return (std::uint32_t(std::uint8_t(b[at])) << 8) | std::uint32_t(std::uint8_t(b[at + 1]));
+}
+
+// The size a PNG or JPEG file claims, read from its header before anything is decoded;
+// an error text when the file is neither or cannot hold that many pixels.
+std::string checkHeader(const std::string& b, std::uint32_t& w, std::uint32_t& h) {
+    if (b.size() >= 26 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && b.compare(12, 4, "IHDR") == 0) {
+        w = be32(b, 16), h = be32(b, 20);
+        // Deflate packs at best about 1032 bytes into one, so a file much shorter than
+        // its rows (at one bit per pixel) is broken: refuse it before the decoder
+        // allocates the whole picture.
+        const unsigned bits = std::max(1u, unsigned(std::uint8_t(b[24])));
+        const double rowBytes = 1 + std::ceil(double(w) * bits / 8);
+        if (double(h) * rowBytes / 1100 > double(b.size()))
+            return fmt::format("the file is too short for a {}x{} picture", w, h);
+        return {};
+    }
+    if (b.size() >= 4 && std::uint8_t(b[0]) == 0xFF && std::uint8_t(b[1]) == 0xD8) {
+        std::size_t at = 2;
+        while (at + 4 <= b.size()) {
+            if (std::uint8_t(b[at]) != 0xFF) return "a damaged JPEG header";
+            const std::uint8_t marker = std::uint8_t(b[at + 1]);
+            if (marker == 0xFF) { // fill byte
+                ++at;
+                continue;
+            }
+            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // no length
+                at += 2;
+                continue;
+            }
+            const std::size_t length = be16(b, at + 2);
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                if (at + 9 > b.size()) break;
+                h = be16(b, at + 5), w = be16(b, at + 7);
+                return {};
+            }
+            if (marker == 0xD9 || marker == 0xDA || length < 2) break;
+            at += 2 + length;
+        }
+        return "a JPEG file without a picture size";
+    }
+    return "not a PNG or JPEG picture";
+}
+
 std::shared_ptr<BitmapData> toBitmap(SDL_Surface* loaded) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0));
     if (!argb) return nullptr;
     auto bmp = std::make_shared<BitmapData>(argb->w, argb->h);
     cairo_surface_t* s = bmp->surface();
     cairo_surface_flush(s);
     unsigned char* dst = cairo_image_surface_get_data(s);
-    int dstStride = cairo_image_surface_get_stride(s);
-    SDL_LockSurface(argb);
+    const auto dstStride = static_cast<std::size_t>(cairo_image_surface_get_stride(s));
+    const auto pitch = static_cast<std::size_t>(argb->pitch);
+    SDL_LockSurface(argb.get());
     for (int y = 0; y < argb->h; ++y) {
-        auto* in = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(argb->pixels) +
-                                                     y * argb->pitch);
-        auto* out = reinterpret_cast<uint32_t*>(dst + y * dstStride);
+        const auto row = static_cast<std::size_t>(y);
+        auto* in = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(argb->pixels) + row * pitch);
+        auto* out = reinterpret_cast<uint32_t*>(dst + row * dstStride);
         for (int x = 0; x < argb->w; ++x) {
             uint32_t p = in[x], a = p >> 24;
             if (a == 255) {
@@ -39,8 +104,7 @@ std::shared_ptr<BitmapData> toBitmap(SDL_Surface* loaded) {
             out[x] = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
         }
     }
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
+    SDL_UnlockSurface(argb.get());
     bmp->markChanged();
     return bmp;
 }
@@ -120,22 +184,37 @@ private:
 
 } // namespace
 
+void ImageLoader::limitSize(int width, int height) {
+    if (width > 0) maxWidth = std::min(width, kCairoLimit);
+    if (height > 0) maxHeight = std::min(height, kCairoLimit);
+}
+
+std::pair<int, int> ImageLoader::maxSize() { return {maxWidth.load(), maxHeight.load()}; }
+
 std::shared_ptr<BitmapData> ImageLoader::loadNow(const std::string& path, std::string* error) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        if (error) *error = std::string("cannot decode ") + path + ": " + IMG_GetError();
+    auto fail = [&](const std::string& why) -> std::shared_ptr<BitmapData> {
+        if (error) *error = "cannot decode " + path + ": " + why;
         return nullptr;
-    }
-    std::shared_ptr<BitmapData> bmp;
+    };
+    // Read first, only from a regular file: a FIFO in a picture's place must not block.
+    Result<std::string> bytes = FileSystem::readRegularFile(path);
+    if (!bytes) return fail(bytes.error);
+    std::uint32_t w = 0, h = 0;
+    if (std::string why = checkHeader(bytes.value, w, h); !why.empty()) return fail(why);
+    const auto [limitW, limitH] = maxSize();
+    if (w == 0 || h == 0 || w > std::uint32_t(limitW) || h > std::uint32_t(limitH))
+        return fail(fmt::format("the picture is {}x{} pixels; at most {}x{} can be drawn", w, h, limitW, limitH));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.value.data(), static_cast<int>(std::min<std::size_t>(
+                                                               bytes.value.size(), std::numeric_limits<int>::max())));
+    SurfacePtr loaded(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    if (!loaded) return fail(IMG_GetError());
     try {
-        bmp = toBitmap(loaded);
+        if (auto bmp = toBitmap(loaded.get())) return bmp;
     } catch (const std::exception& e) {
-        if (error) *error = std::string("cannot decode ") + path + ": " + e.what();
+        return fail(e.what());
     }
-    SDL_FreeSurface(loaded);
-    if (!bmp && error && error->empty())
-        *error = std::string("cannot convert ") + path + ": " + SDL_GetError();
-    return bmp;
+    if (error) *error = std::string("cannot convert ") + path + ": " + SDL_GetError();
+    return nullptr;
 }
 
 void ImageLoader::load(const std::string& path, Complete onComplete, Error onError) {

@@ -5,16 +5,25 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace vaelgrim {
 
-// Decodes PNG and JPEG files with SDL2_image. load() works on a worker thread and hands
+// Decodes PNG and JPEG files with SDL2_image. Only regular files are read, and a
+// picture's size is read from its header first: anything larger than the renderer can
+// draw is refused before a byte of it is decoded. load() works on a worker thread and hands
 // its result back through the MainThreadQueue, so exactly one of the two callbacks runs
 // on the game thread, between frames, when the queue is drained.
 class ImageLoader {
 public:
     using Complete = std::function<void(std::shared_ptr<BitmapData>)>;
     using Error = std::function<void(const std::string& message)>;
+
+    // cairo's largest image surface.
+    static constexpr int kCairoLimit = 32767;
+    // Lowers the largest size accepted (the renderer's texture limit); never above cairo's.
+    static void limitSize(int width, int height);
+    static std::pair<int, int> maxSize();
 
     static void load(const std::string& path, Complete onComplete, Error onError);
     // Decodes at once on the calling thread; null with `error` set on failure.

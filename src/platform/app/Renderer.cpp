@@ -1,4 +1,5 @@
 #include "platform/app/Renderer.h"
+#include "platform/app/ImageLoader.h"
 
 #include "platform/core/Log.h"
 #include "platform/display/Bitmap.h"
@@ -484,6 +485,9 @@ std::unique_ptr<Renderer> Renderer::createWindow(const std::string& title, int w
         impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!impl->renderer) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+    // A picture larger than one texture could never be shown: refuse it at loading.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(impl->renderer, &info) == 0) ImageLoader::limitSize(info.max_texture_width, info.max_texture_height);
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 

@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kScriptError = 2;
+constexpr int kClosed = 3;
 
 std::string trim(const std::string& s) { return std::string(trimBlank(s)); }
 
@@ -40,15 +42,21 @@ std::vector<std::string> words(const std::string& s) {
 
 } // namespace
 
-ScriptRunner::ScriptRunner(DisplayDriver& driver, std::function<bool()> exitRequested)
-    : driver_(driver), exitRequested_(std::move(exitRequested)) {}
+ScriptRunner::ScriptRunner(DisplayDriver& driver, std::function<bool()> exitRequested,
+                           std::function<bool()> closeRequested)
+    : driver_(driver), exitRequested_(std::move(exitRequested)), closeRequested_(std::move(closeRequested)) {}
 
 bool ScriptRunner::stopped() const { return exitRequested_ ? exitRequested_() : driver_.stage().exitRequested(); }
 
 ScriptRunner::Result ScriptRunner::runFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return {kScriptError, 0, fmt::format("{}: cannot read the script: it is a directory", path)};
     std::ifstream in(path);
     if (!in) return {kScriptError, 0, fmt::format("{}: cannot read the script", path)};
-    return run(in, path);
+    Result r = run(in, path);
+    if (r.exitCode == 0 && in.bad()) return {kScriptError, 0, fmt::format("{}: cannot read the script", path)};
+    return r;
 }
 
 ScriptRunner::Result ScriptRunner::run(std::istream& in, const std::string& name) {
@@ -58,10 +66,16 @@ ScriptRunner::Result ScriptRunner::run(std::istream& in, const std::string& name
         ++number;
         std::string line = trim(text);
         if (line.empty() || line[0] == '#') continue;
-        if (stopped()) break;
+        if (stopped()) {
+            if (closeRequested_ && closeRequested_())
+                return {kClosed, number, fmt::format("{}:{}: stopped: the program was asked to close", name, number)};
+            break;
+        }
         std::string message;
         int code = execute(line, message);
         if (code != 0) return {code, number, fmt::format("{}:{}: {}", name, number, message)};
+        if (closeRequested_ && closeRequested_())
+            return {kClosed, number, fmt::format("{}:{}: stopped: the program was asked to close", name, number)};
     }
     return {};
 }

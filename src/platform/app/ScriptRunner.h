@@ -16,7 +16,9 @@ class DisplayDriver;
 //   dump [FILE] | shot FILE
 // TARGET is a stage point "X,Y", a path "stage.a.b" or a display name. The result is
 // 0 at the end of the script (or when the program exits on its own), 1 when an
-// expectation fails, 2 for an error in the script; the message names the line.
+// expectation fails, 2 for an error in the script (or a script that cannot be read),
+// 3 when the program was asked to close (window closed, SIGTERM) before the script
+// ended; the message names the line.
 class ScriptRunner {
 public:
     struct Result {
@@ -25,8 +27,10 @@ public:
         std::string message; // empty on success
     };
 
-    // exitRequested tells when the program has asked to end (the run stops there).
-    explicit ScriptRunner(DisplayDriver& driver, std::function<bool()> exitRequested = {});
+    // exitRequested tells when the program has asked to end (the run stops there);
+    // closeRequested when that was a request from outside, which ends the run with 3.
+    explicit ScriptRunner(DisplayDriver& driver, std::function<bool()> exitRequested = {},
+                          std::function<bool()> closeRequested = {});
 
     Result runFile(const std::string& path);
     // name labels the messages (the file name).
@@ -39,6 +43,7 @@ private:
 
     DisplayDriver& driver_;
     std::function<bool()> exitRequested_;
+    std::function<bool()> closeRequested_;
 };
 
 } // namespace vaelgrim

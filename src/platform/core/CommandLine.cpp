@@ -20,8 +20,9 @@ bool parseSize(const std::string& s, int& w, int& h) {
 std::string CommandLine::parse(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // An empty value is refused: it would silently mean "the default" or "none".
         auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size()) return false;
+            if (i + 1 >= args.size() || args[i + 1].empty()) return false;
             out = args[++i];
             return true;
         };

@@ -68,9 +68,76 @@ void syncDirectory(const fs::path& dir) {
     }
 }
 
+// No write permission bits at all, or no right to write: root may still be allowed,
+// but the user said the file or folder is to stay as it is.
+bool writeProtected(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return false;
+    return (st.st_mode & 0222) == 0 || ::access(p.c_str(), W_OK) != 0;
+}
+
+Status replaceable(const fs::path& target) {
+    fs::path dir = target.parent_path();
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return failure(target, EISDIR);
+        if (writeProtected(target)) return Status::failure(fmt::format("{}: the file is read-only", target.string()));
+    }
+    if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return failure(dir, errno);
+    if (!S_ISDIR(st.st_mode)) return failure(dir, ENOTDIR);
+    if (writeProtected(dir.empty() ? fs::path(".") : dir))
+        return Status::failure(fmt::format("{}: the folder is read-only", dir.string()));
+    return {};
+}
+
+// Opens a regular file for reading without ever blocking (a FIFO would wait for a
+// writer in open()); -1 with errno set otherwise.
+int openRegular(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) { // swapped after the check
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+Result<std::string> readAll(const fs::path& file) {
+    using R = Result<std::string>;
+    int fd = openRegular(file);
+    if (fd < 0) {
+        if (errno == EINVAL) return R::failure(fmt::format("{}: not a regular file", file.string()));
+        return R::failure(failure(file, errno).error);
+    }
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return R::failure(failure(file, err).error);
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return R::success(std::move(text));
+}
+
 // Writes the target through a temporary file beside it, renamed over the target only
 // once every byte is on disk.
 template <typename Fill> Status writeAtomically(const fs::path& target, Fill&& fill) {
+    if (Status s = replaceable(target); !s) return s;
     fs::path dir = target.parent_path();
     std::string pattern = (dir / fmt::format(".{}.tmp-XXXXXX", target.filename().string())).string();
     int fd = ::mkstemp(pattern.data());
@@ -138,27 +205,37 @@ Status FileSystem::checkWritable(const fs::path& path) const {
     return Status::failure(fmt::format("{}: not writable outside the storage directory", path.string()));
 }
 
-Result<std::vector<DirEntry>> FileSystem::list(const fs::path& dir) const {
+Result<std::vector<DirEntry>> FileSystem::list(const fs::path& dir, std::vector<std::string>* skipped) const {
     using R = Result<std::vector<DirEntry>>;
     if (Status s = checkReadable(dir); !s) return R::failure(s.error);
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
     if (ec) return R::failure(fmt::format("{}: {}", dir.string(), ec.message()));
     std::vector<DirEntry> out;
-    for (const auto& e : it) {
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const fs::directory_entry& e = *it;
         DirEntry d;
         d.name = e.path().filename().string();
         d.path = e.path();
         struct statx st {};
-        if (::statx(AT_FDCWD, e.path().c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
-            continue; // vanished
+        if (::statx(AT_FDCWD, e.path().c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
+            int err = errno;
+            struct stat link {};
+            // ENOENT is a file that vanished meanwhile, unless a dangling link is left.
+            if (skipped && (err != ENOENT || ::lstat(e.path().c_str(), &link) == 0))
+                skipped->push_back(failure(e.path(), err).error);
+            continue;
+        }
         d.isDirectory = S_ISDIR(st.stx_mode);
+        d.isRegular = S_ISREG(st.stx_mode);
         d.size = d.isDirectory ? 0 : st.stx_size;
         d.modified = toTime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
         d.created =
             (st.stx_mask & STATX_BTIME) ? toTime(st.stx_btime.tv_sec, st.stx_btime.tv_nsec) : d.modified;
         out.push_back(std::move(d));
     }
+    if (ec && skipped) skipped->push_back(fmt::format("{}: listing stopped: {}", dir.string(), ec.message()));
     std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return R::success(std::move(out));
 }
@@ -189,14 +266,8 @@ Status FileSystem::createDirectory(const fs::path& dir) const {
 Status FileSystem::copy(const fs::path& from, const fs::path& to) const {
     if (Status s = checkReadable(from); !s) return s;
     if (Status s = checkWritable(to); !s) return s;
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = openRegular(from);
     if (in < 0) return failure(from, errno);
-    struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int err = S_ISDIR(st.st_mode) ? EISDIR : errno ? errno : EINVAL;
-        ::close(in);
-        return failure(from, err);
-    }
     Status s = writeAtomically(to, [&](int out) -> Status {
         char buffer[1 << 16];
         for (;;) {
@@ -234,24 +305,16 @@ Status FileSystem::remove(const fs::path& path) const {
 Result<std::string> FileSystem::readText(const fs::path& file) const {
     using R = Result<std::string>;
     if (Status s = checkReadable(file); !s) return R::failure(s.error);
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return R::failure(failure(file, errno).error);
-    std::string text;
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return R::failure(failure(file, err).error);
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    return R::success(std::move(text));
+    R text = readAll(file);
+    if (text && text.value.starts_with("\xEF\xBB\xBF")) text.value.erase(0, 3);
+    return text;
+}
+
+Result<std::string> FileSystem::readRegularFile(const fs::path& file) { return readAll(file); }
+
+Status FileSystem::checkReplaceable(const fs::path& file) const {
+    if (Status s = checkWritable(file); !s) return s;
+    return replaceable(file);
 }
 
 Status FileSystem::writeText(const fs::path& file, std::string_view text) const {

@@ -16,6 +16,7 @@ struct DirEntry {
     std::string name;
     std::filesystem::path path;
     bool isDirectory = false;
+    bool isRegular = false; // a plain file (not a FIFO, device or socket)
     std::uintmax_t size = 0;
     std::chrono::system_clock::time_point modified;
     // The file's birth time where the file system records one, else its modification time.
@@ -58,8 +59,10 @@ public:
     std::filesystem::path application(std::string_view relative) const;
     std::filesystem::path storage(std::string_view relative) const;
 
-    // Entries sorted by name (byte order, so letter case counts).
-    Result<std::vector<DirEntry>> list(const std::filesystem::path& dir) const;
+    // Entries sorted by name (byte order, so letter case counts). Entries that cannot
+    // be examined are left out; with `skipped`, each of them adds a line saying why.
+    Result<std::vector<DirEntry>> list(const std::filesystem::path& dir,
+                                       std::vector<std::string>* skipped = nullptr) const;
     bool exists(const std::filesystem::path& path) const;
     bool isDirectory(const std::filesystem::path& path) const;
 
@@ -72,9 +75,18 @@ public:
     // A file or an empty directory.
     Status remove(const std::filesystem::path& path) const;
 
-    // UTF-8 text; a leading byte-order mark is dropped.
+    // UTF-8 text; a leading byte-order mark is dropped. Only regular files are read:
+    // a FIFO or a device in a file's place is refused instead of waiting forever.
     Result<std::string> readText(const std::filesystem::path& file) const;
+    // Refused over a read-only file or in a read-only folder (whatever the user's
+    // rights), as the player asked for that file to stay as it is.
     Status writeText(const std::filesystem::path& file, std::string_view text) const;
+    // Whether writeText() / copy() could replace the file now, with the reason if not.
+    Status checkReplaceable(const std::filesystem::path& file) const;
+
+    // The bytes of a regular file anywhere (no root check), opened without blocking;
+    // anything else is refused. For readers that must not stall on a FIFO.
+    static Result<std::string> readRegularFile(const std::filesystem::path& file);
 
 private:
     Status checkReadable(const std::filesystem::path& path) const;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/core/Log.h"
+
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -25,7 +28,13 @@ public:
             std::lock_guard lock(mutex_);
             now.swap(tasks_);
         }
-        for (auto& t : now) t();
+        for (auto& t : now) {
+            try {
+                t();
+            } catch (const std::exception& e) { // one failed handler must not end the game
+                Log::trace("A task handed back to the game thread failed: {}", e.what());
+            }
+        }
         return now.size();
     }
     bool empty() {

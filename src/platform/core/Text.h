@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace vaelgrim {
@@ -16,6 +17,16 @@ inline std::string_view trimBlank(std::string_view s) {
     while (!s.empty() && isBlank(s.back()))
         s.remove_suffix(1);
     return s;
+}
+
+// Text put into a message cut to at most `limit` bytes (on a UTF-8 character boundary)
+// plus "…": a name read from a file can be megabytes long, and laying out all of it
+// would stall the game for no use to the reader.
+inline std::string shortened(std::string_view s, std::size_t limit = 80) {
+    if (s.size() <= limit) return std::string(s);
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return std::string(s.substr(0, end)) + "\u2026";
 }
 
 } // namespace vaelgrim

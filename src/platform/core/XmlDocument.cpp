@@ -2,9 +2,40 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <limits>
 #include <sstream>
 
 namespace vaelgrim {
+
+namespace {
+
+// Walks the tree without recursion; stops as soon as an element lies deeper than
+// `limit` and returns that element's depth.
+std::size_t elementDepth(const pugi::xml_node& doc, std::size_t limit) {
+    std::size_t depth = 0, deepest = 0;
+    pugi::xml_node n = doc.first_child();
+    while (n) {
+        if (n.type() == pugi::node_element) {
+            deepest = std::max(deepest, depth + 1);
+            if (deepest > limit) return deepest;
+        }
+        if (n.first_child()) {
+            n = n.first_child();
+            ++depth;
+            continue;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            if (depth > 0) --depth;
+            if (n == doc) return deepest;
+        }
+        if (n) n = n.next_sibling();
+    }
+    return deepest;
+}
+
+} // namespace
 
 XmlDocument::XmlDocument() : doc_(std::make_unique<pugi::xml_document>()) {}
 XmlDocument::~XmlDocument() = default;
@@ -22,6 +53,10 @@ Status XmlDocument::parse(std::string_view text) {
     pugi::xml_parse_result r =
         doc_->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
     if (r && !doc_->document_element()) r.status = pugi::status_no_document_element;
+    if (r && elementDepth(*doc_, kMaxDepth) > kMaxDepth) {
+        doc_->reset();
+        return Status::failure(fmt::format("XML error: elements are nested more than {} levels deep", kMaxDepth));
+    }
     if (r) return {};
     doc_->reset();
     std::size_t line = 1, column = 1;
@@ -41,8 +76,14 @@ Status XmlDocument::parse(std::string_view text) {
 
 std::string XmlDocument::toString() const {
     std::ostringstream out;
-    if (doc_) doc_->save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    if (doc_)
+        doc_->save(out, depth() <= kIndentedDepth ? "  " : "", pugi::format_indent | pugi::format_no_declaration,
+                   pugi::encoding_utf8);
     return out.str();
+}
+
+std::size_t XmlDocument::depth() const {
+    return doc_ ? elementDepth(*doc_, std::numeric_limits<std::size_t>::max()) : 0;
 }
 
 XmlElement XmlDocument::root() const {

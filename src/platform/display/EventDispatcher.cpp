@@ -1,5 +1,6 @@
 #include "platform/display/EventDispatcher.h"
 
+#include "platform/core/Log.h"
 #include "platform/display/FrameRegistry.h"
 #include "platform/display/ListenerTable.h"
 
@@ -64,14 +65,18 @@ void EventDispatcher::callListeners(Event& event) {
     std::shared_ptr<ListenerTable> table = table_; // survives this object's destruction
     for (const auto& entry : table->snapshot(event.type())) {
         if (entry->removed) continue;
+        std::shared_ptr<const void> guard;
         if (entry->guarded) {
-            auto guard = entry->guard.lock();
+            guard = entry->guard.lock();
             if (!guard) continue;
-            Listener fn = entry->listener; // the entry may be removed while it runs
+        }
+        Listener fn = entry->listener; // the entry may be removed while it runs
+        // A failing handler (out of memory writing a file, say) is logged; it must not
+        // take the frame loop, and with it the game, down.
+        try {
             fn(event);
-        } else {
-            Listener fn = entry->listener;
-            fn(event);
+        } catch (const std::exception& e) {
+            Log::trace("A handler of \"{}\" failed: {}", event.type(), e.what());
         }
         if (event.immediateStopped_) break;
     }

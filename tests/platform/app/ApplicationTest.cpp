@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -117,6 +119,22 @@ TEST(Application, EscapeExitsUnlessItsDefaultIsPrevented) {
     guard.cancel();
     app.stage().keyDown(KeyboardEvent::ESCAPE);
     EXPECT_TRUE(app.exitRequested());
+}
+
+TEST(ScriptOnApplication, SigtermEndsALongScriptAtOnceWithAFailure) {
+    auto dir = std::filesystem::temp_directory_path() / ("vaelgrim-sigterm-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "long.script") << "frames 20000\nframes 20000\n";
+    CommandLine options = headless();
+    options.script = (dir / "long.script").string();
+    Application app(options);
+    int frames = 0;
+    app.stage().on(Event::ENTER_FRAME, [&](Event&) {
+        if (++frames == 5) std::raise(SIGTERM); // SDL turns it into a close request
+    });
+    EXPECT_EQ(app.run(), 3);
+    EXPECT_LT(frames, 10);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ScriptOnApplication, HeadlessRunOfAScriptFileWithDumpAndShot) {

@@ -1,4 +1,5 @@
 #include "platform/app/ImageLoader.h"
+#include "platform/core/FifoGuard.h"
 #include "platform/core/MainThreadQueue.h"
 
 #include <SDL.h>
@@ -75,6 +76,38 @@ TEST_F(ImageLoaderTest, FailuresReportAnErrorInstead) {
     std::string error;
     EXPECT_FALSE(ImageLoader::loadNow((dir / "missing.png").string(), &error));
     EXPECT_NE(error.find("missing.png"), std::string::npos);
+}
+
+TEST_F(ImageLoaderTest, RefusesPicturesTooLargeToDrawBeforeDecodingThem) {
+    // Wider than cairo allows, yet only 160 KB of pixels: decodable, never drawable.
+    SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 40000, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(wide);
+    IMG_SavePNG(wide, (dir / "wide.png").c_str());
+    SDL_FreeSurface(wide);
+    // A bare header claiming 20000x20000: the decoder would take 1.6 GB before failing.
+    std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0", 29);
+    std::ofstream(dir / "claims.png", std::ios::binary) << header << std::string(206, '\0');
+    struct {
+        const char* file;
+        const char* error;
+    } cases[] = {{"wide.png", "the picture is 40000x1 pixels; at most 32767x32767 can be drawn"},
+                 {"claims.png", "too short for a 20000x20000 picture"}};
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ImageLoader::loadNow((dir / c.file).string(), &error)) << c.file;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_NE(error.find(c.file), std::string::npos) << error;
+    }
+}
+
+TEST_F(ImageLoaderTest, AFifoInAPicturesPlaceIsRefusedWithoutWaiting) {
+    std::string error;
+    std::shared_ptr<BitmapData> bmp;
+    EXPECT_TRUE(test::returnsPromptlyOnAFifo(dir / "fifo.png",
+                                             [&] { bmp = ImageLoader::loadNow((dir / "fifo.png").string(), &error); }))
+        << "decoding a FIFO blocked";
+    EXPECT_FALSE(bmp);
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 } // namespace

@@ -129,4 +129,11 @@ TEST_F(ScriptFixture, StopsQuietlyWhenTheProgramExits) {
     EXPECT_EQ(r.exitCode, 0);
 }
 
+TEST_F(ScriptFixture, ADirectoryIsNoScript) {
+    const auto dir = std::filesystem::temp_directory_path();
+    ScriptRunner::Result r = runner.runFile(dir.string());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.message.find("it is a directory"), std::string::npos) << r.message;
+}
+
 } // namespace vaelgrim

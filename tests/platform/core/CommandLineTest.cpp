@@ -21,7 +21,9 @@ TEST(CommandLine, ParsesEveryOption) {
 
 TEST(CommandLine, RejectsBadValues) {
     for (auto args : std::vector<std::vector<std::string>>{
-             {"--window", "1280"}, {"--window", "0x5"}, {"--window", "12x"}, {"--seed", "x1"}, {"--seed"}, {"--bogus"}}) {
+             {"--window", "1280"}, {"--window", "0x5"}, {"--window", "12x"}, {"--seed", "x1"}, {"--seed"}, {"--bogus"},
+             // An empty directory would silently stand for the default one.
+             {"--storage-dir", ""}, {"--data-dir", ""}, {"--script", ""}}) {
         CommandLine c;
         EXPECT_NE(c.parse(args), "") << args[0];
     }

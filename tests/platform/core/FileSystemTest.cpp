@@ -1,5 +1,6 @@
 #include "platform/core/FileSystem.h"
 
+#include "platform/core/FifoGuard.h"
 #include "platform/core/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -146,3 +147,44 @@ TEST_F(FileSystemTest, ListsByNameWithFoldersMarked) {
 }
 
 } // namespace
+
+TEST_F(FileSystemTest, ReadsOnlyRegularFilesAndNeverWaitsOnAFifo) {
+    Result<std::string> got;
+    EXPECT_TRUE(test::returnsPromptlyOnAFifo(tmp / "storage/Settings.xml",
+                                             [&] { got = files.readText(tmp / "storage/Settings.xml"); }))
+        << "reading a FIFO blocked";
+    EXPECT_FALSE(got.ok);
+    EXPECT_THAT(got.error, HasSubstr("not a regular file"));
+    EXPECT_FALSE(files.copy(tmp / "storage/Settings.xml", tmp / "storage/copy.xml").ok);
+}
+
+TEST_F(FileSystemTest, ReadOnlyFilesAndFoldersAreNotReplaced) {
+    const fs::path file = tmp / "storage/Settings.xml";
+    std::ofstream(file) << "kept";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Status s = files.writeText(file, "new");
+    EXPECT_THAT(s.error, HasSubstr("Settings.xml: the file is read-only"));
+    EXPECT_EQ(read(file), "kept");
+
+    fs::create_directories(tmp / "storage/locked");
+    fs::permissions(tmp / "storage/locked", fs::perms::owner_read | fs::perms::owner_exec);
+    s = files.writeText(tmp / "storage/locked/Settings.xml", "new");
+    EXPECT_THAT(s.error, HasSubstr("locked: the folder is read-only"));
+    EXPECT_FALSE(fs::exists(tmp / "storage/locked/Settings.xml"));
+    fs::permissions(tmp / "storage/locked", fs::perms::owner_all);
+}
+
+TEST_F(FileSystemTest, ListingReportsEntriesItCannotExamine) {
+    fs::create_symlink("loop.png", tmp / "app/Languages/loop.png");
+    fs::create_symlink("nowhere.xml", tmp / "app/Languages/dangling.xml");
+    std::ofstream(tmp / "app/Languages/English.xml") << "<a/>";
+    std::vector<std::string> skipped;
+    auto listing = files.list(tmp / "app/Languages", &skipped);
+    ASSERT_TRUE(listing.ok);
+    ASSERT_EQ(listing.value.size(), 1u);
+    EXPECT_EQ(listing.value[0].name, "English.xml");
+    EXPECT_TRUE(listing.value[0].isRegular);
+    ASSERT_EQ(skipped.size(), 2u);
+    EXPECT_THAT(skipped[0] + skipped[1], HasSubstr("loop.png: Too many levels of symbolic links"));
+    EXPECT_THAT(skipped[0] + skipped[1], HasSubstr("dangling.xml: No such file or directory"));
+}

@@ -74,3 +74,20 @@ TEST(XmlDocument, ParseErrorsNameTheirPlace) {
     // Building on an empty document does nothing instead of crashing.
     EXPECT_FALSE(doc.root().appendChild("ID1"));
 }
+
+TEST(XmlDocument, RefusesNestingDeeperThanItsLimit) {
+    auto nested = [](std::size_t depth) {
+        std::string open, close;
+        for (std::size_t i = 0; i < depth; ++i) open += "<a>", close += "</a>";
+        return open + "x" + close;
+    };
+    XmlDocument doc;
+    EXPECT_TRUE(doc.parse(nested(XmlDocument::kMaxDepth)).ok);
+    EXPECT_EQ(doc.depth(), XmlDocument::kMaxDepth);
+    for (std::size_t depth : {XmlDocument::kMaxDepth + 1, std::size_t{100000}}) {
+        Status s = doc.parse(nested(depth));
+        EXPECT_FALSE(s.ok) << depth;
+        EXPECT_THAT(s.error, HasSubstr("nested more than 64 levels")) << depth;
+        EXPECT_FALSE(doc.root());
+    }
+}

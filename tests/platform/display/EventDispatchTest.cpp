@@ -1,6 +1,9 @@
 #include "StageFixture.h"
 
+#include "platform/core/Log.h"
 #include "platform/display/KeyboardEvent.h"
+
+#include <new>
 
 namespace vaelgrim::test {
 
@@ -279,6 +282,21 @@ TEST_F(EventDispatch, ChildManagement) {
     EXPECT_EQ(stage->removeChild(b.get()), nullptr); // not a direct child
     EXPECT_EQ(a->removeChildAt(0), b);
     EXPECT_EQ(b->parent(), nullptr);
+}
+
+TEST_F(EventDispatch, AFailingHandlerIsLoggedAndTheOthersStillRun) {
+    std::vector<std::string> lines;
+    Log::setQuiet(true);
+    Log::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    int later = 0;
+    stage->on("ping", [](Event&) { throw std::bad_alloc(); });
+    stage->on("ping", [&](Event&) { ++later; });
+    EXPECT_NO_THROW(stage->dispatchEvent("ping"));
+    Log::setSink({});
+    Log::setQuiet(false);
+    EXPECT_EQ(later, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("A handler of \"ping\" failed"), std::string::npos) << lines[0];
 }
 
 } // namespace vaelgrim::test

@@ -156,8 +156,8 @@ void TGenerateMap::abort(const std::string& reason) {
     stage->addChild(box);
 }
 
-TGenerateMap::TGenerateMap(SQLConnection& db, int mapSize, int difficult)
-    : db_(&db), mapSize_(mapSize), difficult_(difficult) {}
+TGenerateMap::TGenerateMap(int mapSize, int difficult)
+    : db_(&mainRoot::DBConnection), mapSize_(mapSize), difficult_(difficult) {}
 
 TGenerateMap::~TGenerateMap() = default;
 
@@ -572,7 +572,7 @@ void TGenerateMap::genUnits() {
         "select mc.ID from Map_City mc join Cells c on c.ID = mc.CellID where c.SurfaceMainID = 4 order by mc.ID limit 1");
     if (city.isNull()) return fail("the player's city is missing");
     if (!startingUndead) return fail("there is no action catalogue to raise the starting undead");
-    if (Status s = startingUndead(*db_, city.asInt()); !s) fail(s.error);
+    if (Status s = startingUndead(city.asInt()); !s) fail(s.error);
 }
 
 // ------------------------------------------------------------------ step 6

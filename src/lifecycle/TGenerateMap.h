@@ -25,10 +25,11 @@ class WaitWindow;
 //
 // In the game, Map::Create starts it with create(): every step waits for the caption
 // ticker's ONCOMLETE, so the player sees one caption per step; the last step loads the
-// game. Tests and the benchmark run the same database work without the ticker:
+// game. Tests and the benchmark run the same database work without the ticker, on the
+// shared connection (mainRoot::DBConnection) open on a copy of data.db:
 //
-//   TGenerateMap gen(db, /*MapSize*/ 2, /*Difficult*/ 3);
-//   Status s = gen.generate();          // steps 1 to 7 on the open working copy
+//   TGenerateMap gen(/*MapSize*/ 2, /*Difficult*/ 3);
+//   Status s = gen.generate();          // steps 1 to 7
 //
 // Each step runs in one transaction; a failing step is rolled back and ends the new game.
 class TGenerateMap : public std::enable_shared_from_this<TGenerateMap> {
@@ -43,9 +44,9 @@ public:
     // itself alive until the last step or a failure.
     static std::shared_ptr<TGenerateMap> create();
 
-    // Database work only, on an open working copy; sizes already validated by the caller
-    // (valid() tells).
-    TGenerateMap(SQLConnection& db, int mapSize, int difficult);
+    // Database work only, on the shared connection open on a working copy. Sizes out of
+    // range are refused by every step.
+    TGenerateMap(int mapSize, int difficult);
     ~TGenerateMap();
     TGenerateMap(const TGenerateMap&) = delete;
     TGenerateMap& operator=(const TGenerateMap&) = delete;
@@ -60,10 +61,10 @@ public:
     // All seven steps in order; stops at the first failure.
     Status generate();
 
-    // Step 5's work on the player's city, on the connection the generator works on: two
-    // undead of kind 1 with full skeletons and the starting piece 110 in its storage.
-    // The action catalogue does it; it sets this when it starts (tests set a fake).
-    using StartingUndead = std::function<Status(SQLConnection& db, std::int64_t cityId)>;
+    // Step 5's work on the player's city: two undead of kind 1 with full skeletons and
+    // the starting piece 110 in its storage. The action catalogue does it; it sets this
+    // when it starts (tests set a fake).
+    using StartingUndead = std::function<Status(std::int64_t cityId)>;
     static StartingUndead startingUndead;
 
     // The run's --seed: each step then starts its draws from the seed and its number, so

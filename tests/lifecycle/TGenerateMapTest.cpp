@@ -14,11 +14,11 @@
 namespace vaelgrim {
 namespace {
 
-using test::TestDatabase;
+using test::WorkingCopy;
 
 struct Generated {
     test::FakeStartingUndead undead;
-    TestDatabase t;
+    WorkingCopy t;
     int size;
     std::unique_ptr<TGenerateMap> gen;
     Status status;
@@ -26,7 +26,7 @@ struct Generated {
     Generated(int mapSize, std::uint64_t seed, int difficult = 2) : size(mapSize) {
         Log::setQuiet(true);
         Random::instance().seed(seed);
-        gen = std::make_unique<TGenerateMap>(t.db, mapSize, difficult);
+        gen = std::make_unique<TGenerateMap>(mapSize, difficult);
         status = gen->generate();
     }
     std::int64_t count(const std::string& sql) { return t.count(sql); }
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedWorld, ::testing::Values(1, 2),
                          [](const auto& info) { return info.param == 1 ? "Small" : "Medium"; });
 
 // Every table's rows, as text; the creation date is the only value a seed does not fix.
-std::string dump(TestDatabase& t) {
+std::string dump(WorkingCopy& t) {
     std::string out;
     for (const Record& table : t.rows("select name from sqlite_master where type = 'table' order by name")) {
         const std::string name = table["name"].asString();
@@ -188,23 +188,26 @@ std::string dump(TestDatabase& t) {
 }
 
 TEST(TGenerateMap, TheSameSeedGivesTheSameWorld) {
-    Generated a(2, 99), b(2, 99), c(2, 100);
-    ASSERT_TRUE(a.status && b.status && c.status);
-    const std::string da = dump(a.t);
-    EXPECT_EQ(da, dump(b.t));
-    EXPECT_NE(da, dump(c.t));
+    std::vector<std::string> worlds;
+    for (std::uint64_t seed : {99u, 99u, 100u}) {
+        Generated w(2, seed);
+        ASSERT_TRUE(w.status) << w.status.error;
+        worlds.push_back(dump(w.t));
+    }
+    EXPECT_EQ(worlds[0], worlds[1]);
+    EXPECT_NE(worlds[0], worlds[2]);
 }
 
 TEST(TGenerateMap, StepsRunInOneTransactionEach) {
     // A step that fails half-way leaves nothing of itself behind.
     Log::setQuiet(true);
-    TestDatabase t;
+    WorkingCopy t;
     Random::instance().seed(5);
-    TGenerateMap gen(t.db, 1, 1);
+    TGenerateMap gen(1, 1);
     ASSERT_TRUE(gen.runStep(1));
     ASSERT_TRUE(gen.runStep(2));
     ASSERT_TRUE(gen.runStep(3));
-    ASSERT_TRUE(t.run("drop table Ref_StatsGroupList;"));
+    ASSERT_TRUE(t.run("drop table Ref_StatsGroupList"));
     Status s = gen.runStep(4);
     EXPECT_FALSE(s);
     EXPECT_EQ(t.count("select count(*) from City_UnitSquads"), 0);
@@ -216,9 +219,9 @@ TEST(TGenerateMap, StepsRunInOneTransactionEach) {
 
 TEST(TGenerateMap, RefusesSettingsOutOfRange) {
     Log::setQuiet(true);
-    TestDatabase t;
+    WorkingCopy t;
     for (auto [size, difficult] : {std::pair{0, 1}, {3, 1}, {1, 0}, {1, 5}}) {
-        TGenerateMap gen(t.db, size, difficult);
+        TGenerateMap gen(size, difficult);
         EXPECT_FALSE(gen.runStep(1)) << size << " " << difficult;
     }
     EXPECT_EQ(t.count("select count(*) from Cells"), 0);
@@ -229,12 +232,12 @@ TEST(TGenerateMap, DrawsFromEmptyListsAreSkipped) {
     // made without them instead of failing or looping.
     Log::setQuiet(true);
     test::FakeStartingUndead undead;
-    TestDatabase t;
-    ASSERT_TRUE(t.run("delete from Ref_MapObjects where OnCell = 0;\n"
-                      "delete from Ref_Units where SurfaceID = 2;\n"
-                      "update Ref_Objects set Texture = null;\n"));
+    WorkingCopy t;
+    for (const char* sql : {"delete from Ref_MapObjects where OnCell = 0", "delete from Ref_Units where SurfaceID = 2",
+                            "update Ref_Objects set Texture = null"})
+        ASSERT_TRUE(t.run(sql));
     Random::instance().seed(3);
-    TGenerateMap gen(t.db, 1, 2);
+    TGenerateMap gen(1, 2);
     Status s = gen.generate();
     ASSERT_TRUE(s) << s.error;
     EXPECT_EQ(t.count("select count(*) from Map_MiniObjects"), 0);
@@ -250,9 +253,9 @@ TEST(TGenerateMap, SeedsFindACellOnEverySmallMap) {
     // seeds take, every natural surface gets its territory and the grid is filled.
     Log::setQuiet(true);
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
-        TestDatabase t;
+        WorkingCopy t;
         Random::instance().seed(seed);
-        TGenerateMap gen(t.db, 1, 1);
+        TGenerateMap gen(1, 1);
         ASSERT_TRUE(gen.runStep(1));
         ASSERT_TRUE(gen.runStep(2)) << seed;
         EXPECT_EQ(t.count("select count(distinct SurfaceMainID) from Cells where Decor = 0"), 5) << seed;
@@ -266,7 +269,7 @@ struct StatsCase {
 
 TEST(TGenerateMap, EnemyStatsAddUpAndKeepTheirBase) {
     std::map<std::int64_t, Record> qualities;
-    TestDatabase t;
+    WorkingCopy t;
     for (const Record& q : t.rows("select * from Ref_Qualities")) qualities[q["ID"].asInt()] = q;
     Random::instance().seed(11);
     const StatsCase cases[] = {{1, 4, 0, 1}, {1, 2, 5, 2}, {2, 4, 9, 3}, {3, 4, 16, 4}, {1, 4, 3, 8}, {3, 4, 16, 15}};

@@ -155,6 +155,7 @@ TEST_P(GeneratedWorld, HoldsTheGeneratorsInvariants) {
         for (int kind = 1; kind <= 3; ++kind)
             expected += std::min<std::int64_t>(
                 2, w.count("select count(*) from Cells where ID <> 1 and MapObjectID = " + std::to_string(kind)));
+        EXPECT_TRUE(size == 1 || expected == 6); // the medium map has two cities of every kind
         EXPECT_EQ(w.count("select count(*) from City_Objects where ObjectID between 126 and 131"), expected);
         EXPECT_EQ(w.count("select count(distinct CityID) from City_Objects where ObjectID between 126 and 131"), expected);
         EXPECT_EQ(w.count("select count(*) from City_Objects where ObjectID between 126 and 131 and (CityID = 1 or "

@@ -10,6 +10,7 @@
 #include "shell/free.h"
 #include "shell/mainRoot.h"
 #include "vaelgrim/Version.h"
+#include "world/WorldRules.h"
 
 #include <cstdio>
 #include <exception>
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
 
     mainRoot::newGameWindowFactory = [] { return std::make_shared<NewGame>(); };
     TGenerateMap::seed = options.seed;
+    WorldRules::install();
     try {
         Application app(options);
 #if VAELGRIM_FREE_EDITION

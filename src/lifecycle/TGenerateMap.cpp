@@ -8,6 +8,7 @@
 #include "shell/WaitWindow.h"
 #include "shell/mainRoot.h"
 #include "world/Map.h"
+#include "world/TActions.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SQLConnection.h"
@@ -51,7 +52,6 @@ IdList idsOf(const std::vector<std::pair<std::int64_t, std::int64_t>>& values) {
 
 } // namespace
 
-TGenerateMap::StartingUndead TGenerateMap::startingUndead;
 std::optional<std::uint64_t> TGenerateMap::seed;
 
 TGenerateMap::TGenerateMap() = default;
@@ -568,11 +568,19 @@ void TGenerateMap::genMiniMapUnits() {
 // ------------------------------------------------------------------ step 5
 
 void TGenerateMap::genUnits() {
-    const Value city = db_->scalar(
+    const Value found = db_->scalar(
         "select mc.ID from Map_City mc join Cells c on c.ID = mc.CellID where c.SurfaceMainID = 4 order by mc.ID limit 1");
-    if (city.isNull()) return fail("the player's city is missing");
-    if (!startingUndead) return fail("there is no action catalogue to raise the starting undead");
-    if (Status s = startingUndead(city.asInt()); !s) fail(s.error);
+    if (found.isNull()) return fail("the player's city is missing");
+    const int city = int(found.asInt());
+    TActions own(map.get());
+    TActions& actions = map && map->actions ? *map->actions : own;
+    const std::string undead = "select count(*) from City_Units where CityID = " + num(city);
+    const std::int64_t before = db_->scalar(undead).asInt();
+    actions.unit_FirstGenerateUndead(2, 1, city);
+    // The action reports nothing; its rows tell whether it went in.
+    if (db_->scalar(undead).asInt() != before + 2) return fail("the starting undead could not be raised");
+    if (actions.object_Add(110, std::nullopt, city, 1, std::nullopt, false, std::nullopt) == 0)
+        fail("the starting piece could not be made");
 }
 
 // ------------------------------------------------------------------ step 6

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,12 +59,6 @@ public:
     Status runStep(int step);
     // All seven steps in order; stops at the first failure.
     Status generate();
-
-    // Step 5's work on the player's city: two undead of kind 1 with full skeletons and
-    // the starting piece 110 in its storage. The action catalogue does it; it sets this
-    // when it starts (tests set a fake).
-    using StartingUndead = std::function<Status(std::int64_t cityId)>;
-    static StartingUndead startingUndead;
 
     // The run's --seed: each step then starts its draws from the seed and its number, so
     // the world depends on the seed alone, not on what else drew random numbers before

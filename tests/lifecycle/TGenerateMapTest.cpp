@@ -1,5 +1,5 @@
 // The world generator's database work on a copy of the shipped data.db, without the ticker.
-#include "TGenerateMapFakes.h"
+#include "TGenerateMapSupport.h"
 #include "data/TestDatabase.h"
 #include "lifecycle/TGenerateMap.h"
 #include "platform/core/Log.h"
@@ -17,7 +17,6 @@ namespace {
 using test::WorkingCopy;
 
 struct Generated {
-    test::FakeStartingUndead undead;
     WorkingCopy t;
     int size;
     std::unique_ptr<TGenerateMap> gen;
@@ -123,6 +122,11 @@ TEST_P(GeneratedWorld, HoldsTheGeneratorsInvariants) {
         // The player's start: two undead, the starting piece and the stock.
         EXPECT_EQ(w.count("select count(*) from City_Units where CityID = 1 and UnitSquadID is null"), 2);
         EXPECT_EQ(w.count("select count(*) from City_Objects where ObjectID = 110 and CityID = 1"), 1);
+        // Each with its vitae and a full skeleton of quality-1 bones.
+        EXPECT_EQ(w.count("select count(*) from (select u.ID from City_Units u join Undead_Composition k on "
+                          "k.CityUnitID = u.ID join City_Objects o on o.ID = k.CityObjectID where u.CityID = 1 "
+                          "group by u.ID having count(*) = 16 and sum(o.ObjectID = 12) = 1)"),
+                  2);
         EXPECT_EQ(w.t.rows("select group_concat(ObjectID || '=' || Quantity) s from (select * from City_Resources "
                            "order by ObjectID)")
                       .at(0)["s"]
@@ -232,7 +236,6 @@ TEST(TGenerateMap, DrawsFromEmptyListsAreSkipped) {
     // No mini-object kinds, no unit kind for a surface, no treasure pool: the world is
     // made without them instead of failing or looping.
     Log::setQuiet(true);
-    test::FakeStartingUndead undead;
     WorkingCopy t;
     for (const char* sql : {"delete from Ref_MapObjects where OnCell = 0", "delete from Ref_Units where SurfaceID = 2",
                             "update Ref_Objects set Texture = null"})

@@ -10,26 +10,6 @@
 
 namespace vaelgrim::test {
 
-// Stands in for the action catalogue's starting undead: the two units and the piece,
-// without their skeletons.
-inline Status fakeStartingUndead(std::int64_t city) {
-    const std::string c = std::to_string(city);
-    for (const std::string& sql :
-         {"insert into City_Units (UnitID, CityID, QualityID) values (1, " + c + ", 1)",
-          "insert into City_Units (UnitID, CityID, QualityID) values (1, " + c + ", 1)",
-          "insert into City_Objects (ObjectID, CityID, QualityID) values (110, " + c + ", 1)"}) {
-        SQLResult r = mainRoot::DBConnection.execute(sql);
-        if (!r.ok) return Status::failure(r.error);
-    }
-    return {};
-}
-
-// Installs the fake for one test.
-struct FakeStartingUndead {
-    FakeStartingUndead() { TGenerateMap::startingUndead = fakeStartingUndead; }
-    ~FakeStartingUndead() { TGenerateMap::startingUndead = nullptr; }
-};
-
 // A private copy of data.db open on the shared connection, where the generator works.
 class WorkingCopy {
 public:

@@ -1,5 +1,6 @@
 // Entry point of both editions; VAELGRIM_FREE_EDITION picks which one.
 #include "lifecycle/NewGame.h"
+#include "lifecycle/SaveLoad.h"
 #include "lifecycle/TGenerateMap.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     WorldRules::install();
     try {
         Application app(options);
+        SaveLoad::install();
 #if VAELGRIM_FREE_EDITION
         auto entry = std::make_shared<vaelgrim::free>(VAELGRIM_AD_UNIT_ID);
         entry->start(app.stage());

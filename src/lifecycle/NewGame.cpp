@@ -5,9 +5,11 @@
 #include "kit/TScrollPanelEx.h"
 #include "kit/Tools.h"
 #include "kit/asButton.h"
+#include "lifecycle/SaveFiles.h"
 #include "lifecycle/TGenerateMap.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -16,7 +18,6 @@
 #include "shell/mainRoot.h"
 #include "world/Map.h"
 
-#include <cctype>
 
 namespace vaelgrim {
 
@@ -24,14 +25,11 @@ namespace {
 
 // A whole number spelled by the language file, or nothing.
 std::optional<std::int64_t> wholeNumber(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    std::size_t j = text.size();
-    while (j > i && std::isspace(static_cast<unsigned char>(text[j - 1]))) --j;
-    if (i == j || j - i > 9) return std::nullopt;
-    for (std::size_t k = i; k < j; ++k)
-        if (!std::isdigit(static_cast<unsigned char>(text[k]))) return std::nullopt;
-    return std::stoll(text.substr(i, j - i));
+    const std::string_view digits = trimBlank(text);
+    if (digits.empty() || digits.size() > 9) return std::nullopt;
+    for (char c : digits)
+        if (c < '0' || c > '9') return std::nullopt;
+    return std::stoll(std::string(digits));
 }
 
 TextFormat pictureFormat() {
@@ -59,16 +57,9 @@ void fitCaption(Card& card) {
     card.repaint();
 }
 
+// Files of the game family "NewGame": its start, its working copy and its day saves.
 bool isEarlierNewGameFile(const std::string& name) {
-    const std::string head = "NewGame_", tail = ".sav";
-    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
-        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
-        return false;
-    const std::string tag = name.substr(head.size(), name.size() - head.size() - tail.size());
-    if (tag == "Start" || tag == "Current") return true;
-    for (char c : tag)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
+    return SaveFiles::isSaveFile(name) && SaveFiles::baseName(name) == "NewGame";
 }
 
 } // namespace

@@ -217,7 +217,8 @@ TEST_F(NewGameFixture, ASeedGivesTheSameWorldHoweverLongThePlayerWaited) {
 TEST_F(NewGameFixture, AnEarlierUnsavedNewGameIsReplacedOnlyWhenThePlayerAgrees) {
     const std::vector<std::string> earlier = {"NewGame_Start.sav", "NewGame_4.sav", "NewGame_12.sav",
                                               "NewGame_Current.sav"};
-    const std::vector<std::string> kept = {"Crypt_Start.sav", "NewGame_x.sav", "NewGame_4.sav.bak", "Crypt_4.sav"};
+    const std::vector<std::string> kept = {"Crypt_Start.sav", "NewGameX_4.sav", "NewGame_4.sav.bak", "Crypt_4.sav",
+                                           "My_NewGame_4.sav"};
     for (const auto& f : earlier) shelltest::writeFile(saves() / f, "old");
     for (const auto& f : kept) shelltest::writeFile(saves() / f, "other");
 

@@ -286,9 +286,10 @@ void TGenerateMap::generateField() {
     makeGrid();
     const int B = BORDERSIZE;
     std::vector<std::int64_t> surfaces = ids("select ID from Ref_Surfaces where ID in (1, 2, 5, 6) order by ID");
-    const std::vector<Record> kinds = rows("select * from Ref_MapObjects where OnCell = 1 order by ID");
+    // The settlements 1, 2, 3 and the sites 4, 5 with their quotas.
+    const std::vector<Record> kinds = rows("select * from Ref_MapObjects where OnCell = 1 and ID <= 5 order by ID");
     if (surfaces.empty()) return fail("Ref_Surfaces holds no natural surface");
-    if (kinds.size() < 5) return fail("Ref_MapObjects holds fewer than five on-cell kinds");
+    if (kinds.size() != 5) return fail("Ref_MapObjects lacks a settlement or site kind");
 
     // The capital, near one of the four corners of the playable area.
     auto nearEnd = [&] { return int(drawInt(B + 1, B + 3)); };

@@ -258,13 +258,19 @@ struct BrokenTemplate {
     std::function<void(const fs::path& app, const fs::path& saves)> breakIt;
 };
 
-TEST_F(NewGameFixture, AFailedCopyOrOpenEndsTheNewGameWithAMessage) {
+TEST_F(NewGameFixture, AFailedCopyOpenOrStepEndsTheNewGameWithAMessage) {
     const BrokenTemplate cases[] = {
         {"template gone", [](const fs::path& app, const fs::path&) { fs::remove(app / "data.db"); }},
         {"template no database",
          [](const fs::path& app, const fs::path&) { shelltest::writeFile(app / "data.db", "not a database"); }},
         {"no Saves folder possible",
          [](const fs::path&, const fs::path& saves) { shelltest::writeFile(saves, "a file where the folder goes"); }},
+        {"a later step fails",
+         [](const fs::path& app, const fs::path&) {
+             SQLConnection db;
+             db.open(app / "data.db", SQLConnection::Mode::ReadWrite);
+             db.execute("delete from Ref_MapObjects where ID = 5"); // step 2 needs five on-cell kinds
+         }},
     };
     for (const BrokenTemplate& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,14 +1,14 @@
-#include "MapScreenFixture.h"
+#include "HeroScreenFixture.h"
 #include "kit/asButton.h"
 #include "mapscreen/HelpMessage.h"
 #include "platform/display/MouseEvent.h"
 
 using namespace vaelgrim;
-using mapscreentest::MapScreenTest;
+using herotest::HeroScreenTest;
 
 namespace {
 
-class HelpMessageTest : public MapScreenTest {
+class HelpMessageTest : public HeroScreenTest {
 protected:
     std::shared_ptr<HelpMessage> hint() { return stage->getChildByName<HelpMessage>("HelpMessage"); }
     bool rowExists(int id) { return scalar("select count(*) from Help where ID = " + std::to_string(id)).asInt() == 1; }

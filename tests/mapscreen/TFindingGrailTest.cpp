@@ -1,15 +1,15 @@
-#include "MapScreenFixture.h"
+#include "HeroScreenFixture.h"
 #include "mapscreen/TFindingGrail.h"
 #include "platform/display/TextField.h"
 #include "world/Cell.h"
 #include "world/Field.h"
 
 using namespace vaelgrim;
-using mapscreentest::MapScreenTest;
+using herotest::HeroScreenTest;
 
 namespace {
 
-class TFindingGrailTest : public MapScreenTest {
+class TFindingGrailTest : public HeroScreenTest {
 protected:
     int tilesOnField(Map& game) {
         int n = 0;

@@ -1,4 +1,4 @@
-#include "MapScreenFixture.h"
+#include "HeroScreenFixture.h"
 #include "kit/TScrollPanelEx.h"
 #include "mapscreen/THelp.h"
 #include "platform/app/VideoEvent.h"
@@ -6,7 +6,7 @@
 #include "platform/display/TextField.h"
 
 using namespace vaelgrim;
-using mapscreentest::MapScreenTest;
+using herotest::HeroScreenTest;
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(THelpMarkup, ReadsBlocksSpansAndBreaks) {
     }
 }
 
-class THelpTest : public MapScreenTest {
+class THelpTest : public HeroScreenTest {
 protected:
     std::shared_ptr<THelp> open() {
         game = play();

@@ -1,4 +1,4 @@
-#include "MapScreenFixture.h"
+#include "HeroScreenFixture.h"
 #include "kit/Events.h"
 #include "mapscreen/TZhulgar.h"
 #include "platform/display/TextField.h"
@@ -6,11 +6,11 @@
 #include "world/THero.h"
 
 using namespace vaelgrim;
-using mapscreentest::MapScreenTest;
+using herotest::HeroScreenTest;
 
 namespace {
 
-class TZhulgarTest : public MapScreenTest {
+class TZhulgarTest : public HeroScreenTest {
 protected:
     // A hero of `level` without learned skills: level - 1 points to spend.
     std::shared_ptr<TZhulgar> openAt(int level, const std::string& extra = "") {

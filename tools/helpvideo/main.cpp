@@ -8,6 +8,7 @@
 //   open hero | open help | open grail COL,ROW | hint N | camera COL,ROW
 // Every frame from the first script line on is encoded, scaled to --size (640x360).
 #include "mapscreen/HelpScreens.h"
+#include "mapscreen/installMapScreens.h"
 #include "mapscreen/TFindingGrail.h"
 #include "mapscreen/THelp.h"
 #include "mapscreen/TZhulgar.h"
@@ -242,6 +243,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     WorldRules::install();
+    installMapScreens();
     HelpScreens::install();
     Application app(options, "Vaelgrim help video");
     app.stage().addChild(std::make_shared<mainRoot>());

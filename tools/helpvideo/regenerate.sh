@@ -8,5 +8,5 @@ cmake --build "$build" --target vaelgrim-helpvideo
 mkdir -p "$root/data/Help"
 for script in "$root"/tools/helpvideo/scripts/*.script; do
     k=$(basename "$script" .script)
-    SDL_VIDEODRIVER=dummy "$build/tools/helpvideo/vaelgrim-helpvideo" --script "$script" --out "$root/data/Help/$k.mp4"
+    SDL_VIDEODRIVER=dummy "$build/tools/helpvideo/vaelgrim-helpvideo" --script "$script" --out "$root/data/Help/$k.mp4" --language English
 done

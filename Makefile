@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 RUN_ARGS ?=
 
-.PHONY: deps release debug run test bench clean
+.PHONY: deps release debug run test bench crash clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -28,6 +28,11 @@ test: debug
 
 bench: release
 	./build/release/bench/vaelgrim-bench
+
+# The game killed 50 times at random moments of its turns, autosaves and saves
+# (`make test` kills it 8 times).
+crash: debug
+	cd build/debug && VAELGRIM_CRASH_KILLS=50 ctest --output-on-failure -R CrashSafety
 
 clean:
 	rm -rf build data/data.db data/Languages

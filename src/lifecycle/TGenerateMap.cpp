@@ -81,7 +81,8 @@ void TGenerateMap::start() {
 }
 
 void TGenerateMap::queueCaption(int n) {
-    if (ww) ww->addEvent(lang("GenMap", "ID" + num(n)));
+    // The caption after the last step only paces it: it has no text of its own.
+    if (ww) ww->addEvent(n <= kSteps ? lang("GenMap", "ID" + num(n)) : std::string());
 }
 
 void TGenerateMap::OnAddEvent(Event& e) {

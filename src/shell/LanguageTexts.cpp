@@ -1,5 +1,7 @@
 #include "shell/LanguageTexts.h"
 
+#include <fmt/format.h>
+
 #include "platform/core/FileSystem.h"
 
 #include "platform/core/XmlDocument.h"
@@ -65,15 +67,18 @@ const LanguageTexts::Node* LanguageTexts::node(std::initializer_list<std::string
 
 std::string LanguageTexts::get(std::string_view group, std::string_view key) const {
     const Node* n = node({group, key});
+    if (!n && onMissing) onMissing(fmt::format("{}.{}", group, key));
     return n ? n->text() : emptyText();
 }
 
 std::string LanguageTexts::get(std::string_view group, std::string_view key, std::string_view sub) const {
     const Node* n = node({group, key, sub});
+    if (!n && onMissing) onMissing(fmt::format("{}.{}.{}", group, key, sub));
     return n ? n->text() : emptyText();
 }
 
 std::string LanguageTexts::get(std::string_view dottedPath) const {
+    const std::string_view whole = dottedPath;
     const Node* n = root_.get();
     while (n) {
         size_t dot = dottedPath.find('.');
@@ -81,6 +86,7 @@ std::string LanguageTexts::get(std::string_view dottedPath) const {
         if (dot == std::string_view::npos) break;
         dottedPath.remove_prefix(dot + 1);
     }
+    if (!n && onMissing) onMissing(std::string(whole));
     return n ? n->text() : emptyText();
 }
 

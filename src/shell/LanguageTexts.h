@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include "platform/core/XmlElement.h"
@@ -66,6 +67,10 @@ public:
     // Each placeholder replaced at its first occurrence only, in the order given.
     static std::string fill(std::string text,
                             std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+
+    // Told the path of every text read with get() or line() that does not exist, so the
+    // play-through tests can fail on a text the language files lack. Unset in the game.
+    static inline std::function<void(const std::string& path)> onMissing;
 
 private:
     static void build(Node& into, const XmlElement& from);

@@ -1,5 +1,7 @@
 #include "shell/TextureGroup.h"
 
+#include <fmt/format.h>
+
 namespace vaelgrim {
 
 namespace {
@@ -26,6 +28,7 @@ TextureGroup& TextureGroup::groupOrCreate(std::string_view name) {
 
 const TextureGroup::Picture& TextureGroup::picture(std::string_view key) const {
     auto it = pictures_.find(key);
+    if (it == pictures_.end() && onMissing) onMissing(std::string(key));
     return it == pictures_.end() ? noPicture() : it->second;
 }
 
@@ -36,6 +39,7 @@ void TextureGroup::set(std::string_view key, Picture picture) {
 }
 
 const TextureGroup::Picture& TextureGroup::find(std::string_view groupPath, std::string_view key) const {
+    const std::string_view wholePath = groupPath;
     const TextureGroup* g = this;
     while (!groupPath.empty()) {
         size_t slash = groupPath.find('/');
@@ -43,7 +47,12 @@ const TextureGroup::Picture& TextureGroup::find(std::string_view groupPath, std:
         if (slash == std::string_view::npos) break;
         groupPath.remove_prefix(slash + 1);
     }
-    return g->picture(key);
+    auto it = g->pictures_.find(key);
+    if (it == g->pictures_.end()) {
+        if (onMissing) onMissing(fmt::format("{}/{}", wholePath, key));
+        return noPicture();
+    }
+    return it->second;
 }
 
 } // namespace vaelgrim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,11 @@ public:
         pictures_.clear();
         groups_.clear();
     }
+
+    // Told the key of every picture asked for that the group lacks (find() names the
+    // group path too), so the play-through tests can fail on a missing picture. Unset
+    // in the game.
+    static inline std::function<void(const std::string& key)> onMissing;
 
 private:
     std::map<std::string, Picture, std::less<>> pictures_;

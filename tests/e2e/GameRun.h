@@ -1,0 +1,204 @@
+#pragma once
+
+#include "lifecycle/NewGame.h"
+#include "lifecycle/SaveLoad.h"
+#include "lifecycle/TGenerateMap.h"
+#include "mapscreen/HelpScreens.h"
+#include "mapscreen/MapScreenHooks.h"
+#include "mapscreen/installMapScreens.h"
+#include "platform/app/Application.h"
+#include "platform/app/DisplayDriver.h"
+#include "platform/app/ImageLoader.h"
+#include "platform/app/ScriptRunner.h"
+#include "platform/core/CommandLine.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/display/Stage.h"
+#include "shell/LanguageTexts.h"
+#include "shell/SettingsDocument.h"
+#include "shell/TextureGroup.h"
+#include "shell/mainRoot.h"
+#include "world/Map.h"
+#include "world/MapScreens.h"
+#include "world/TActions.h"
+#include "world/WorldRules.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+namespace vaelgrim::e2e {
+
+inline std::filesystem::path dataDir() {
+    const char* dir = std::getenv("VAELGRIM_DATA_DIR");
+    return std::filesystem::absolute(dir ? std::filesystem::path(dir) : std::filesystem::path("data"));
+}
+
+// A fresh folder, removed afterwards.
+class Folder {
+public:
+    Folder() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vg-e2e-XXXXXX").string();
+        path_ = mkdtemp(tmpl.data());
+    }
+    ~Folder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A line of the log that reports a fault: SQL errors ("Error message:"), "Error: ...",
+// anything that could not be done.
+inline bool isErrorLine(const std::string& line) {
+    static const std::regex faults(R"((^|\W)(error|cannot|failed|could not|not usable|names nothing|no picture)(\W|$))",
+                                   std::regex::icase);
+    return std::regex_search(line, faults);
+}
+
+// The whole game in this process, wired as main() wires it, on a headless stage with
+// the fixed-step clock: the main menu in a language, a seed for the world, a fresh
+// storage folder. Every log line, every text the language lacks and every picture
+// the textures lack is collected, and checkClean() fails the test on any of them.
+class GameRun : public ::testing::Test {
+protected:
+    Folder storage;
+    std::unique_ptr<Application> app;
+    std::vector<std::string> logLines;
+    std::set<std::string> missingTexts, missingPictures;
+    std::mutex mutex;
+
+    void SetUp() override {
+        Log::setQuiet(true);
+        Log::setSink([this](std::string_view line) {
+            std::lock_guard lock(mutex);
+            logLines.emplace_back(line);
+        });
+        LanguageTexts::onMissing = [this](const std::string& path) {
+            std::lock_guard lock(mutex);
+            missingTexts.insert(path);
+        };
+        TextureGroup::onMissing = [this](const std::string& key) {
+            std::lock_guard lock(mutex);
+            missingPictures.insert(key);
+        };
+    }
+
+    void TearDown() override {
+        stop();
+        LanguageTexts::onMissing = nullptr;
+        TextureGroup::onMissing = nullptr;
+        Log::setSink({});
+        Log::closeFile();
+        Log::setQuiet(false);
+    }
+
+    // Starts the program up to its main menu; false when the menu never appears.
+    bool start(const std::string& language, std::uint64_t seed = 7, int width = 1280, int height = 720) {
+        const auto data = dataDir();
+        FileSystem::instance().setRoots(data.string(), storage.path().string());
+        SettingsDocument settings;
+        settings.setLanguage(language);
+        if (!settings.save((storage.path() / "Settings.xml").string())) return false;
+        Log::openFile((storage.path() / "vaelgrim.log").string());
+        Random::instance().seed(seed);
+        TGenerateMap::seed = seed;
+        mainRoot::newGameWindowFactory = [] { return std::make_shared<NewGame>(); };
+        MapScreens::reset();
+        MapScreenHooks::reset();
+        TActions::battleScreen = nullptr;
+        WorldRules::install();
+        installMapScreens();
+        HelpScreens::install();
+        CommandLine options;
+        options.headless = true;
+        options.windowed = true;
+        options.windowWidth = width;
+        options.windowHeight = height;
+        options.dataDir = data.string();
+        options.storageDir = storage.path().string();
+        options.seed = seed;
+        app = std::make_unique<Application>(options);
+        SaveLoad::install();
+        app->stage().addChild(std::make_shared<mainRoot>());
+        for (int i = 0; i < 600 && !app->stage().getChildByName("newGameButton"); ++i) app->driver().frames(1);
+        return app->stage().getChildByName("newGameButton") != nullptr;
+    }
+
+    void stop() {
+        if (!app) return;
+        ImageLoader::waitIdle();
+        if (mainRoot::map) mainRoot::map->free();
+        mainRoot::map.reset();
+        app->stage().removeChildren();
+        mainRoot::background.reset();
+        mainRoot::ad.reset();
+        mainRoot::DBConnection.close();
+        app.reset();
+        mainRoot::_stage = nullptr;
+        MapScreens::reset();
+        MapScreenHooks::reset();
+        TActions::battleScreen = nullptr;
+    }
+
+    DisplayDriver& driver() { return app->driver(); }
+    Stage& stage() { return app->stage(); }
+
+    // Runs script lines; fails the test with the line that went wrong.
+    bool play(const std::string& script, const std::string& label = "play") {
+        std::istringstream in(script);
+        ScriptRunner runner(driver(), [this] { return stage().exitRequested(); });
+        ScriptRunner::Result r = runner.run(in, label);
+        EXPECT_EQ(r.exitCode, 0) << label << " line " << r.line << ": " << r.message << "\n" << driver().dump();
+        return r.exitCode == 0;
+    }
+
+    // Frames until `name` stands on the stage (true) or the frames run out.
+    bool waitFor(const std::string& name, int maxFrames = 3000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (driver().find(name)) return true;
+            driver().frames(1);
+        }
+        return driver().find(name) != nullptr;
+    }
+
+    std::shared_ptr<Map> map() const { return mainRoot::map; }
+
+    std::vector<std::string> errorLines() {
+        std::lock_guard lock(mutex);
+        std::vector<std::string> out;
+        for (const auto& l : logLines)
+            if (isErrorLine(l)) out.push_back(l);
+        return out;
+    }
+
+    static std::string joined(const auto& lines) {
+        std::string out;
+        for (const auto& l : lines) out += "\n  " + l;
+        return out;
+    }
+
+    // No error line in the log, no text or picture that was asked for and is missing.
+    void checkClean() {
+        EXPECT_TRUE(errorLines().empty()) << "errors in the log:" << joined(errorLines());
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(missingTexts.empty()) << "missing texts:" << joined(missingTexts);
+        EXPECT_TRUE(missingPictures.empty()) << "missing pictures:" << joined(missingPictures);
+    }
+};
+
+} // namespace vaelgrim::e2e

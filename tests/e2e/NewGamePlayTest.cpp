@@ -1,0 +1,42 @@
+#include "GameRun.h"
+
+#include "world/Field.h"
+
+using namespace vaelgrim;
+using namespace vaelgrim::e2e;
+
+namespace {
+
+struct Case {
+    const char* language;
+    int mapSize;
+    int difficult;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.language << " size " << c.mapSize << " difficulty " << c.difficult; }
+
+class NewGamePlay : public GameRun, public ::testing::WithParamInterface<Case> {};
+
+} // namespace
+
+// From the main menu a new world of each size in each language, up to the map screen
+// and one end of turn on it.
+TEST_P(NewGamePlay, MenuToMapScreen) {
+    const Case c = GetParam();
+    ASSERT_TRUE(start(c.language, 1000 + c.mapSize * 10 + c.difficult));
+    ASSERT_TRUE(play("click newGameButton\nframes 30\nclick MapSize\nframes 10\nclick MapSize" +
+                         std::to_string(c.mapSize) + "\nclick Difficult\nframes 10\nclick Difficult" +
+                         std::to_string(c.difficult) + "\nframes 5\nclick startButton\n",
+                     "new game"));
+    ASSERT_TRUE(waitFor("nextTurnButton", 6000)) << driver().dump();
+    ASSERT_TRUE(map() && map()->loaded());
+    EXPECT_GT(map()->field->cells.size(), 10u);
+    ASSERT_TRUE(play("frames 30\nexpect menuButton\nexpect mapMassages\n", "map screen"));
+    checkClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSizeAndLanguage, NewGamePlay,
+                         ::testing::Values(Case{"English", 1, 1}, Case{"English", 2, 4}, Case{"Russian", 1, 2},
+                                           Case{"Russian", 2, 3}),
+                         [](const auto& info) {
+                             return std::string(info.param.language) + "_Size" + std::to_string(info.param.mapSize);
+                         });

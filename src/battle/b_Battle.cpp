@@ -552,14 +552,15 @@ void b_Battle::onSkullDrop(const std::shared_ptr<asButton>& skull) {
     placementLayer_->addChild(skull);
     skull->setX(target_->first * drawnCell_);
     skull->setY(target_->second * drawnCell_);
-    const double ratio = skull->height() / std::max(1.0, skull->width());
+    // The skull grows to a drawn cell's width, its height in proportion.
+    const double baseWidth = std::max(1.0, skull->width() / std::max(1e-9, skull->scaleX()));
     std::weak_ptr<asButton> weak = skull;
     auto grow = Tween::create(
-        skull, [weak] { auto s = weak.lock(); return s ? s->scaleX() * s->ownWidth() : 0.0; },
-        [weak, ratio](double w) {
+        skull, [weak, baseWidth] { auto s = weak.lock(); return s ? s->scaleX() * baseWidth : 0.0; },
+        [weak, baseWidth](double w) {
             if (auto s = weak.lock()) {
-                s->setScaleX(w / std::max(1.0, s->ownWidth()));
-                s->setScaleY(w * ratio / std::max(1.0, s->ownHeight()));
+                s->setScaleX(w / baseWidth);
+                s->setScaleY(w / baseWidth);
             }
         },
         Easing::none, skull->width(), drawnCell_, 0.2);

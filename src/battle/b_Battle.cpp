@@ -620,6 +620,7 @@ void b_Battle::fighterFell(b_Unit& unit) {
 }
 
 void b_Battle::battleOver(bool won) {
+    if (isOver_) return;
     victory = won;
     setIsOver(true);
 }

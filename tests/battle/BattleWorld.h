@@ -4,6 +4,7 @@
 // connection, the English texts, a stage, a field of map cells, and fakes for the
 // heads-up display, the info window and the end-of-game screen.
 #include "battle/b_Battle.h"
+#include "battle/b_FieldView.h"
 #include "data/TestDatabase.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -8,6 +8,7 @@
 #include "shell/free.h"
 #include "shell/mainRoot.h"
 #include "vaelgrim/Version.h"
+#include "world/WorldRules.h"
 
 #include <cstdio>
 #include <exception>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     Log::trace("Vaelgrim {}{} (seed {})", kAppVersion, VAELGRIM_FREE_EDITION ? " FREE Version" : "",
                Random::instance().seedValue());
 
+    WorldRules::install();
     try {
         Application app(options);
 #if VAELGRIM_FREE_EDITION

@@ -1,4 +1,5 @@
 // Entry point of both editions; VAELGRIM_FREE_EDITION picks which one.
+#include "battle/TacticalBattle.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileSystem.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
                Random::instance().seedValue());
 
     WorldRules::install();
+    TacticalBattle::install();
     try {
         Application app(options);
 #if VAELGRIM_FREE_EDITION

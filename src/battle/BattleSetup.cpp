@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SQLConnection.h"
+#include "world/Calculations.h"
 
 #include <map>
 
@@ -126,7 +127,7 @@ void BattleSetup::loadPotions() {
     potions.reset();
     for (const Record& r : rows.rows()) {
         if (!potions) potions.emplace();
-        potions->push_back({asInt(r["ID"]), asInt(r["ObjectID"]), asInt(r["QualityID"]) * potionHPPerQuality, false});
+        potions->push_back({asInt(r["ID"]), asInt(r["ObjectID"]), asInt(r["QualityID"]) * Calculations::Potion_HPPerQuality, false});
     }
 }
 

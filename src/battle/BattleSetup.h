@@ -20,8 +20,6 @@ class SQLConnection;
 //   if (setup.load() && setup.canFight()) ...
 class BattleSetup {
 public:
-    static constexpr int potionHPPerQuality = 10;
-
     BattleSetup(SQLConnection& db, int userCityID) : db_(db), userCityID_(userCityID) {}
 
     // --- what is asked for ---

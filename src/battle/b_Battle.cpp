@@ -23,6 +23,7 @@
 #include "platform/display/TweenEvent.h"
 #include "shell/TAd_1.h"
 #include "shell/mainRoot.h"
+#include "world/BattleRecord.h"
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/Field.h"
@@ -32,6 +33,9 @@
 #include "world/Map.h"
 #include "world/MapScreens.h"
 #include "world/StatsGroups.h"
+#include "world/TActions.h"
+#include "world/THero.h"
+#include "world/TQuestEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,7 +146,12 @@ b_Battle::b_Battle(const Target& target, BattleDraws& draws) : battleData(target
 
     // 3-4: the tables and both sides.
     createTables(fieldWidth_, fieldHeight_);
-    const std::optional<int> skill1 = [] () -> std::optional<int> {
+    const std::optional<int> skill1 = [map]() -> std::optional<int> {
+        if (map && map->hero) {
+            auto it = map->hero->skills.find(1);
+            if (it == map->hero->skills.end() || !it->second->learned()) return std::nullopt;
+            return it->second->level();
+        }
         const Value v = mainRoot::DBConnection.scalar("select Level from Hero_Skills where ID = 1");
         if (v.isNull() || v.asInt() <= 0) return std::nullopt;
         return static_cast<int>(v.asInt());
@@ -180,6 +189,16 @@ b_Battle::b_Battle(const Target& target, BattleDraws& draws) : battleData(target
     on(Event::ADDED_TO_STAGE, [this](Event& e) {
         if (e.target() == this) onAddedToStage();
     });
+}
+
+namespace {
+b_Battle::Target targetOf(const BattleRecord& r) { return {r.UnitSquadID, r.MiniObjectID, r.CellID, r.Final}; }
+} // namespace
+
+b_Battle::b_Battle(const std::shared_ptr<BattleRecord>& r, BattleDraws& draws) : b_Battle(targetOf(*r), draws) {
+    record = r;
+    record->tCityID = tCityID;
+    record->MapObjectID = MapObjectID;
 }
 
 b_Battle::~b_Battle() {
@@ -710,8 +729,12 @@ void b_Battle::end() {
     }
     if (!tx.commit().ok) Log::line("battle end: the results could not be written");
 
-    // 8. The quest outcome goes out after the writes are final.
-    // (The quest event is dispatched here once the quest triggers are part of the program.)
+    // 8. The quest outcome goes out once the writes are final.
+    if (Stage* stage = this->stage()) {
+        TQuestEvents outcome(TQuestEvents::ONMINIMAPOBJECTDESTROY,
+                             {cell, battleData.UnitSquadID, victory, battleData.MiniObjectID});
+        stage->dispatchEvent(outcome);
+    }
 
     // 9. The title.
     TextFormat tf = mainRoot::GlobalTextFormat;
@@ -848,8 +871,14 @@ void b_Battle::fillVictoryTotalGrid() {
     }
     loot->roll();
     createTotalGrid();
-    if (!loot->save([](const LootEntry&) { return true; })) Log::line("battle loot could not be written");
+    const int squad = battleData.UnitSquadID;
+    const bool saved = loot->save([map, squad](const LootEntry& e) {
+        return map && map->actions &&
+               map->actions->object_Add(e.ID, std::nullopt, std::nullopt, e.QualityID, std::nullopt, true, squad) != 0;
+    });
+    if (!saved) Log::line("battle loot could not be written");
     if (map && map->mainPanels) map->mainPanels->updateTitles();
+    if (saved && map && map->hero) map->hero->incExperience(loot->experienceGained());
 
     // Conquest: the site or city disappears from the map.
     if (battleData.MiniObjectID == -2 && cell) {

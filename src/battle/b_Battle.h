@@ -16,6 +16,7 @@
 
 namespace vaelgrim {
 
+struct BattleRecord;
 class Card;
 class Cell;
 class Grid;
@@ -44,10 +45,14 @@ public:
     };
 
     explicit b_Battle(const Target& target, BattleDraws& draws = BattleDraws::seeded());
+    // The battle of a record from the action catalogue; its tCityID and MapObjectID are
+    // filled in once the target is read.
+    explicit b_Battle(const std::shared_ptr<BattleRecord>& record, BattleDraws& draws = BattleDraws::seeded());
     ~b_Battle() override;
     std::string className() const override { return "b_Battle"; }
 
     Target battleData;
+    std::shared_ptr<BattleRecord> record; // the action catalogue's record, when made from one
     // Added to the record once the target is read.
     std::optional<int> tCityID;
     int MapObjectID = 0;

@@ -18,6 +18,10 @@
 #include "world/InfoWindowRecord.h"
 #include "world/Map.h"
 #include "world/MapScreens.h"
+#include "world/Calculations.h"
+#include "world/TActions.h"
+#include "world/THero.h"
+#include "world/TProcQuestEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -114,9 +118,16 @@ protected:
             }
         map->userCity->capital = map->field->cellAt(0, 0);
         mainRoot::map = map;
+        map->calc = std::make_shared<Calculations>(map.get());
+        map->actions = std::make_shared<TActions>(map.get());
+        map->hero = std::make_shared<THero>(map.get());
+        map->hero->fillData();
+        quests = std::make_shared<TProcQuestEvents>(map.get());
     }
     void TearDown() override {
         battle.reset();
+        quests.reset();
+        if (map) map->hero.reset();
         MapScreens::reset();
         mainRoot::map.reset();
         map.reset();
@@ -171,6 +182,7 @@ protected:
     std::shared_ptr<Map> map;
     std::shared_ptr<BattlePanel> panel = std::make_shared<BattlePanel>();
     std::shared_ptr<b_Battle> battle;
+    std::shared_ptr<TProcQuestEvents> quests;
     std::vector<InfoWindowRecord> infoWindows;
 };
 

@@ -14,6 +14,7 @@ struct BattlePlacementTest : BattleWorld {
         BattleWorld::SetUp();
         // Hero skill 1 at level 3; the mini object's battle has two undead (squad 2 stays home).
         run("update Hero_Skills set Level = 3 where ID = 1");
+        map->hero->fillSkills();
         run("update City_UnitSquads set CellID = 1 where ID = 2");
     }
     Point centre(const DisplayObject& o) {
@@ -112,6 +113,7 @@ TEST_F(BattlePlacementTest, SkullsArePlacedByHandAndThePauseButtonStartsTheFight
 
 TEST_F(BattlePlacementTest, SkillLevelBeyondTheSquadHoldsBackOnlyWhatThereIs) {
     run("update Hero_Skills set Level = 1 where ID = 1");
+    map->hero->fillSkills();
     open(miniObject());
     ASSERT_EQ(battle->forSelection.size(), 1u);
     EXPECT_TRUE(battle->units()[0][1]->onField) << "only the first undead is held back";

@@ -130,6 +130,8 @@ TEST_F(BattleEndTest, VictoryOverGuardsGivesTheLootAndTheGuardsRespawn) {
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries[0].ID, LootEntry::experienceID);
     EXPECT_EQ(entries[0].qty, 23);
+    EXPECT_EQ(map->hero->experience + 0 * map->hero->level, count("select Exp from Hero"));
+    EXPECT_TRUE(map->hero->experience == 23 || map->hero->level == 2) << "the hero gains the experience";
     EXPECT_EQ(resource(7), r7 + 5 + 2);
     EXPECT_EQ(panel->titleUpdates, 1);
     EXPECT_EQ(battle->lootList->totalItems(), static_cast<int>(entries.size()));
@@ -187,6 +189,10 @@ TEST_F(BattleEndTest, ACityTakenHandsOverItsStorageAndAFragmentIsStoredAsAnItem)
     EXPECT_TRUE(count("select MapObjectID is null from Cells where ID = 4"));
     EXPECT_EQ(count("select count(*) from City_Objects where UnitSquadID = 4 and ObjectID = 126 and StatsGroupID is null"), 1);
     EXPECT_EQ(count("select count(*) from City_Objects where CityID = 2"), 2) << "the city's rows stay";
+    // The stored helm is equipment: made anew for the squad with a group of its own.
+    EXPECT_EQ(count("select count(*) from City_Objects where UnitSquadID = 4 and ObjectID = 13 "
+                    "and StatsGroupID is not null and StatsGroupID <> 2502"),
+              1);
     // Resources grow only by their own entries.
     std::int64_t expect1 = 0, expect2 = 0, expect8 = 0;
     for (const LootEntry& e : battle->loot->entries) {
@@ -233,6 +239,22 @@ TEST_F(BattleEndTest, ADefeatLeavesTheEnemyWholeAndCostsBones) {
     EXPECT_NE(rows[0][0]->value().asString().find("/28)"), std::string::npos);
     frames(12);
     EXPECT_NEAR(battle->lostBonesGrid->x(), 640 - battle->lostBonesGrid->width() / 2, 1) << "centred";
+}
+
+TEST_F(BattleEndTest, TheQuestForTheTargetIsWonOrLostWithTheBattle) {
+    // A quest of kind 3 on each target: lost at the mini object, won at the site.
+    run("insert into City_Quests (ID, CellID, QuestID, MapObjectID, Expired) values (1, 2, 3, 1, 30)");
+    run("insert into City_Quests (ID, CellID, QuestID, MapObjectID, Expired) values (2, 3, 3, -2, 30)");
+    for (bool won : {false, true}) {
+        SCOPED_TRACE(won);
+        open(won ? site() : miniObject());
+        ASSERT_FALSE(battle->close);
+        wipeOut(won ? 1 : 0);
+        EXPECT_EQ(count("select count(*) from City_Quests where ID = " + std::string(won ? "2" : "1")), 0)
+            << "solved or failed, the quest ends";
+        stage->removeChild(battle.get());
+    }
+    EXPECT_EQ(count("select count(*) from City_Quests"), 0);
 }
 
 TEST_F(BattleEndTest, TheEndRunsOnceWhateverFallsInTheSameFrame) {

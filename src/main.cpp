@@ -1,5 +1,6 @@
 // Entry point of both editions; VAELGRIM_FREE_EDITION picks which one.
 #include "battle/TacticalBattle.h"
+#include "lifecycle/SaveLoad.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileSystem.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     TacticalBattle::install();
     try {
         Application app(options);
+        SaveLoad::install();
 #if VAELGRIM_FREE_EDITION
         auto entry = std::make_shared<vaelgrim::free>(VAELGRIM_AD_UNIT_ID);
         entry->start(app.stage());

@@ -96,7 +96,7 @@ void BattleSetup::loadEnemy() {
     if (!rows.ok) Log::line("battle enemy: " + rows.error);
     enemyRows.clear();
     for (const Record& r : rows.rows()) enemyRows.push_back(statRow(r, "TotalPower"));
-    for (int id : withoutFallen(enemyRows)) leftOut.push_back(id);
+    leftOutEnemy = withoutFallen(enemyRows);
 }
 
 void BattleSetup::loadUndead() {
@@ -116,7 +116,7 @@ void BattleSetup::loadUndead() {
     if (!rows.ok) Log::line("battle undead: " + rows.error);
     undeadRows.clear();
     for (const Record& r : rows.rows()) undeadRows.push_back(statRow(r, "Power"));
-    for (int id : withoutFallen(undeadRows)) leftOut.push_back(id);
+    leftOutUndead = withoutFallen(undeadRows);
 }
 
 void BattleSetup::loadPotions() {

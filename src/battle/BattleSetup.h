@@ -42,8 +42,8 @@ public:
     std::vector<FighterStatRow> enemyRows;
     std::vector<FighterStatRow> undeadRows;
     std::optional<std::vector<BattlePotionRecord>> potions;
-    // Units left out because they had no hit points when the battle was set up.
-    std::vector<int> leftOut;
+    // Units of each side left out because they had no hit points when the battle was set up.
+    std::vector<int> leftOutEnemy, leftOutUndead;
 
     // Reads everything; false when the target no longer exists (nothing else is read).
     bool load();

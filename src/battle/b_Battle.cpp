@@ -848,9 +848,7 @@ void b_Battle::fillVictoryTotalGrid() {
     Map* map = mainRoot::map.get();
     loot.emplace(mainRoot::DBConnection, draws_);
     for (auto& u : sim_->units[1]) loot->enemies.push_back(u->ID);
-    for (int id : setup_->leftOut)
-        if (std::none_of(setup_->undeadRows.begin(), setup_->undeadRows.end(), [&](auto& r) { return r.ID == id; }))
-            loot->fallenAtStart.push_back(id);
+    loot->fallenAtStart = setup_->leftOutEnemy;
     for (const FighterStatRow& r : setup_->enemyRows)
         if (r.SquadID && std::find(loot->enemySquads.begin(), loot->enemySquads.end(), *r.SquadID) == loot->enemySquads.end())
             loot->enemySquads.push_back(*r.SquadID);

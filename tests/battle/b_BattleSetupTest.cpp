@@ -110,6 +110,11 @@ TEST_F(BattleSetupTest, FightersWithoutHitPointsAreLeftOutAndTheEndIsCheckedOnce
     EXPECT_EQ(battle->aiUnitQty->text(), "1");
     frames(1);
     EXPECT_FALSE(battle->isOver());
+    // Won, the fallen guard goes with the others; the undead left out stays.
+    wipeOut(1);
+    EXPECT_EQ(count("select count(*) from City_Units where ID in (31, 32)"), 0);
+    EXPECT_EQ(count("select count(*) from City_Units where ID = 2"), 1);
+    EXPECT_EQ(orphans(), 0);
 }
 
 struct NarrowBattleTest : BattleSetupTest {

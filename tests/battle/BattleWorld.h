@@ -171,6 +171,8 @@ protected:
                      "  where not exists (select 1 from Ref_StatsGroup g where g.ID = l.StatsGroupID)) "
                      "+ (select count(*) from City_Objects o where o.UnitID is not null "
                      "  and not exists (select 1 from City_Units u where u.ID = o.UnitID)) "
+                     "+ (select count(*) from City_Objects o where o.StatsGroupID is not null "
+                     "  and not exists (select 1 from Ref_StatsGroup g where g.ID = o.StatsGroupID)) "
                      "+ (select count(*) from Undead_Composition c "
                      "  where not exists (select 1 from City_Objects o where o.ID = c.CityObjectID)) "
                      "+ (select count(*) from City_Units u where u.UnitSquadID is not null "

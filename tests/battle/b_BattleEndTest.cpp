@@ -64,6 +64,55 @@ TEST(BattleLootMaths, EqualObjectsOfEqualQualityMergeIntoTheFirst) {
     EXPECT_EQ(merged[2].QualityID, 2);
 }
 
+TEST_F(BattleEndTest, LootIsCarriedAsItemsWithOwnGroupsAndOnlyResourcesAddToTheStock) {
+    run("insert into Ref_StatsGroup (ID, Nope) values (3000, null)");
+    run("insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) values (3000, 2, 5)");
+    CosmeticDraws draws(1);
+    BattleLoot loot(db(), draws);
+    loot.UnitSquadID = 1;
+    loot.MiniObjectID = 1;
+    loot.qualities = map->qualities;
+    loot.entries = {
+        {LootEntry::experienceID, 1, 23, std::nullopt, std::nullopt, "", false},
+        {3, 2, 2, 2, 3000, "", true},          // two bones: 5 x 1.5 = 7.5 goes to 8
+        {12, 2, 1, 2, 44, "", false},          // a vitae: its stats unchanged
+        {126, 1, 1, std::nullopt, std::nullopt, "", false}, // neither equipment nor resource: an item
+        {7, 1, 4, std::nullopt, std::nullopt, "", false},
+        {8, 1, 3, 1, std::nullopt, "", false}, // a resource kind from a storage
+    };
+    const std::int64_t r7 = count("select Quantity from City_Resources where ObjectID = 7");
+    const std::int64_t r8 = count("select Quantity from City_Resources where ObjectID = 8");
+    ASSERT_TRUE(loot.save([](const LootEntry&) { return false; }));
+    EXPECT_EQ(count("select Quantity from City_Resources where ObjectID = 7"), r7 + 4);
+    EXPECT_EQ(count("select Quantity from City_Resources where ObjectID = 8"), r8 + 3);
+    const auto bones = rowsOf("select o.StatsGroupID g, l.StatsID s, l.Quantity q from City_Objects o "
+                              "join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID "
+                              "where o.UnitSquadID = 1 and o.ObjectID = 3 and o.QualityID = 2 order by o.ID");
+    ASSERT_EQ(bones.size(), 2u);
+    EXPECT_NE(bones[0]["g"], bones[1]["g"]);
+    for (const Record& b : bones) EXPECT_EQ(b["q"].asInt(), 8);
+    EXPECT_EQ(count("select l.Quantity from City_Objects o join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID "
+                    "where o.UnitSquadID = 1 and o.ObjectID = 12"),
+              1);
+    EXPECT_EQ(count("select count(*) from City_Objects where UnitSquadID = 1 and ObjectID = 126 and StatsGroupID is null"), 1);
+    EXPECT_EQ(count("select count(*) from City_Objects where ObjectID in (7, 8)"), 0);
+    run("delete from Ref_StatsGroupList where StatsGroupID = 3000");
+    run("delete from Ref_StatsGroup where ID = 3000"); // the test's own template
+    EXPECT_EQ(orphans(), 0);
+}
+
+TEST_F(BattleEndTest, EquipmentThatCannotBeMadeLeavesNoHalfLoot) {
+    CosmeticDraws draws(1);
+    BattleLoot loot(db(), draws);
+    loot.UnitSquadID = 1;
+    loot.entries = {{3, 1, 1, 2, 1, "", true}, {13, 1, 1, 3, std::nullopt, "", false}, {7, 1, 4, std::nullopt, std::nullopt, "", false}};
+    const std::int64_t pieces = count("select count(*) from City_Objects");
+    const std::int64_t r7 = count("select Quantity from City_Resources where ObjectID = 7");
+    EXPECT_FALSE(loot.save([](const LootEntry&) { return false; }));
+    EXPECT_EQ(count("select count(*) from City_Objects"), pieces);
+    EXPECT_EQ(count("select Quantity from City_Resources where ObjectID = 7"), r7);
+}
+
 TEST_F(BattleEndTest, LowestQualityBonesGoFirstAndFallenUndeadLoseKindsOfTheFirstWounded) {
     CosmeticDraws starts(1);
     BattleSimulation sim(1, 21, 12, starts);

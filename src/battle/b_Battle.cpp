@@ -159,6 +159,10 @@ b_Battle::b_Battle(const Target& target, BattleDraws& draws) : battleData(target
     fillUnits(1, setup_->enemyRows, 0);
     fillUnits(0, setup_->undeadRows, skill1.value_or(0));
     enemySquadID = setup_->enemyRows.front().SquadID.value_or(0);
+    if (heldBack_.size() == sim_->units[0].size() && !placementPossible()) {
+        refuse("placement", LanguageTexts::fill(lang("Battle", "noPlacement"), {{"%Squad", setup_->squadTitle()}}));
+        return;
+    }
 
     // 5: the owning squad's potions.
     sim_->potions = setup_->potions;
@@ -358,6 +362,7 @@ void b_Battle::createSkulls() {
         auto skull = std::make_shared<asButton>();
         mainRoot::ButtonSkin(*skull);
         skull->setCaption("");
+        skull->setWidth(skullWidth);
         skull->setHeight(0.9 * stripH);
         skull->setBitmap(skullPicture);
         skull->setBackgroundColor(mainRoot::style.thirdColor);
@@ -501,6 +506,13 @@ b_Cell* b_Battle::skullCell(const asButton& skull) const {
 }
 
 // ------------------------------------------------------------------ hand placement
+
+bool b_Battle::placementPossible() const {
+    // A skull lands on the cell below and right of its far corner while the pointer,
+    // at 0.8 of its size, is over the field: some cell must be reachable that way.
+    const double w = skullWidth, h = 0.9 * 0.1 * stageHeight();
+    return fieldWidth_ > 0.2 * w + drawnCell_ && fieldHeight_ > 0.2 * h + drawnCell_;
+}
 
 bool b_Battle::stripHoldsSkulls() const {
     return std::any_of(forSelection.begin(), forSelection.end(),

@@ -66,6 +66,7 @@ public:
     BattleSimulation& simulation() { return *sim_; }
     std::array<std::vector<std::unique_ptr<b_Unit>>, 2>& units() { return sim_->units; }
     static constexpr int _cellSize = BattleSimulation::_cellSize;
+    static constexpr double skullWidth = 100; // a button's default width
 
     std::shared_ptr<asButton> pauseButton;
     std::vector<std::shared_ptr<asButton>> forSelection; // the skulls, in strip order
@@ -77,7 +78,8 @@ public:
 
     bool victory = false;
     bool close = false;
-    // Why the battle did not open (empty when it did): "target", "enemy" or "undead".
+    // Why the battle did not open (empty when it did): "target", "enemy", "undead" or
+    // "placement" (every undead waits for a hand placement the field cannot take).
     std::string closeReason;
 
     bool isOver() const { return isOver_; }
@@ -135,6 +137,7 @@ private:
     bool overField(const std::shared_ptr<asButton>& skull) const;
     std::optional<std::pair<int, int>> dropCell(const asButton& skull) const;
     bool stripHoldsSkulls() const;
+    bool placementPossible() const;
 
     // the end
     void end();

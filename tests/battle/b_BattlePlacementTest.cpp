@@ -121,3 +121,20 @@ TEST_F(BattlePlacementTest, SkillLevelBeyondTheSquadHoldsBackOnlyWhatThereIs) {
 }
 
 } // namespace
+
+namespace {
+
+struct TinyFieldPlacementTest : BattlePlacementTest {
+    std::pair<double, double> stageSize() const override { return {100, 720}; }
+};
+
+TEST_F(TinyFieldPlacementTest, EveryUndeadHeldBackWithNowhereToPlaceThemEndsAtOnce) {
+    const std::int64_t before = count("select total_changes()");
+    open(miniObject());
+    EXPECT_TRUE(battle->close);
+    EXPECT_EQ(battle->closeReason, "placement");
+    EXPECT_EQ(infoWindows.size(), 1u);
+    EXPECT_EQ(count("select total_changes()"), before);
+}
+
+} // namespace

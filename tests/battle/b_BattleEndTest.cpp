@@ -179,7 +179,7 @@ TEST_F(BattleEndTest, VictoryOverGuardsGivesTheLootAndTheGuardsRespawn) {
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries[0].ID, LootEntry::experienceID);
     EXPECT_EQ(entries[0].qty, 23);
-    EXPECT_EQ(map->hero->experience + 0 * map->hero->level, count("select Exp from Hero"));
+    EXPECT_EQ(map->hero->experience, count("select Exp from Hero"));
     EXPECT_TRUE(map->hero->experience == 23 || map->hero->level == 2) << "the hero gains the experience";
     EXPECT_EQ(resource(7), r7 + 5 + 2);
     EXPECT_EQ(panel->titleUpdates, 1);

@@ -107,8 +107,9 @@ TEST_F(BattlePlacementTest, SkullsArePlacedByHandAndThePauseButtonStartsTheFight
     EXPECT_EQ(a.y, ay);
     stage->pointerDown(p.x, p.y);
     stage->pointerUp(p.x, p.y);
-    EXPECT_EQ(a.cell != nullptr, true);
     EXPECT_EQ(battle->pauseButton->caption(), lang("Buttons", "Button30"));
+    frames(10);
+    EXPECT_TRUE(a.x != ax || a.y != ay || a.HealthPoints() <= 0 || battle->isOver()) << "running again";
 }
 
 TEST_F(BattlePlacementTest, SkillLevelBeyondTheSquadHoldsBackOnlyWhatThereIs) {

@@ -3,6 +3,7 @@
 #include "battle/TacticalBattle.h"
 #include "kit/asButton.h"
 #include "platform/app/DisplayDriver.h"
+#include "platform/app/ScriptRunner.h"
 #include "platform/display/TextField.h"
 #include "world/BattleRecord.h"
 
@@ -82,6 +83,17 @@ TEST_F(BattleFlowTest, TheSameSeedFightsTheSameBattle) {
     EXPECT_EQ(a.victory, b.victory);
     EXPECT_EQ(a.frames, b.frames);
     EXPECT_EQ(a.carried, b.carried);
+}
+
+TEST_F(BattleFlowTest, AScriptFightsAFightCardsBattleToTheResultsAndBack) {
+    Random::instance().seed(21);
+    map->actions->other_SetNewBattle(fightCard());
+    DisplayDriver driver(stage);
+    ScriptRunner runner(driver);
+    const ScriptRunner::Result r = runner.runFile((fixturesDir() / "battle" / "fight.script").string());
+    EXPECT_EQ(r.exitCode, 0) << "line " << r.line << ": " << r.message;
+    EXPECT_EQ(panel->titleUpdates, 1);
+    EXPECT_EQ(count("select RespawnAfter from City_UnitSquads where ID = 10"), 20);
 }
 
 TEST_F(BattleFlowTest, NothingToFightClearsTheOrdersThroughTheActionCatalogue) {

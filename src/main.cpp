@@ -3,6 +3,7 @@
 #include "lifecycle/NewGame.h"
 #include "lifecycle/SaveLoad.h"
 #include "lifecycle/TGenerateMap.h"
+#include "mapscreen/installMapScreens.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileSystem.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     mainRoot::newGameWindowFactory = [] { return std::make_shared<NewGame>(); };
     TGenerateMap::seed = options.seed;
     WorldRules::install();
+    installMapScreens();
     TacticalBattle::install();
     try {
         Application app(options);

@@ -471,7 +471,9 @@ void b_Battle::onBattle() {
     }
     for (std::size_t i = 0; i < potionIcons_.size(); ++i) {
         auto& icon = potionIcons_[i];
-        if (icon->x() > icon->width() * static_cast<double>(i)) icon->setX(icon->x() - 2);
+        // Two pixels a frame, stopping on its slot rather than past it.
+        const double slot = icon->width() * static_cast<double>(i);
+        if (icon->x() > slot) icon->setX(std::max(slot, icon->x() - 2));
     }
     sim_->removePotion = false;
 }

@@ -176,4 +176,25 @@ TEST_F(BattleSetupTest, WithoutSkillOneTheFightStartsAtOnceWithThePotions) {
     EXPECT_EQ(battle->aiUnitQty->text(), "2");
 }
 
+TEST_F(BattleSetupTest, ADrunkPotionLeavesTheStripAndTheOthersSlideLeft) {
+    run("insert into City_Objects (ID, ObjectID, UnitSquadID, QualityID) values (953, 73, 1, 3)");
+    open(miniObject());
+    auto content = std::dynamic_pointer_cast<DisplayObjectContainer>(battle->potionStrip->source());
+    ASSERT_EQ(content->numChildren(), 3);
+    EXPECT_EQ((*battle->simulation().potions)[2].Heal, 30) << "10 hit points per quality";
+    const double size = content->getChildAt(0)->width();
+    auto second = content->getChildAt(1), third = content->getChildAt(2);
+    // One drink: the first icon goes at the next frame, the others close up 2 pixels a frame.
+    battle->simulation().removePotion = true;
+    frames(1);
+    EXPECT_EQ(content->numChildren(), 2);
+    EXPECT_DOUBLE_EQ(second->x(), size - 2);
+    EXPECT_DOUBLE_EQ(third->x(), 2 * size - 2);
+    frames(3);
+    EXPECT_DOUBLE_EQ(second->x(), size - 8);
+    frames(static_cast<int>(size));
+    EXPECT_DOUBLE_EQ(second->x(), 0);
+    EXPECT_DOUBLE_EQ(third->x(), size);
+}
+
 } // namespace

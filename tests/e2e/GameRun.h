@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/TacticalBattle.h"
 #include "lifecycle/NewGame.h"
 #include "lifecycle/SaveLoad.h"
 #include "lifecycle/TGenerateMap.h"
@@ -20,6 +21,7 @@
 #include "shell/TextureGroup.h"
 #include "shell/mainRoot.h"
 #include "world/Map.h"
+#include "world/ITurnEngine.h"
 #include "world/MapScreens.h"
 #include "world/TActions.h"
 #include "world/WorldRules.h"
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -60,6 +63,23 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Until the turn engine is part of the program: no end of turn, and enemies' stats
+// drawn as the world generator draws its guards'.
+class StandInTurns : public ITurnEngine {
+public:
+    int turns = 0;
+    void nextTurn() override { ++turns; }
+    std::string genEnemyStats(const EnemyStatsRequest& request, int StatsGroupID) override {
+        std::map<std::int64_t, Record> qualities;
+        for (const Record& q : mainRoot::DBConnection.execute("select * from Ref_Qualities").rows())
+            qualities[q["ID"].asInt()] = q;
+        const Record kind{{"QualityID", std::int64_t(request.QualityID)},
+                          {"MaxQualityID", std::int64_t(request.MaxQualityID)},
+                          {"Level", std::int64_t(request.Level)}};
+        return TGenerateMap::genEnemyStats(kind, 6, StatsGroupID, qualities);
+    }
 };
 
 // A line of the log that reports a fault: SQL errors ("Error message:"), "Error: ...",
@@ -124,6 +144,9 @@ protected:
         WorldRules::install();
         installMapScreens();
         HelpScreens::install();
+        TacticalBattle::install();
+        if (!MapScreens::turnEngine)
+            MapScreens::turnEngine = [](Map&) -> std::shared_ptr<ITurnEngine> { return std::make_shared<StandInTurns>(); };
         CommandLine options;
         options.headless = true;
         options.windowed = true;

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "GameRun.h"
+
+#include "kit/Grid.h"
+#include "kit/GridCell.h"
+#include "lifecycle/SaveFiles.h"
+#include "lifecycle/SaveLoad.h"
+#include "lifecycle/TGameStatus.h"
+#include "mapscreen/MainPanel.h"
+#include "mapscreen/MapMessages.h"
+#include "platform/core/SQLConnection.h"
+#include "platform/display/TextField.h"
+#include "world/IMainPanel.h"
+
+namespace vaelgrim::e2e {
+
+// The steps of a whole game as a player takes them, on top of GameRun. A step the
+// screens cannot take yet goes through the world model, as those screens would.
+class PlayThrough : public GameRun {
+protected:
+    SQLConnection& db() { return mainRoot::DBConnection; }
+    std::int64_t dbInt(const std::string& sql) { return db().scalar(sql).asInt(); }
+    int day() { return int(dbInt("select Value from SysData where ID = 2")); }
+
+    // Main menu -> new game of that size and difficulty -> the map screen.
+    bool newGame(int mapSize, int difficult) {
+        if (!play("click newGameButton\nframes 30\nclick MapSize\nframes 10\nclick MapSize" + std::to_string(mapSize) +
+                      "\nclick Difficult\nframes 10\nclick Difficult" + std::to_string(difficult) +
+                      "\nframes 5\nclick startButton\n",
+                  "new game"))
+            return false;
+        return onMapScreen();
+    }
+
+    bool onMapScreen() {
+        const bool shown = waitFor("nextTurnButton", 6000) && map() && map()->loaded();
+        EXPECT_TRUE(shown) << driver().dump();
+        driver().frames(30);
+        return shown;
+    }
+
+    // The adviser's hints turned off with the first hint's "no hints" button, as a
+    // player who knows the game does (the tutorial's arrows would hold every click for
+    // the control they point at).
+    void noHints() {
+        ASSERT_TRUE(waitFor("stage.HelpMessage.dontShowButton", 300)) << driver().dump();
+        play("click stage.HelpMessage.dontShowButton\nframes 20\nexpect-not HelpMessage\nexpect-not HelpArrow\n",
+             "no hints");
+    }
+
+    // Every undead of the capital in one new squad standing on the cell of the weakest
+    // guarded mini object, arrived to attack it: what a squad chooser and a few turns
+    // would leave. The squad's id.
+    int sendUndeadToFight() {
+        TActions actions(map().get());
+        const int squad = int(actions.squad_Add(std::nullopt, 1, 1));
+        EXPECT_GT(squad, 0);
+        for (const Record& r : db().execute("select ID from City_Units where CityID = 1 and UnitSquadID is null").rows())
+            actions.unit_replaceToSquad(int(r["ID"].asInt()), squad);
+        const Record target = db().execute("select mo.ID, mo.CellID from Map_MiniObjects mo "
+                                           "join City_UnitSquads s on s.MiniObjectID = mo.ID and s.CityID is null "
+                                           "join City_Units u on u.UnitSquadID = s.ID "
+                                           "group by mo.ID order by count(u.ID), mo.ID limit 1")
+                                  .first();
+        EXPECT_FALSE(target.empty()) << "a guarded mini object";
+        const int object = int(target["ID"].asInt()), cell = int(target["CellID"].asInt());
+        db().execute("update Map_MiniObjects set Found = 1, ExplorePercent = 100 where ID = " + std::to_string(object));
+        db().execute("update City_UnitSquads set CellID = " + std::to_string(cell) + ", MiniObjectID = " +
+                     std::to_string(object) + ", Goal = 1, InWay = null where ID = " + std::to_string(squad));
+        return squad;
+    }
+
+    // Stats of the player's undead multiplied (a sure win) or set to 1 (a sure loss).
+    void scaleUndead(int factor) {
+        db().execute("update Ref_StatsGroupList set Quantity = " +
+                     (factor ? "Quantity * " + std::to_string(factor) : std::string("1")) +
+                     " where StatsGroupID in (select o.StatsGroupID from City_Objects o join Undead_Composition c on "
+                     "c.CityObjectID = o.ID join City_Units u on u.ID = c.CityUnitID where u.CityID = 1)");
+    }
+
+    MapMessages& news() {
+        return *std::dynamic_pointer_cast<MainPanel>(map()->mainPanels)->mapMassagesColumn;
+    }
+
+    // The first fight card of the news column clicked, the battle fought to its
+    // results and closed; the results' title.
+    std::string fightFirstCard() {
+        map()->loadFights();
+        driver().wait(1.2); // the card slides in
+        std::shared_ptr<DisplayObject> card;
+        for (const auto& slot : news().buttons)
+            if (slot.data.Fight) card = slot.button;
+        EXPECT_TRUE(card) << "a fight card";
+        if (!card) return {};
+        auto at = driver().centreOf(*card);
+        EXPECT_TRUE(at);
+        if (!at) return {};
+        driver().click(*at);
+        EXPECT_TRUE(driver().find("b_Battle")) << "the battle opens";
+        return fightToResults();
+    }
+
+    // Frames until the battle's results show; their title, the battle closed.
+    std::string fightToResults() {
+        for (int i = 0; i < 12000 && !driver().find("stage.b_Battle.closeButton") && !driver().find("status"); ++i)
+            driver().frames(1);
+        driver().frames(10);
+        auto status = driver().find("status");
+        EXPECT_TRUE(status) << "the results\n" << driver().dump();
+        const std::string title = status ? driver().textOf(*status).value_or("") : "";
+        play("click closeButton\nframes 30\nexpect-not b_Battle\n", "close the results");
+        return title;
+    }
+
+    // The final battle opened as the last main quest opens it, fought to its results;
+    // the end-of-game screen that follows.
+    std::shared_ptr<TGameStatus> finalBattle() {
+        map()->prepareForFinalBattle();
+        driver().frames(5);
+        EXPECT_TRUE(driver().find("b_Battle")) << "the final battle opens" << joined(logLines);
+        if (!driver().find("b_Battle")) return nullptr;
+        fightToResults();
+        EXPECT_TRUE(waitFor("GameStatus", 300)) << driver().dump();
+        return stage().getChildByName<TGameStatus>("GameStatus");
+    }
+
+    // The in-game menu's Save with a typed name.
+    bool saveAs(const std::string& name) {
+        if (!play("click menuButton\nframes 10\nclick Save\nframes 10\nexpect MenuSaveLoad\n", "open save")) return false;
+        auto window = stage().getChildByName<SaveLoad>("MenuSaveLoad");
+        window->Filename->setText("");
+        stage().setFocus(window->Filename);
+        driver().type(name);
+        return play("click stage.MenuSaveLoad.loadGameButton\nframes 30\nexpect-not MenuSaveLoad\n", "save");
+    }
+
+    // The in-game menu's way home to the main menu.
+    bool quitToMenu() {
+        return play("click menuButton\nframes 10\nclick Home\nframes 30\nexpect newGameButton\n", "home");
+    }
+
+    // The main menu's Load of a listed file, up to the map screen.
+    bool loadFromMenu(const std::string& file) {
+        if (!play("click loadGameButton\nframes 30\nexpect SaveLoad\n", "open load")) return false;
+        auto window = stage().getChildByName<SaveLoad>("SaveLoad");
+        int row = -1;
+        for (int i = 0; i < int(window->SavesView->rowCount()); ++i)
+            if (window->fileNameOf(i) == file) row = i;
+        EXPECT_GE(row, 0) << file << " is listed";
+        if (row < 0) return false;
+        auto at = driver().centreOf(*window->SavesView->dataController()[row][0]);
+        if (!at) return false;
+        driver().click(*at);
+        if (!play("click stage.SaveLoad.loadGameButton\n", "load")) return false;
+        return onMapScreen();
+    }
+};
+
+} // namespace vaelgrim::e2e

@@ -47,8 +47,9 @@ template <class T> std::shared_ptr<T> cardAt(const std::shared_ptr<DisplayObject
 std::string powerText(double power) { return lang("Titles", "Title29") + " " + std::to_string(std::llround(power)); }
 
 constexpr const char* kItemColumns =
-    "o.ID, o.ObjectID, o.CityID, o.UnitSquadID, o.UnitID, o.Equipped, o.QualityID, o.StatsGroupID, "
-    "o.ReadyAfter, r.Type, r.EquipmentTypeID, r.Texture, r.LootGroupID";
+    "o.ID ID, o.ObjectID ObjectID, o.CityID CityID, o.UnitSquadID UnitSquadID, o.UnitID UnitID, o.Equipped Equipped,"
+    " o.QualityID QualityID, o.StatsGroupID StatsGroupID, o.ReadyAfter ReadyAfter, r.Type Type,"
+    " r.EquipmentTypeID EquipmentTypeID, r.Texture Texture, r.LootGroupID LootGroupID";
 
 } // namespace
 

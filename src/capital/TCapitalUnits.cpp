@@ -103,10 +103,11 @@ const char* kSquadList =
     " null Goal, null Col, null Row, null TargetCol, null TargetRow, null mmObjectID, sum(Power) Power"
     " from selectUndeadPower where UnitSquadID is null having count(*) > 0"
     " union all "
-    "select s.ID, s.Title,"
+    "select s.ID ID, s.Title Title,"
     " (select count(*) from selectUndeadPower p join selectUndeadState st on st.CityUnitID = p.ID"
     "   where p.UnitSquadID = s.ID and st.Enabled = 1) Qty,"
-    " s.TargetCellID, s.CellID, s.MiniObjectID, s.InWay, s.Goal, c.Col, c.Row, tc.Col TargetCol, tc.Row TargetRow,"
+    " s.TargetCellID TargetCellID, s.CellID CellID, s.MiniObjectID MiniObjectID, s.InWay InWay, s.Goal Goal,"
+    " c.Col Col, c.Row Row, tc.Col TargetCol, tc.Row TargetRow,"
     " mo.MapObjectID mmObjectID,"
     " (select sum(p.Power) from selectUndeadPower p join selectUndeadState st on st.CityUnitID = p.ID"
     "   where p.UnitSquadID = s.ID and st.Enabled = 1) Power"
@@ -645,8 +646,8 @@ void TCapitalUnits::fillUnits() {
     Map* m = gameMap();
     const int day = m && m->mainPanels ? m->mainPanels->Day : 0;
     std::string sql =
-        "select p.ID, p.UnitID, p.UnitSquadID, p.ReadyAfter, p.Power, sq.Goal, sq.CellID, c.Col, c.Row,"
-        " st.LostBones, st.Enabled,"
+        "select p.ID ID, p.UnitID UnitID, p.UnitSquadID UnitSquadID, p.ReadyAfter ReadyAfter, p.Power Power,"
+        " sq.Goal Goal, sq.CellID CellID, c.Col Col, c.Row Row, st.LostBones LostBones, st.Enabled Enabled,"
         " (select avg(max(0, min(100, @Day - uc.Expired))) from Undead_Composition uc"
         "   where uc.CityUnitID = p.ID and uc.Expired is not null) ExpiredAVG"
         " from selectUndeadPower p"
@@ -759,7 +760,7 @@ void TCapitalUnits::getUnitStat() {
 
 void TCapitalUnits::getObjectInfo(const StorageItem& item) {
     const Value group = db().scalar(
-        "select r.LootGroupID from City_Objects o join Ref_Objects r on r.ID = o.ObjectID where o.ID = @ID",
+        "select r.LootGroupID LootGroupID from City_Objects o join Ref_Objects r on r.ID = o.ObjectID where o.ID = @ID",
         {{"@ID", item.ID}});
     if (group.asInt() == 1) {
         objectDescription->setVisible(true);
@@ -774,7 +775,7 @@ void TCapitalUnits::getObjectInfo(const StorageItem& item) {
     objectDescription->setVisible(false);
     statsTitle->setText(lang("Titles", "Title37"));
     std::vector<std::pair<std::string, std::string>> rows;
-    const SQLResult r = db().execute("select l.StatsID, sum(l.Quantity) Quantity from City_Objects o"
+    const SQLResult r = db().execute("select l.StatsID StatsID, sum(l.Quantity) Quantity from City_Objects o"
                                      " join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID"
                                      " where o.ID = @ID group by l.StatsID order by l.StatsID",
                                      {{"@ID", item.ID}});
@@ -899,7 +900,8 @@ void TCapitalUnits::unitDropped() {
 void TCapitalUnits::readPotions() {
     potions = {};
     const SQLResult r = db().execute(
-        "select o.ID, o.ObjectID, o.CityID, o.UnitSquadID, o.ReadyAfter from City_Objects o"
+        "select o.ID ID, o.ObjectID ObjectID, o.CityID CityID, o.UnitSquadID UnitSquadID, o.ReadyAfter ReadyAfter"
+        " from City_Objects o"
         " join Ref_Objects k on k.ID = o.ObjectID where k.LootGroupID = 6");
     for (const Record& row : r.rows()) {
         Potion p;

@@ -1,4 +1,5 @@
 // Entry point of both editions; VAELGRIM_FREE_EDITION picks which one.
+#include "lifecycle/SaveLoad.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileSystem.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     WorldRules::install();
     try {
         Application app(options);
+        SaveLoad::install();
 #if VAELGRIM_FREE_EDITION
         auto entry = std::make_shared<vaelgrim::free>(VAELGRIM_AD_UNIT_ID);
         entry->start(app.stage());

@@ -286,6 +286,12 @@ void TCapitalStorage::showPage(int TP) {
 }
 
 void TCapitalStorage::drawGridLines(double rows) {
+    // An all but invisible floor, so that a drop between the items still lands on the grid.
+    Graphics& floor = grid_->graphics();
+    floor.clear();
+    floor.beginFill(mainRoot::style.mainColor, 0.01);
+    floor.drawRect(0, 0, totalCell * cellSize, rows * cellSize);
+    floor.endFill();
     Graphics& g = lines_->graphics();
     g.clear();
     g.lineStyle(1, mainRoot::style.mainColor);

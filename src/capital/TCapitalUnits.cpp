@@ -1131,22 +1131,7 @@ void TCapitalUnits::castBlessing(const std::shared_ptr<Card>& card) {
 }
 
 void TCapitalUnits::blessSquad(int squadID) {
-    Map* m = gameMap();
-    if (!m || !m->hero || !m->mainPanels) return;
-    auto it = m->hero->skills.find(5);
-    if (it == m->hero->skills.end()) return;
-    const HeroSkillRecord& skill = *it->second;
-    const int till = m->mainPanels->Day + skill.Expired;
-    SQLTransaction tx(db());
-    if (!tx.ok()) return;
-    for (int stat : {2, 4})
-        if (!db().execute("insert into City_UnitSquadTempStats (HeroSkillID, UnitSquadID, StatsID, Value, Till)"
-                          " values (5, @Squad, @Stat, @Value, @Till)",
-                          {{"@Squad", squadID}, {"@Stat", stat}, {"@Value", skill.Value}, {"@Till", till}})
-                 .ok)
-            return;
-    if (!tx.commit()) return;
-    m->incResources({{4, 7, -skill.Cost}});
+    if (Map* m = gameMap()) m->setSpellOnSquad(5, squadID);
 }
 
 } // namespace vaelgrim

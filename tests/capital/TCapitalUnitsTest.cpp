@@ -119,6 +119,28 @@ TEST_F(TCapitalUnitsTest, ARenameIsStoredAsTypedAndCutTo79Characters) {
     }
 }
 
+TEST_F(TCapitalUnitsTest, ClosingTheScreenWhileANameIsEditedStoresNothing) {
+    openArmy();
+    auto guard = squadCard("Grave Guard");
+    clickOn(guard);
+    clickOn(guard);
+    driver->stage().setFocus(guard->caption);
+    guard->caption->selectAll();
+    driver->type("Lost name");
+    clickOn("Type1");
+    EXPECT_FALSE(hub->cData);
+    EXPECT_EQ(one("select Title from City_UnitSquads where ID = 1").asString(), "Grave Guard");
+}
+
+TEST_F(TCapitalUnitsTest, ADragOfTheSquadListSelectsNothing) {
+    addSquad("Other", 1);
+    openArmy();
+    auto other = squadCard("Other");
+    const Point a = centre(other);
+    driver->drag(a, {{a.x, a.y + 15}, {a.x, a.y + 30}});
+    EXPECT_FALSE(army->selectedSquad);
+}
+
 TEST_F(TCapitalUnitsTest, ThePseudoSquadCanBeNeitherRenamedNorRemoved) {
     addUndead(std::nullopt);
     openArmy();

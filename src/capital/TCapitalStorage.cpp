@@ -83,6 +83,8 @@ TCapitalStorage::TCapitalStorage(TCapitalUnits& owner, double width, double heig
 
     pane_ = std::make_shared<ScrollPane>();
     pane_->setName("gridPane");
+    // The grid is exactly as wide as the pane: it only ever grows downwards.
+    pane_->setHorizontalScrollPolicy(ScrollPane::ScrollPolicy::Off);
     pane_->setSize(totalCell * cellSize, totalRows * cellSize);
     pane_->setY(header);
     grid_ = std::make_shared<Sprite>();

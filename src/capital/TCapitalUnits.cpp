@@ -271,9 +271,14 @@ void TCapitalUnits::build() {
     StatsView->setShowHorzScrollBar(false);
     StatsView->setShowVertScrollBar(false);
     const double quarter = SW / 4;
-    StatsView->insertColumn()->setWidth(0.8 * quarter);
-    StatsView->insertColumn()->setWidth(0.2 * quarter);
-    StatsView->insertColumn()->setVisible(false);
+    for (double part : {0.8, 0.2, 0.0}) {
+        auto column = StatsView->insertColumn();
+        column->setCaption("");
+        if (part > 0)
+            column->setWidth(part * quarter);
+        else
+            column->setVisible(false);
+    }
     StatsView->setMouseEnabled(false);
     StatsView->setMouseChildren(false);
     StatsView->setX(detailsX);

@@ -3,6 +3,7 @@
 #include "capital/TCapitalUnits.h"
 #include "kit/Card.h"
 #include "kit/Events.h"
+#include "mapscreen/MapScreenHooks.h"
 #include "platform/core/Log.h"
 #include "platform/display/BevelFilter.h"
 #include "platform/display/Easing.h"
@@ -57,12 +58,21 @@ void TCapital::setScreen(int ID, ScreenMaker maker) {
         screens().erase(ID);
 }
 
-std::shared_ptr<TCapital> TCapital::open() {
-    if (!mainRoot::_stage) return nullptr;
+std::shared_ptr<TCapital> TCapital::create() {
     auto hub = std::make_shared<TCapital>();
     hub->build();
+    return hub;
+}
+
+std::shared_ptr<TCapital> TCapital::open() {
+    if (!mainRoot::_stage) return nullptr;
+    auto hub = create();
     mainRoot::_stage->addChild(hub);
     return hub;
+}
+
+void TCapital::install() {
+    MapScreenHooks::capital = [](Map&) -> std::shared_ptr<DisplayObject> { return create(); };
 }
 
 TCapital::TCapital() { setName("Capital"); }

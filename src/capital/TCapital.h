@@ -27,9 +27,12 @@ public:
     static std::map<int, ScreenMaker>& screens();
     static void setScreen(int ID, ScreenMaker maker);
 
-    // Puts a new hub on the stage (the heads-up display's capital card, the cell
-    // bubble's capital button); returns it, or null without a stage.
+    // A new hub, built for the game as it stands; the caller adds it to the stage.
+    static std::shared_ptr<TCapital> create();
+    // Puts a new hub on the stage; returns it, or null without a stage.
     static std::shared_ptr<TCapital> open();
+    // The heads-up display's capital card and the cell bubble's capital button open the hub.
+    static void install();
 
     TCapital();
     ~TCapital() override;

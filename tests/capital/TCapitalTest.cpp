@@ -1,6 +1,7 @@
 #include "capital/CapitalWorld.h"
 
 #include "kit/Card.h"
+#include "mapscreen/MapScreenHooks.h"
 
 namespace vaelgrim::test {
 namespace {
@@ -132,6 +133,18 @@ TEST_F(TCapitalTest, ARegisteredScreenGetsTheMarginAndTheCornerAndIsFreedBeforeI
     EXPECT_TRUE(made->freedWhileChild);
     EXPECT_FALSE(made->parent());
     TCapital::setScreen(3, nullptr);
+}
+
+TEST_F(TCapitalTest, TheMapScreensOpenTheHubThroughTheirHook) {
+    MapScreenHooks::reset();
+    TCapital::install();
+    ASSERT_TRUE(MapScreenHooks::capital);
+    auto made = std::dynamic_pointer_cast<TCapital>(MapScreenHooks::capital(*map));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name(), "Capital");
+    EXPECT_FALSE(made->parent()); // the caller puts it on the stage
+    EXPECT_FALSE(map->visible());
+    MapScreenHooks::reset();
 }
 
 } // namespace

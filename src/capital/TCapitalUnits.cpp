@@ -484,6 +484,7 @@ void TCapitalUnits::showSquadState() {
                                    {{"%Col", col}, {"%Row", row}, {"%MapObjectName", mapObject}});
     }
     objectDescription->setText(text);
+    objectDescription->setVisible(!text.empty());
 }
 
 void TCapitalUnits::clearPanel() {

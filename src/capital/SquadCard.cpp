@@ -18,7 +18,9 @@ std::shared_ptr<TextField> label(const std::string& name) {
     return t;
 }
 
-std::string whole(double v) { return std::to_string(static_cast<long long>(std::llround(v))); }
+std::string whole(double v) {
+    return std::to_string(static_cast<long long>(std::llround(v)));
+}
 
 } // namespace
 

@@ -36,7 +36,8 @@ struct StorageItem {
 
     double power() const { return Power.value_or(0); }
     bool isArtifact() const {
-        return Texture && (Texture->find("Stuff") != std::string::npos || Texture->find("Artifact") != std::string::npos);
+        return Texture && (Texture->find("Stuff") != std::string::npos ||
+                           Texture->find("Artifact") != std::string::npos);
     }
     // Equipment type as the slots take it: 6 counts as 5.
     int slotType() const {

@@ -29,17 +29,21 @@ struct CardKind {
     const char* caption;
     const char* picture;
 };
-constexpr CardKind kCards[8] = {{"Title1", "Market"},    {"Title2", "Units"},     {"Title3", "Altar"},
-                                {"Title4", "Buildings"}, {"Title5", "Workshop"},  {"Title6", "Infirmary"},
+constexpr CardKind kCards[8] = {{"Title1", "Market"},    {"Title2", "Units"},    {"Title3", "Altar"},
+                                {"Title4", "Buildings"}, {"Title5", "Workshop"}, {"Title6", "Infirmary"},
                                 {"Title7", "Alchemy"},   {"Title8", "Map"}};
 
-Map* gameMap() { return mainRoot::map.get(); }
+Map* gameMap() {
+    return mainRoot::map.get();
+}
 
 std::vector<std::shared_ptr<BitmapFilter>> glow() {
     return {std::make_shared<GlowFilter>(mainRoot::style.mainColor, 1, 20, 20, 3)};
 }
 
-DisplayObject* panelDisplay(Map& map) { return dynamic_cast<DisplayObject*>(map.mainPanels.get()); }
+DisplayObject* panelDisplay(Map& map) {
+    return dynamic_cast<DisplayObject*>(map.mainPanels.get());
+}
 
 } // namespace
 
@@ -75,7 +79,9 @@ void TCapital::install() {
     MapScreenHooks::capital = [](Map&) -> std::shared_ptr<DisplayObject> { return create(); };
 }
 
-TCapital::TCapital() { setName("Capital"); }
+TCapital::TCapital() {
+    setName("Capital");
+}
 
 TCapital::~TCapital() = default;
 
@@ -83,12 +89,18 @@ bool TCapital::cardEnabled(int ID) {
     Map* m = gameMap();
     auto built = [&](int building) { return m && m->built.count(building) > 0; };
     switch (ID) {
-    case 0: return built(7);
-    case 2: return built(6);
-    case 4: return built(5);
-    case 6: return built(13);
-    case 7: return mainRoot::DBVersion >= kGrailMapVersion;
-    default: return true;
+    case 0:
+        return built(7);
+    case 2:
+        return built(6);
+    case 4:
+        return built(5);
+    case 6:
+        return built(13);
+    case 7:
+        return mainRoot::DBVersion >= kGrailMapVersion;
+    default:
+        return true;
     }
 }
 
@@ -187,12 +199,8 @@ void TCapital::createMenu() {
         card->setBackgroundImage(mainRoot::Textures.find("Capital", kCards[ID].picture));
         card->setFilters(glow());
         card->setName("Type" + std::to_string(ID));
-        card->UserData = Record{{"ID", ID},
-                                {"Selected", false},
-                                {"X", places[ID][0]},
-                                {"Y", places[ID][1]},
-                                {"startX", startX},
-                                {"startY", startY}};
+        card->UserData = Record{{"ID", ID},           {"Selected", false}, {"X", places[ID][0]},
+                                {"Y", places[ID][1]}, {"startX", startX},  {"startY", startY}};
         card->setX(startX);
         card->setY(startY);
         if (ID == 7 && mainRoot::DBVersion < kGrailMapVersion) {

@@ -23,7 +23,8 @@ class Tween;
 class TCapital : public Sprite {
 public:
     // Makes the sub-screen of a card. Sub-screens register their maker by card ID.
-    using ScreenMaker = std::function<std::shared_ptr<CapitalScreen>(TCapital& hub, const CapitalScreenPlace& place)>;
+    using ScreenMaker =
+        std::function<std::shared_ptr<CapitalScreen>(TCapital& hub, const CapitalScreenPlace& place)>;
     static std::map<int, ScreenMaker>& screens();
     static void setScreen(int ID, ScreenMaker maker);
 

@@ -44,10 +44,13 @@ template <class T> std::shared_ptr<T> cardAt(const std::shared_ptr<DisplayObject
     return std::dynamic_pointer_cast<T>(card);
 }
 
-std::string powerText(double power) { return lang("Titles", "Title29") + " " + std::to_string(std::llround(power)); }
+std::string powerText(double power) {
+    return lang("Titles", "Title29") + " " + std::to_string(std::llround(power));
+}
 
 constexpr const char* kItemColumns =
-    "o.ID ID, o.ObjectID ObjectID, o.CityID CityID, o.UnitSquadID UnitSquadID, o.UnitID UnitID, o.Equipped Equipped,"
+    "o.ID ID, o.ObjectID ObjectID, o.CityID CityID, o.UnitSquadID UnitSquadID, o.UnitID UnitID, o.Equipped "
+    "Equipped,"
     " o.QualityID QualityID, o.StatsGroupID StatsGroupID, o.ReadyAfter ReadyAfter, r.Type Type,"
     " r.EquipmentTypeID EquipmentTypeID, r.Texture Texture, r.LootGroupID LootGroupID";
 
@@ -75,9 +78,9 @@ TCapitalStorage::TCapitalStorage(TCapitalUnits& owner, double width, double heig
         b->setHeight(header);
         b->setX(tp * width / 2);
         b->addEventListener(MouseEvent::CLICK, [this, tp](Event&) {
-            if (mainRoot::map) mainRoot::map->checkHelp(8);
-            showPage(tp);
-        }).detach();
+             if (mainRoot::map) mainRoot::map->checkHelp(8);
+             showPage(tp);
+         }).detach();
         pageButtons_[tp] = addChild(b);
     }
 
@@ -106,7 +109,9 @@ TCapitalStorage::TCapitalStorage(TCapitalUnits& owner, double width, double heig
         b->setX(colX);
         b->setY(header + i * half);
         if (const auto& pic = mainRoot::Textures.find("Icons", i == 0 ? "Up" : "Down")) b->setBitmap(pic);
-        b->addEventListener(MouseEvent::CLICK, [this, i](Event&) { i == 0 ? scrollUp() : scrollDown(); }).detach();
+        b->addEventListener(MouseEvent::CLICK, [this, i](Event&) {
+             i == 0 ? scrollUp() : scrollDown();
+         }).detach();
         addChild(b);
     }
 }
@@ -114,6 +119,10 @@ TCapitalStorage::TCapitalStorage(TCapitalUnits& owner, double width, double heig
 TCapitalStorage::~TCapitalStorage() = default;
 
 void TCapitalStorage::init() {
+    // Read again, the old buttons go with the old records.
+    for (auto& [id, button] : buttons_)
+        if (button->parent() == grid_.get()) grid_->removeChild(button.get());
+    buttons_.clear();
     load();
     showPage(0);
 }
@@ -122,18 +131,24 @@ std::pair<int, int> TCapitalStorage::footprint(const StorageItem& item) {
     if (item.Type == 1 || item.Type == 2) return {2, 2};
     switch (item.EquipmentTypeID.value_or(0)) {
     case 1:
-    case 4: return {2, 2};
-    case 3: return {2, 3};
+    case 4:
+        return {2, 2};
+    case 3:
+        return {2, 3};
     case 5:
-    case 6: return {3, 3};
-    default: return {3, 4};
+    case 6:
+        return {3, 3};
+    default:
+        return {3, 4};
     }
 }
 
-std::vector<std::pair<int, int>> TCapitalStorage::pack(const std::vector<std::pair<int, int>>& sizes, int columns) {
+std::vector<std::pair<int, int>> TCapitalStorage::pack(const std::vector<std::pair<int, int>>& sizes,
+                                                       int columns) {
     std::vector<std::vector<bool>> taken;
     auto cell = [&](int col, int row) -> std::vector<bool>::reference {
-        if (row >= static_cast<int>(taken.size())) taken.resize(row + 1, std::vector<bool>(columns + 4, false));
+        if (row >= static_cast<int>(taken.size()))
+            taken.resize(row + 1, std::vector<bool>(columns + 4, false));
         return taken[row][col];
     };
     std::vector<std::pair<int, int>> out;
@@ -202,10 +217,12 @@ void TCapitalStorage::load() {
     units.clear();
     // Best first; items equal in both keys keep the order the database gives.
     readItems(std::string("select ") + kItemColumns +
-                  ", (select sum(p.TotalPower) from selectObjectPower p where p.ID = o.ID and p.CityID = @City) Power"
+                  ", (select sum(p.TotalPower) from selectObjectPower p where p.ID = o.ID and p.CityID = "
+                  "@City) Power"
                   " from City_Objects o join Ref_Objects r on r.ID = o.ObjectID"
                   " where o.ReadyAfter is null and o.CityID = @City"
-                  " and (r.LootGroupID = 2 or (r.LootGroupID = 1 and r.Texture in ('StuffArtifact', 'UnitArtifact')))"
+                  " and (r.LootGroupID = 2 or (r.LootGroupID = 1 and r.Texture in ('StuffArtifact', "
+                  "'UnitArtifact')))"
                   " order by o.QualityID desc, o.ObjectID",
               true);
     readItems(std::string("select ") + kItemColumns +
@@ -239,8 +256,8 @@ std::shared_ptr<ItemButton> TCapitalStorage::addObject(const std::shared_ptr<Sto
     if (const auto& pic = mainRoot::Textures.find("Objects", key)) b->setBitmap(pic);
     std::weak_ptr<ItemButton> weak = b;
     b->addEventListener(MouseEvent::MOUSE_DOWN, [this, weak](Event&) {
-        if (auto self = weak.lock()) startDragging(self);
-    }).detach();
+         if (auto self = weak.lock()) startDragging(self);
+     }).detach();
     buttons_[item->ID] = b;
     return b;
 }
@@ -259,7 +276,8 @@ void TCapitalStorage::showPage(int TP) {
             ++i;
     }
     for (int tp = 0; tp < 2; ++tp)
-        pageButtons_[tp]->setBackgroundColor(tp == TP ? mainRoot::style.thirdColor : mainRoot::style.mainColor);
+        pageButtons_[tp]->setBackgroundColor(tp == TP ? mainRoot::style.thirdColor
+                                                      : mainRoot::style.mainColor);
 
     std::vector<std::shared_ptr<StorageItem>> shown;
     std::vector<std::pair<int, int>> sizes;
@@ -378,8 +396,8 @@ void TCapitalStorage::changeSelectedPower(double delta) {
 }
 
 void TCapitalStorage::rereadPower(StorageItem& item) {
-    const Value v = mainRoot::DBConnection.scalar("select sum(TotalPower) from selectObjectPower where ID = @ID",
-                                                  {{"@ID", item.ID}});
+    const Value v = mainRoot::DBConnection.scalar(
+        "select sum(TotalPower) from selectObjectPower where ID = @ID", {{"@ID", item.ID}});
     if (v.isNull())
         item.Power.reset();
     else

@@ -30,8 +30,8 @@
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/IMainPanel.h"
-#include "world/MapScreens.h"
 #include "world/Map.h"
+#include "world/MapScreens.h"
 #include "world/TActions.h"
 #include "world/THero.h"
 
@@ -48,11 +48,17 @@ std::optional<int> optInt(const Value& v) {
     return static_cast<int>(v.asInt());
 }
 
-std::string str(long long v) { return std::to_string(v); }
+std::string str(long long v) {
+    return std::to_string(v);
+}
 
-SQLConnection& db() { return mainRoot::DBConnection; }
+SQLConnection& db() {
+    return mainRoot::DBConnection;
+}
 
-Map* gameMap() { return mainRoot::map.get(); }
+Map* gameMap() {
+    return mainRoot::map.get();
+}
 
 int cityID() {
     Map* m = gameMap();
@@ -83,8 +89,8 @@ std::shared_ptr<TextField> titleLine(const std::string& name, double width, uint
     return t;
 }
 
-std::shared_ptr<asButton> skinnedButton(const std::string& name, const std::string& caption, double w, double h,
-                                        uint32_t color) {
+std::shared_ptr<asButton> skinnedButton(const std::string& name, const std::string& caption, double w,
+                                        double h, uint32_t color) {
     auto b = std::make_shared<asButton>();
     b->setFontSize(mainRoot::GlobalTextFormat.size.value_or(26));
     mainRoot::ButtonSkin(*b);
@@ -164,7 +170,8 @@ void TCapitalUnits::build() {
     caption->setY(_y + m);
     addChild(caption);
     const double buttonsY = caption->y() + caption->height() + m / 2;
-    removeButton_ = skinnedButton("removeSquad", lang("Buttons", "Button9"), 0.48 * W / 4, _butHeight, 0x990000);
+    removeButton_ =
+        skinnedButton("removeSquad", lang("Buttons", "Button9"), 0.48 * W / 4, _butHeight, 0x990000);
     removeButton_->setX(m);
     removeButton_->setY(buttonsY);
     removeButton_->addEventListener(MouseEvent::CLICK, [this](Event&) { removeSquad(); }).detach();
@@ -308,7 +315,8 @@ void TCapitalUnits::build() {
     addChild(storage);
     storage->init();
 
-    if (st) stageClick_ = st->addEventListener(MouseEvent::CLICK, weak(), [this](Event& e) { onStageClick(e); });
+    if (st)
+        stageClick_ = st->addEventListener(MouseEvent::CLICK, weak(), [this](Event& e) { onStageClick(e); });
     addEventListener(Event::ADDED_TO_STAGE, [](Event&) {
         if (gameMap()) gameMap()->checkHelp(4, false);
     }).detach();
@@ -350,9 +358,11 @@ std::shared_ptr<SquadCard> TCapitalUnits::addSquadCard(SquadCardData data) {
         card->data.PotionsQty = it == potions.Squad.end() ? 0 : static_cast<int>(it->second.size());
     }
     std::weak_ptr<SquadCard> weak = card;
-    card->addEventListener(MouseEvent::CLICK, [this, weak](Event&) {
-        if (auto c = weak.lock()) onSquadClick(c);
-    }).detach();
+    card->addEventListener(MouseEvent::CLICK,
+                           [this, weak](Event&) {
+                               if (auto c = weak.lock()) onSquadClick(c);
+                           })
+        .detach();
     squads->addObject(card);
     return card;
 }
@@ -386,7 +396,8 @@ void TCapitalUnits::fillSquads() {
 void TCapitalUnits::recount(SquadCard& card) {
     SQLResult r =
         card.data.pseudo()
-            ? db().execute("select count(*) Qty, sum(Power) Power from selectUndeadPower where UnitSquadID is null")
+            ? db().execute(
+                  "select count(*) Qty, sum(Power) Power from selectUndeadPower where UnitSquadID is null")
             : db().execute("select count(*) Qty, sum(p.Power) Power from selectUndeadPower p"
                            " join selectUndeadState st on st.CityUnitID = p.ID"
                            " where p.UnitSquadID = @Squad and st.Enabled = 1",
@@ -437,7 +448,8 @@ void TCapitalUnits::selectSquad(const std::shared_ptr<SquadCard>& card) {
     card->setSelected(true);
     selectedSquad = card;
     showSquadState();
-    Log::line("selected squad " + card->title() + " - " + (card->data.ID ? str(*card->data.ID) : std::string()));
+    Log::line("selected squad " + card->title() + " - " +
+              (card->data.ID ? str(*card->data.ID) : std::string()));
     if (activeTab_ < 0 || (activeTab_ == 1 && card->data.pseudo())) {
         // The undead without a squad carry no potions: they show their undead instead.
         activeTab_ = 0;
@@ -469,11 +481,10 @@ void TCapitalUnits::showSquadState() {
         d.mmObjectID ? lang("MapObjects", "ID" + str(*d.mmObjectID), "Title") : std::string();
     std::string text;
     if (d.InWay) {
-        text = LanguageTexts::fill(lang("Messages", "Message12"),
-                                   {{"%Days", str(*d.InWay)},
-                                    {"%MapObjectName", mapObject},
-                                    {"%Col", str(d.TargetCol.value_or(0))},
-                                    {"%Row", str(d.TargetRow.value_or(0))}});
+        text = LanguageTexts::fill(lang("Messages", "Message12"), {{"%Days", str(*d.InWay)},
+                                                                   {"%MapObjectName", mapObject},
+                                                                   {"%Col", str(d.TargetCol.value_or(0))},
+                                                                   {"%Row", str(d.TargetRow.value_or(0))}});
     } else if (!d.Goal) {
         text = LanguageTexts::fill(lang("Messages", "Message19"), {{"%Col", col}, {"%Row", row}});
         if (d.CellID == capitalCellID()) text += "\n" + lang("Titles", "Title109");
@@ -514,10 +525,17 @@ void TCapitalUnits::selectTab(int tab) {
 void TCapitalUnits::buildTab() {
     if (!selectedSquad) return;
     switch (activeTab_) {
-    case 0: fillUnits(); break;
-    case 1: fillPotions(); break;
-    case 2: fillSpell(); break;
-    default: break;
+    case 0:
+        fillUnits();
+        break;
+    case 1:
+        fillPotions();
+        break;
+    case 2:
+        fillSpell();
+        break;
+    default:
+        break;
     }
 }
 
@@ -581,8 +599,9 @@ void TCapitalUnits::removeSquad() {
         potions.Squad.erase(carriedPotions);
     }
     squads->content()->removeChild(card.get());
-    const bool hadUndead = card->data.Qty > 0 ||
-                           db().scalar("select count(*) from selectUndeadPower where UnitSquadID is null").asInt() > 0;
+    const bool hadUndead =
+        card->data.Qty > 0 ||
+        db().scalar("select count(*) from selectUndeadPower where UnitSquadID is null").asInt() > 0;
     placeSquadCards(true);
     if (hadUndead) {
         auto pseudo = pseudoCard();
@@ -630,7 +649,8 @@ void TCapitalUnits::endRename() {
     Map* m = gameMap();
     if (!m || !m->actions || !card->data.ID) return;
     m->actions->squad_Rename(*card->data.ID, typed);
-    const Value stored = db().scalar("select Title from City_UnitSquads where ID = @Squad", {{"@Squad", *card->data.ID}});
+    const Value stored =
+        db().scalar("select Title from City_UnitSquads where ID = @Squad", {{"@Squad", *card->data.ID}});
     card->data.Title = stored.isNull() ? TActions::cutTitle(typed) : stored.asString();
     card->caption->setText(*card->data.Title);
 }
@@ -683,7 +703,8 @@ void TCapitalUnits::fillUnits() {
         d.Goal = optInt(row["Goal"]);
         d.LostBones = static_cast<int>(row["LostBones"].asInt());
         d.Enabled = static_cast<int>(row["Enabled"].asInt());
-        if (!row["ExpiredAVG"].isNull()) d.ExpiredAVG = static_cast<int>(std::lround(row["ExpiredAVG"].asDouble()));
+        if (!row["ExpiredAVG"].isNull())
+            d.ExpiredAVG = static_cast<int>(std::lround(row["ExpiredAVG"].asDouble()));
         if (d.UnitSquadID) {
             d.CellID = static_cast<int>(row["CellID"].asInt());
             d.Col = static_cast<int>(row["Col"].asInt());
@@ -705,9 +726,11 @@ void TCapitalUnits::fillUnits() {
             selectedUnit = card;
         }
         std::weak_ptr<UndeadCard> weak = card;
-        card->addEventListener(MouseEvent::MOUSE_DOWN, [this, weak](Event&) {
-            if (auto c = weak.lock()) unitPressed(c);
-        }).detach();
+        card->addEventListener(MouseEvent::MOUSE_DOWN,
+                               [this, weak](Event&) {
+                                   if (auto c = weak.lock()) unitPressed(c);
+                               })
+            .detach();
         units->addChild(card);
         ++index;
     }
@@ -760,14 +783,15 @@ void TCapitalUnits::getUnitStat() {
     const SQLResult r = db().execute("select StatsID, Quantity from selectUndeadStats where ID = @ID",
                                      {{"@ID", selectedUnit->data.ID}});
     for (const Record& row : r.rows())
-        rows.emplace_back(lang("Stats", "ID" + row["StatsID"].asString(), "Title"), row["Quantity"].asString());
+        rows.emplace_back(lang("Stats", "ID" + row["StatsID"].asString(), "Title"),
+                          row["Quantity"].asString());
     statsRows(rows);
 }
 
 void TCapitalUnits::getObjectInfo(const StorageItem& item) {
-    const Value group = db().scalar(
-        "select r.LootGroupID LootGroupID from City_Objects o join Ref_Objects r on r.ID = o.ObjectID where o.ID = @ID",
-        {{"@ID", item.ID}});
+    const Value group = db().scalar("select r.LootGroupID LootGroupID from City_Objects o join Ref_Objects r "
+                                    "on r.ID = o.ObjectID where o.ID = @ID",
+                                    {{"@ID", item.ID}});
     if (group.asInt() == 1) {
         objectDescription->setVisible(true);
         TextFormat f = objectDescription->defaultTextFormat();
@@ -786,7 +810,8 @@ void TCapitalUnits::getObjectInfo(const StorageItem& item) {
                                      " where o.ID = @ID group by l.StatsID order by l.StatsID",
                                      {{"@ID", item.ID}});
     for (const Record& row : r.rows())
-        rows.emplace_back(lang("Stats", "ID" + row["StatsID"].asString(), "Title"), row["Quantity"].asString());
+        rows.emplace_back(lang("Stats", "ID" + row["StatsID"].asString(), "Title"),
+                          row["Quantity"].asString());
     statsRows(rows);
 }
 
@@ -868,7 +893,8 @@ void TCapitalUnits::unitDropped() {
         targetRow = capital ? capital->row : 0;
     } else if (t.Qty == 0 && targetCell != u.CellID) {
         // An empty squad comes to the undead.
-        db().execute("update City_UnitSquads set CellID = @Cell where ID = @Squad", {{"@Cell", u.CellID}, {"@Squad", *t.ID}});
+        db().execute("update City_UnitSquads set CellID = @Cell where ID = @Squad",
+                     {{"@Cell", u.CellID}, {"@Squad", *t.ID}});
         t.CellID = targetCell = u.CellID;
         t.Col = targetCol = u.Col;
         t.Row = targetRow = u.Row;
@@ -878,17 +904,17 @@ void TCapitalUnits::unitDropped() {
         return unitHome(card);
     }
     if (targetCell != u.CellID) {
-        showInfo(LanguageTexts::fill(lang("Messages", "Message15"),
-                                     {{"%Squad", squad->title()},
-                                      {"%Col", str(targetCol)},
-                                      {"%Row", str(targetRow)},
-                                      {"%UnitName", card->caption->text()},
-                                      {"%uCol", str(u.Col)},
-                                      {"%uRow", str(u.Row)}}));
+        showInfo(LanguageTexts::fill(lang("Messages", "Message15"), {{"%Squad", squad->title()},
+                                                                     {"%Col", str(targetCol)},
+                                                                     {"%Row", str(targetRow)},
+                                                                     {"%UnitName", card->caption->text()},
+                                                                     {"%uCol", str(u.Col)},
+                                                                     {"%uRow", str(u.Row)}}));
         return unitHome(card);
     }
     if (t.Qty >= Calculations::Squad_MaxSize) {
-        showInfo(LanguageTexts::fill(lang("Messages", "Message33"), {{"%Qty", str(Calculations::Squad_MaxSize)}}));
+        showInfo(
+            LanguageTexts::fill(lang("Messages", "Message33"), {{"%Qty", str(Calculations::Squad_MaxSize)}}));
         return unitHome(card);
     }
     if (t.Qty == 1) m->checkHelp(7);
@@ -905,10 +931,10 @@ void TCapitalUnits::unitDropped() {
 
 void TCapitalUnits::readPotions() {
     potions = {};
-    const SQLResult r = db().execute(
-        "select o.ID ID, o.ObjectID ObjectID, o.CityID CityID, o.UnitSquadID UnitSquadID, o.ReadyAfter ReadyAfter"
-        " from City_Objects o"
-        " join Ref_Objects k on k.ID = o.ObjectID where k.LootGroupID = 6");
+    const SQLResult r = db().execute("select o.ID ID, o.ObjectID ObjectID, o.CityID CityID, o.UnitSquadID "
+                                     "UnitSquadID, o.ReadyAfter ReadyAfter"
+                                     " from City_Objects o"
+                                     " join Ref_Objects k on k.ID = o.ObjectID where k.LootGroupID = 6");
     for (const Record& row : r.rows()) {
         Potion p;
         p.ID = row["ID"].asInt();
@@ -975,9 +1001,12 @@ void TCapitalUnits::fillPotions() {
         stepper->repaint();
         stepperData[stepper.get()] = {field, title, store[kind], carried[kind], kind};
         std::weak_ptr<TUpDown> weak = stepper;
-        stepper->addEventListener(Events::ONCHANGE, [this, weak](Event&) {
-            if (auto s = weak.lock()) potionChanged(*s);
-        }).detach();
+        stepper
+            ->addEventListener(Events::ONCHANGE,
+                               [this, weak](Event&) {
+                                   if (auto s = weak.lock()) potionChanged(*s);
+                               })
+            .detach();
         units->addChild(stepper);
         potionSteppers.push_back(stepper);
         y += stepper->height() + bw;
@@ -993,12 +1022,14 @@ void TCapitalUnits::potionChanged(TUpDown& stepper) {
     const bool adding = stepper.value() > d.Current;
     if (adding && static_cast<int>(carried.size()) >= Calculations::Squad_MaxPotions) {
         stepper.setValue(stepper.value() - 1);
-        showInfo(LanguageTexts::fill(lang("Messages", "Message34"), {{"%Qty", str(Calculations::Squad_MaxPotions)}}));
+        showInfo(LanguageTexts::fill(lang("Messages", "Message34"),
+                                     {{"%Qty", str(Calculations::Squad_MaxPotions)}}));
         return;
     }
     auto& from = adding ? potions.City : carried;
     auto& to = adding ? carried : potions.City;
-    auto p = std::find_if(from.begin(), from.end(), [&](const Potion& x) { return x.ObjectID == d.ObjectID; });
+    auto p =
+        std::find_if(from.begin(), from.end(), [&](const Potion& x) { return x.ObjectID == d.ObjectID; });
     if (p == from.end()) {
         stepper.setValue(d.Current);
         return;
@@ -1014,7 +1045,9 @@ void TCapitalUnits::potionChanged(TUpDown& stepper) {
     Record params{{"@ID", moved.ID}};
     params.set("@CityID", moved.CityID ? Value(*moved.CityID) : Value());
     params.set("@UnitSquadID", moved.UnitSquadID ? Value(*moved.UnitSquadID) : Value());
-    if (!db().execute("update City_Objects set CityID = @CityID, UnitSquadID = @UnitSquadID where ID = @ID", params).ok) {
+    if (!db().execute("update City_Objects set CityID = @CityID, UnitSquadID = @UnitSquadID where ID = @ID",
+                      params)
+             .ok) {
         stepper.setValue(d.Current);
         return;
     }
@@ -1070,9 +1103,11 @@ void TCapitalUnits::fillSpell() {
         card->description->setText(lang("Titles", "Title72") + " " + str(skill->Cost));
         card->setY(y);
         std::weak_ptr<Card> weak = card;
-        card->addEventListener(MouseEvent::CLICK, [this, weak](Event&) {
-            if (auto c = weak.lock()) castBlessing(c);
-        }).detach();
+        card->addEventListener(MouseEvent::CLICK,
+                               [this, weak](Event&) {
+                                   if (auto c = weak.lock()) castBlessing(c);
+                               })
+            .detach();
         units->addChild(card);
         y += card->height() + bw;
     }
@@ -1081,8 +1116,9 @@ void TCapitalUnits::fillSpell() {
     const auto& rows = *s.Effects;
     for (std::size_t i = 0; i < rows.size();) {
         const std::int64_t skillID = rows[i]["HeroSkillID"].asInt();
-        std::string text = mainRoot::LanguageSettings.get("SkillCards.SC2.ID" + str(skillID) + ".Title") + "\n" +
-                           LanguageTexts::fill(lang("Messages", "Message27"), {{"%Day", rows[i]["Till"].asString()}});
+        std::string text =
+            mainRoot::LanguageSettings.get("SkillCards.SC2.ID" + str(skillID) + ".Title") + "\n" +
+            LanguageTexts::fill(lang("Messages", "Message27"), {{"%Day", rows[i]["Till"].asString()}});
         std::string lines;
         for (; i < rows.size() && rows[i]["HeroSkillID"].asInt() == skillID; ++i) {
             std::string v = rows[i]["Value"].asString();
@@ -1121,17 +1157,19 @@ void TCapitalUnits::castBlessing(const std::shared_ptr<Card>& card) {
     blessSquad(*squad->data.ID);
     auto fade = Tween::create(card, "alpha", Easing::Strong::easeInOut, 1, 0, 0.6);
     std::weak_ptr<SquadCard> weakSquad = squad;
-    fade->addEventListener(TweenEvent::MOTION_FINISH, weak(), [this, weakSquad](Event&) {
-        blessing_ = false;
-        auto s = weakSquad.lock();
-        if (!s) return;
-        recount(*s);
-        s->data.Effects.reset();
-        if (s == selectedSquad && activeTab_ == 2) {
-            clearPanel();
-            fillSpell();
-        }
-    }).detach();
+    fade->addEventListener(TweenEvent::MOTION_FINISH, weak(),
+                           [this, weakSquad](Event&) {
+                               blessing_ = false;
+                               auto s = weakSquad.lock();
+                               if (!s) return;
+                               recount(*s);
+                               s->data.Effects.reset();
+                               if (s == selectedSquad && activeTab_ == 2) {
+                                   clearPanel();
+                                   fillSpell();
+                               }
+                           })
+        .detach();
     fade->start();
     tweens_.push_back(fade);
 }

@@ -47,7 +47,8 @@ TCapitalUnitsEquipment::TCapitalUnitsEquipment(double width, double height) : w_
     rHand->setY(body->y());
 }
 
-std::shared_ptr<Sprite> TCapitalUnitsEquipment::makeSlot(const std::string& name, int type, double w, double h) {
+std::shared_ptr<Sprite> TCapitalUnitsEquipment::makeSlot(const std::string& name, int type, double w,
+                                                         double h) {
     auto s = std::make_shared<Sprite>();
     s->setName(name);
     Graphics& g = s->graphics();
@@ -72,16 +73,21 @@ const EquipmentSlot* TCapitalUnitsEquipment::slot(const std::string& name) const
 
 const EquipmentSlot* TCapitalUnitsEquipment::slotForType(int EquipmentTypeID) const {
     switch (EquipmentTypeID) {
-    case 1: return slot("Head");
-    case 2: return slot("Body");
-    case 3: return slot("Pants");
-    case 4: return slot("Shoes");
+    case 1:
+        return slot("Head");
+    case 2:
+        return slot("Body");
+    case 3:
+        return slot("Pants");
+    case 4:
+        return slot("Shoes");
     case 5:
     case 6: {
         const EquipmentSlot* left = slot("lHand");
         return left->Sprite->numChildren() == 0 ? left : slot("rHand");
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 

@@ -28,7 +28,8 @@ UndeadCard::UndeadCard(UndeadCardData d, double width, double height, double bor
     writeDescription();
 
     const double capH = caption->height();
-    const double capSize = caption->defaultTextFormat().size.value_or(mainRoot::GlobalTextFormat.size.value_or(26));
+    const double capSize =
+        caption->defaultTextFormat().size.value_or(mainRoot::GlobalTextFormat.size.value_or(26));
     if (data.LostBones > 0) {
         auto plus = std::make_shared<TextField>();
         plus->setName("wounded");
@@ -48,8 +49,11 @@ UndeadCard::UndeadCard(UndeadCardData d, double width, double height, double bor
         const int wear = *data.ExpiredAVG;
         TextFormat f = mainRoot::GlobalTextFormat;
         f.size = capSize;
-        f.color = wear < 30 ? mainRoot::style.yellow : wear < 50 ? mainRoot::style.orange : mainRoot::style.red;
-        auto text = std::make_shared<Bitmap>(Tools::StrToBmp(std::to_string(wear) + "%", f, 1.3 * capH), true);
+        f.color = wear < 30   ? mainRoot::style.yellow
+                  : wear < 50 ? mainRoot::style.orange
+                              : mainRoot::style.red;
+        auto text =
+            std::make_shared<Bitmap>(Tools::StrToBmp(std::to_string(wear) + "%", f, 1.3 * capH), true);
         text->setName("wear");
         text->setX(caption->x() + caption->width() + border);
         text->setY(caption->y() + (capH - text->height()) / 2);

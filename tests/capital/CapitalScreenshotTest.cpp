@@ -38,8 +38,8 @@ protected:
         map->qualities[4].Color = 0xAA33CC;
         map->built = {{5, 1}, {6, 1}, {7, 1}, {13, 1}};
         for (int o : {14, 17, 21, 25, 31, 35, 45, 51, 20, 13})
-            run("insert into City_Objects (ObjectID, CityID, QualityID) values (" + std::to_string(o) + ", 1, " +
-                std::to_string(1 + o % 4) + ")");
+            run("insert into City_Objects (ObjectID, CityID, QualityID) values (" + std::to_string(o) +
+                ", 1, " + std::to_string(1 + o % 4) + ")");
         for (int i = 0; i < 3; ++i)
             run("insert into City_Objects (ObjectID, CityID, QualityID) values (73, 1, 1)");
         run("insert into City_UnitSquads (Title, CityID, CellID, Goal, TargetCellID, InWay) values"

@@ -94,7 +94,8 @@ protected:
         return nullptr;
     }
     std::shared_ptr<UndeadCard> unitCard(int id) {
-        return std::dynamic_pointer_cast<UndeadCard>(army->units->getChildByName("Unit" + std::to_string(id)));
+        return std::dynamic_pointer_cast<UndeadCard>(
+            army->units->getChildByName("Unit" + std::to_string(id)));
     }
     std::string text(const std::shared_ptr<TextField>& t) { return t ? t->text() : std::string(); }
 

@@ -21,14 +21,21 @@ TEST(StoragePacking, FootprintsFollowKindAndEquipmentType) {
         std::optional<int> type, equipment;
         std::pair<int, int> size;
     };
-    const std::vector<Case> cases = {{2, std::nullopt, {2, 2}}, {1, 5, {2, 2}}, {3, 1, {2, 2}}, {3, 4, {2, 2}},
-                                     {3, 3, {2, 3}},            {3, 5, {3, 3}}, {3, 6, {3, 3}}, {3, 2, {3, 4}},
+    const std::vector<Case> cases = {{2, std::nullopt, {2, 2}},
+                                     {1, 5, {2, 2}},
+                                     {3, 1, {2, 2}},
+                                     {3, 4, {2, 2}},
+                                     {3, 3, {2, 3}},
+                                     {3, 5, {3, 3}},
+                                     {3, 6, {3, 3}},
+                                     {3, 2, {3, 4}},
                                      {std::nullopt, std::nullopt, {3, 4}}};
     for (const Case& c : cases) {
         StorageItem item;
         item.Type = c.type;
         item.EquipmentTypeID = c.equipment;
-        EXPECT_EQ(TCapitalStorage::footprint(item), c.size) << c.type.value_or(-1) << "/" << c.equipment.value_or(-1);
+        EXPECT_EQ(TCapitalStorage::footprint(item), c.size)
+            << c.type.value_or(-1) << "/" << c.equipment.value_or(-1);
     }
 }
 
@@ -43,19 +50,23 @@ protected:
         addStored(22, 33, 2);
         run("insert into Ref_StatsGroup (ID) values (200)");
         run("insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) values (200, 4, 3)");
-        run("insert into City_Objects (ID, ObjectID, CityID, QualityID, StatsGroupID) values (23, 45, 1, 1, 200)");
+        run("insert into City_Objects (ID, ObjectID, CityID, QualityID, StatsGroupID) values (23, 45, 1, 1, "
+            "200)");
         run("insert into Ref_StatsGroup (ID) values (201)");
         run("insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) values (201, 1, 7)");
-        run("insert into City_Objects (ID, ObjectID, CityID, QualityID, StatsGroupID) values (24, 51, 1, 1, 201)");
+        run("insert into City_Objects (ID, ObjectID, CityID, QualityID, StatsGroupID) values (24, 51, 1, 1, "
+            "201)");
         // Not finished yet: never listed.
-        run("insert into City_Objects (ID, ObjectID, CityID, QualityID, ReadyAfter) values (25, 17, 1, 1, 2)");
+        run("insert into City_Objects (ID, ObjectID, CityID, QualityID, ReadyAfter) values (25, 17, 1, 1, "
+            "2)");
     }
     void addStored(int id, int object, int quality) {
         run("insert into Ref_StatsGroup (ID) values (" + std::to_string(300 + id) + ")");
-        run("insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) values (" + std::to_string(300 + id) +
-            ", 2, 4)");
-        run("insert into City_Objects (ID, ObjectID, CityID, QualityID, StatsGroupID) values (" + std::to_string(id) +
-            ", " + std::to_string(object) + ", 1, " + std::to_string(quality) + ", " + std::to_string(300 + id) + ")");
+        run("insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) values (" +
+            std::to_string(300 + id) + ", 2, 4)");
+        run("insert into City_Objects (ID, ObjectID, CityID, QualityID, StatsGroupID) values (" +
+            std::to_string(id) + ", " + std::to_string(object) + ", 1, " + std::to_string(quality) + ", " +
+            std::to_string(300 + id) + ")");
     }
     // The army open with undead 1 of "Grave Guard" selected.
     void openWithUndead() {
@@ -80,7 +91,8 @@ protected:
     }
     bool atHome(std::int64_t id) {
         auto b = item(id);
-        return b && b->parent() == b->item->parent.lock().get() && b->x() == b->item->X && b->y() == b->item->Y;
+        return b && b->parent() == b->item->parent.lock().get() && b->x() == b->item->X &&
+               b->y() == b->item->Y;
     }
     double unitPower() { return army->selectedUnit->data.Power; }
 };
@@ -226,8 +238,9 @@ TEST_F(TCapitalStorageTest, WithoutASelectedUndeadAnArtifactGoesHomeSilently) {
 TEST_F(TCapitalStorageTest, ArtifactsStrengthenAnUndeadOrAnItemForGood) {
     openWithUndead();
     clickOn("ObjectType1");
-    const std::string vitaeStats = "select coalesce(sum(Quantity), 0) from Ref_StatsGroupList where StatsGroupID = 100 "
-                                   "and StatsID = 1";
+    const std::string vitaeStats =
+        "select coalesce(sum(Quantity), 0) from Ref_StatsGroupList where StatsGroupID = 100 "
+        "and StatsID = 1";
     dragTo(item(24), unitCard(1));
     EXPECT_EQ(count(vitaeStats), 7);
     EXPECT_EQ(count("select count(*) from City_Objects where ID = 24"), 0);
@@ -235,7 +248,8 @@ TEST_F(TCapitalStorageTest, ArtifactsStrengthenAnUndeadOrAnItemForGood) {
     hints.clear();
     // The item artifact on the worn helm: the helm's defence grows by 3.
     dragTo(item(23), item(4));
-    EXPECT_EQ(count("select sum(Quantity) from Ref_StatsGroupList where StatsGroupID = 104 and StatsID = 4"), 5);
+    EXPECT_EQ(count("select sum(Quantity) from Ref_StatsGroupList where StatsGroupID = 104 and StatsID = 4"),
+              5);
     EXPECT_EQ(count("select count(*) from City_Objects where ID = 23"), 0);
     EXPECT_EQ(page(1), std::vector<std::int64_t>{});
     EXPECT_EQ(text(army->statsTitle), "Characteristics");

@@ -8,7 +8,9 @@ namespace {
 
 class TCapitalTest : public CapitalWorld {};
 
-std::shared_ptr<Card> card(TCapital& hub, int id) { return hub.menu.at(static_cast<std::size_t>(id)); }
+std::shared_ptr<Card> card(TCapital& hub, int id) {
+    return hub.menu.at(static_cast<std::size_t>(id));
+}
 
 TEST_F(TCapitalTest, CardsAreEnabledByTheirBuildingsAndTheDatabaseVersion) {
     struct Case {
@@ -80,9 +82,8 @@ TEST_F(TCapitalTest, TheBadgeCountsWoundedUndeadOfIdleSquadsAtHome) {
 
 TEST_F(TCapitalTest, OpeningHidesTheMapAndClosingShowsItAndHandsTheHubBack) {
     std::shared_ptr<DisplayObject> closed;
-    auto listener = stage->addEventListener(Events::CLOSEWINDOW, [&](Event& e) {
-        closed = static_cast<Events&>(e).targetObject;
-    });
+    auto listener = stage->addEventListener(Events::CLOSEWINDOW,
+                                            [&](Event& e) { closed = static_cast<Events&>(e).targetObject; });
     stage->addChild(map);
     hints.clear();
     openHub();

@@ -1,7 +1,7 @@
 #include "capital/CapitalWorld.h"
 
-#include "kit/TUpDown.h"
 #include "kit/Grid.h"
+#include "kit/TUpDown.h"
 #include "world/TActions.h"
 
 namespace vaelgrim::test {
@@ -19,9 +19,12 @@ protected:
     int addFightingUndead(int squad) {
         const int id = addUndead(squad);
         for (int i = 0; i < 9; ++i) {
-            run(std::string("insert into City_Objects (ObjectID, QualityID) values (") + (i == 0 ? "12" : "3") + ", 1)");
-            run("insert into Undead_Composition (CityObjectID, CityUnitID, Expired) values ((select max(ID) from "
-                "City_Objects), " + std::to_string(id) + ", " + (i == 0 ? "null" : "500") + ")");
+            run(std::string("insert into City_Objects (ObjectID, QualityID) values (") +
+                (i == 0 ? "12" : "3") + ", 1)");
+            run("insert into Undead_Composition (CityObjectID, CityUnitID, Expired) values ((select max(ID) "
+                "from "
+                "City_Objects), " +
+                std::to_string(id) + ", " + (i == 0 ? "null" : "500") + ")");
         }
         return id;
     }
@@ -45,7 +48,8 @@ TEST_F(TCapitalUnitsTest, SquadsComeAfterThePseudoSquadByTitleAndCountOnlyFighti
     addUndead(std::nullopt);
     addUndead(std::nullopt);
     openArmy();
-    EXPECT_EQ(captions(), (std::vector<std::string>{"Without squad", "Alpha", "Grave Guard", "Zulu", "beta"}));
+    EXPECT_EQ(captions(),
+              (std::vector<std::string>{"Without squad", "Alpha", "Grave Guard", "Zulu", "beta"}));
     auto pseudo = army->pseudoCard();
     ASSERT_TRUE(pseudo);
     EXPECT_EQ(pseudo->name(), "Card0");
@@ -101,8 +105,7 @@ TEST_F(TCapitalUnitsTest, AddingAppendsANewSquadAtTheCapitalUnselected) {
 TEST_F(TCapitalUnitsTest, ARenameIsStoredAsTypedAndCutTo79Characters) {
     openArmy();
     auto guard = squadCard("Grave Guard");
-    const std::vector<std::string> names = {"Bob's \"best\" '); drop table Cells; --",
-                                            std::string(100, 'x')};
+    const std::vector<std::string> names = {"Bob's \"best\" '); drop table Cells; --", std::string(100, 'x')};
     for (const std::string& name : names) {
         clickOn(guard); // selects
         clickOn(guard); // a second click edits the name
@@ -164,7 +167,9 @@ TEST_F(TCapitalUnitsTest, RemovingASquadHandsItsUndeadItemsAndPotionsToTheCapita
     driver->wait(0.7);
     EXPECT_EQ(count("select count(*) from City_UnitSquads where ID = 1"), 0);
     EXPECT_EQ(count("select count(*) from City_Units where UnitSquadID is null and ID in (1, 2)"), 2);
-    EXPECT_EQ(count("select count(*) from City_Objects where ID in (5, 7) and CityID = 1 and UnitSquadID is null"), 2);
+    EXPECT_EQ(
+        count("select count(*) from City_Objects where ID in (5, 7) and CityID = 1 and UnitSquadID is null"),
+        2);
     EXPECT_EQ(count("select count(*) from City_UnitSquadTempStats where UnitSquadID = 1"), 0);
     // Both undead now stand among the undead without a squad, also the one that does not fight.
     auto pseudo = army->pseudoCard();
@@ -173,7 +178,10 @@ TEST_F(TCapitalUnitsTest, RemovingASquadHandsItsUndeadItemsAndPotionsToTheCapita
     EXPECT_EQ(pseudo->name(), "Card0");
     EXPECT_FALSE(army->selectedSquad);
     // The sword is in the storage now, the potion in the store.
-    EXPECT_TRUE(army->storage->buttonOf(5));
+    ASSERT_TRUE(army->storage->buttonOf(5));
+    const auto& equipment = army->storage->storage[0];
+    EXPECT_NE(std::find(equipment.begin(), equipment.end(), army->storage->buttonOf(5)->item),
+              equipment.end());
     ASSERT_EQ(army->potions.City.size(), 1u);
     EXPECT_EQ(army->potions.City[0].ID, 7);
 }
@@ -221,14 +229,18 @@ TEST_F(TransferTest, EachRuleRefusesWithItsMessageAndTheCardGoesHome) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"update City_UnitSquads set Goal = 0 where ID = @T", "A squad with an order cannot give or take undead"},
-        {"update City_UnitSquads set Goal = 2 where ID = 1", "A squad with an order cannot give or take undead"},
-        {"update City_UnitSquads set CellID = 2 where ID = 1", "Undead can join only a squad on their own cell"},
+        {"update City_UnitSquads set Goal = 0 where ID = @T",
+         "A squad with an order cannot give or take undead"},
+        {"update City_UnitSquads set Goal = 2 where ID = 1",
+         "A squad with an order cannot give or take undead"},
+        {"update City_UnitSquads set CellID = 2 where ID = 1",
+         "Undead can join only a squad on their own cell"},
     };
     for (const Case& c : cases) {
         std::string sql = c.setup;
         if (auto at = sql.find("@T"); at != std::string::npos) sql.replace(at, 2, std::to_string(target));
-        run("update City_UnitSquads set Goal = null, CellID = 1 where ID in (1, " + std::to_string(target) + ")");
+        run("update City_UnitSquads set Goal = null, CellID = 1 where ID in (1, " + std::to_string(target) +
+            ")");
         // Target holds one undead, so it is not fetched to the undead's cell.
         run("delete from City_Units where ID > 3");
         addFightingUndead(target);
@@ -255,9 +267,10 @@ TEST_F(TransferTest, TheOtherCellMessageNamesBothPlaces) {
     openArmy();
     dragUnitTo("Target");
     ASSERT_EQ(infos.size(), 1u);
-    EXPECT_EQ(infos[0], lang("Units", "ID1", "Title") +
-                            " stands at 1:1, but the squad Target stands at 0:0. Undead can join only a squad on "
-                            "their own cell.");
+    EXPECT_EQ(infos[0],
+              lang("Units", "ID1", "Title") +
+                  " stands at 1:1, but the squad Target stands at 0:0. Undead can join only a squad on "
+                  "their own cell.");
 }
 
 TEST_F(TransferTest, AFullSquadRefusesAnotherUndead) {
@@ -302,7 +315,8 @@ protected:
         run("insert into City_Objects (ObjectID, CityID, QualityID, ReadyAfter) values (74, 1, 1, 2)");
     }
     std::shared_ptr<TUpDown> stepper(int kind) {
-        return std::dynamic_pointer_cast<TUpDown>(army->units->getChildByName("potion" + std::to_string(kind)));
+        return std::dynamic_pointer_cast<TUpDown>(
+            army->units->getChildByName("potion" + std::to_string(kind)));
     }
     void plus(int kind) { clickOn(stepper(kind)->plusButton()); }
     void minus(int kind) { clickOn(stepper(kind)->minusButton()); }
@@ -318,7 +332,8 @@ TEST_F(PotionsTest, ASquadCarriesAtMostFivePotionsAndGivesThemBack) {
     for (int i = 0; i < 5; ++i)
         plus(73);
     EXPECT_EQ(carried(), 5);
-    EXPECT_EQ(text(army->stepperData[stepper(73).get()].description), lang("Objects", "ID73", "Title") + " (1)");
+    EXPECT_EQ(text(army->stepperData[stepper(73).get()].description),
+              lang("Objects", "ID73", "Title") + " (1)");
     plus(74);
     EXPECT_EQ(carried(), 5);
     EXPECT_EQ(stepper(74)->value(), 0);
@@ -327,7 +342,9 @@ TEST_F(PotionsTest, ASquadCarriesAtMostFivePotionsAndGivesThemBack) {
     minus(73);
     minus(73);
     EXPECT_EQ(carried(), 3);
-    EXPECT_EQ(count("select count(*) from City_Objects where ObjectID = 73 and CityID = 1 and UnitSquadID is null"), 3);
+    EXPECT_EQ(
+        count("select count(*) from City_Objects where ObjectID = 73 and CityID = 1 and UnitSquadID is null"),
+        3);
     EXPECT_EQ(army->selectedSquad->data.PotionsQty, 3);
     // The steppers are rebuilt from the lists when the tab is shown again.
     clickOn("sqButton0");
@@ -362,8 +379,9 @@ TEST_F(BlessingTest, TheBlessingIsOfferedOnlyToARealSquadWithoutOneAndIsPaidOnce
     ASSERT_TRUE(skill);
     clickOn(skill);
     clickOn(skill); // fading: nothing more
-    const auto rows = this->rows("select StatsID, Value, Till from City_UnitSquadTempStats where UnitSquadID = " +
-                                 std::to_string(fresh) + " order by StatsID");
+    const auto rows =
+        this->rows("select StatsID, Value, Till from City_UnitSquadTempStats where UnitSquadID = " +
+                   std::to_string(fresh) + " order by StatsID");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]["StatsID"].asInt(), 2);
     EXPECT_EQ(rows[1]["StatsID"].asInt(), 4);
@@ -377,7 +395,8 @@ TEST_F(BlessingTest, TheBlessingIsOfferedOnlyToARealSquadWithoutOneAndIsPaidOnce
     EXPECT_FALSE(army->units->getChildByName("Skill5"));
     auto block = std::dynamic_pointer_cast<TextField>(army->units->getChildByName("effect5"));
     ASSERT_TRUE(block);
-    EXPECT_NE(block->text().find("In force until day " + std::to_string(4 + spell.Expired)), std::string::npos);
+    EXPECT_NE(block->text().find("In force until day " + std::to_string(4 + spell.Expired)),
+              std::string::npos);
     EXPECT_NE(block->text().find(":   +" + std::to_string(spell.Value)), std::string::npos);
 }
 

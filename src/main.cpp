@@ -3,6 +3,7 @@
 #include "lifecycle/SaveLoad.h"
 #include "lifecycle/TGenerateMap.h"
 #include "capital/TCapital.h"
+#include "mapscreen/HelpScreens.h"
 #include "mapscreen/installMapScreens.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     WorldRules::install();
     installMapScreens();
     TCapital::install();
+    HelpScreens::install();
     try {
         Application app(options);
         SaveLoad::install();

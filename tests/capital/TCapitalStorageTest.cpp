@@ -114,6 +114,28 @@ TEST_F(TCapitalStorageTest, PagesListFinishedItemsBestFirstAndPackThem) {
     EXPECT_FALSE(item(21)->parent());
 }
 
+TEST_F(TCapitalStorageTest, TheScrollButtonsMoveByTwoCellsAndStopAtTheEnds) {
+    for (int i = 0; i < 30; ++i)
+        run("insert into City_Objects (ObjectID, CityID, QualityID) values (17, 1, 1)"); // 3 x 4 each
+    openArmy();
+    auto& s = *army->storage;
+    const double cell = s.cellSize;
+    const double hidden = s.grid()->height() - s.gridPane()->height();
+    ASSERT_GT(hidden, 2 * cell);
+    s.scrollUp();
+    EXPECT_DOUBLE_EQ(s.grid()->y(), 0);
+    s.scrollDown();
+    EXPECT_DOUBLE_EQ(s.grid()->y(), -2 * cell);
+    for (int i = 0; i < 50; ++i)
+        s.scrollDown();
+    const double left = s.grid()->height() + s.grid()->y() - s.gridPane()->height();
+    EXPECT_LE(left, cell);
+    EXPECT_GE(left, 0);
+    for (int i = 0; i < 50; ++i)
+        s.scrollUp();
+    EXPECT_DOUBLE_EQ(s.grid()->y(), 0);
+}
+
 TEST_F(TCapitalStorageTest, TheDollShowsWornItemsAndLaysItsSlotsOut) {
     run("update City_Objects set Equipped = 1 where ID = 5"); // the sword, a left-hand piece
     run("insert into City_Objects (ID, ObjectID, UnitID, Equipped, QualityID) values (30, 30, 1, 1, 1)");

@@ -84,6 +84,31 @@ TEST_F(TCapitalUnitsTest, TheUndeadTabShowsWearAndWoundsButNoWearWithoutBones) {
     EXPECT_EQ(text(army->statsTitle), "Squad Grave Guard");
 }
 
+TEST_F(TCapitalUnitsTest, TheDetailsPanelTellsWhereASquadIsAndWhatItDoes) {
+    struct Case {
+        std::string change;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"", "The squad waits at 0:0 for orders.\nThe squad is in the capital."},
+        {"update City_UnitSquads set CellID = 6", "The squad waits at 1:1 for orders."},
+        {"update City_UnitSquads set Goal = 0, CellID = 7", "The squad is scouting the cell 2:1."},
+        {"update City_UnitSquads set InWay = 3, TargetCellID = 2, MiniObjectID = 1",
+         "Days on the road: 3. Target: cell 1:0 " + lang("MapObjects", "ID8", "Title")},
+    };
+    for (const Case& c : cases) {
+        run("update City_UnitSquads set CellID = 1, Goal = null, InWay = null, TargetCellID = null,"
+            " MiniObjectID = null where ID = 1");
+        if (!c.change.empty()) run(c.change + " where ID = 1");
+        openArmy();
+        clickOn(squadCard("Grave Guard"));
+        EXPECT_EQ(text(army->objectDescription), c.text) << c.change;
+        EXPECT_TRUE(army->objectDescription->visible());
+        hub->onSelectMenu(1);
+        stage->removeChild(hub.get());
+    }
+}
+
 TEST_F(TCapitalUnitsTest, AddingAppendsANewSquadAtTheCapitalUnselected) {
     openArmy();
     hints.clear();
@@ -289,6 +314,16 @@ TEST_F(TransferTest, AnEmptySquadElsewhereIsFetchedToTheUndead) {
     EXPECT_TRUE(infos.empty());
     EXPECT_EQ(one("select CellID from City_UnitSquads where ID = " + std::to_string(target)).asInt(), 1);
     EXPECT_EQ(squadOf(1), target);
+}
+
+TEST_F(TransferTest, ADropOnItsOwnSquadChangesNothingButTheList) {
+    openArmy();
+    dragUnitTo("Grave Guard");
+    EXPECT_TRUE(infos.empty());
+    EXPECT_EQ(squadOf(1), 1);
+    EXPECT_EQ(squadCard("Grave Guard")->data.Qty, 1);
+    ASSERT_TRUE(unitCard(1));
+    EXPECT_EQ(unitCard(1)->parent(), army->units.get());
 }
 
 TEST_F(TransferTest, AnUndeadInTrainingCannotBeDraggedAndADropBesideASquadChangesNothing) {

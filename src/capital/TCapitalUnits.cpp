@@ -322,6 +322,11 @@ void TCapitalUnits::build() {
     }).detach();
 }
 
+void TCapitalUnits::keep(const std::shared_ptr<Tween>& tween) {
+    std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->isPlaying(); });
+    tweens_.push_back(tween);
+}
+
 void TCapitalUnits::free() {
     stageClick_.cancel();
     unitDrop_.cancel();
@@ -421,7 +426,7 @@ void TCapitalUnits::placeSquadCards(bool animate) {
         if (animate && card->y() != y) {
             auto t = Tween::create(card, "y", Easing::Strong::easeInOut, card->y(), y, 0.6);
             t->start();
-            tweens_.push_back(t);
+            keep(t);
         } else {
             card->setY(y);
         }
@@ -517,7 +522,7 @@ void TCapitalUnits::selectTab(int tab) {
     auto t = Tween::create(selectedHighlight, "x", Easing::Strong::easeInOut, selectedHighlight->x(),
                            tabButtons_[tab]->x(), 0.6);
     t->start();
-    tweens_.push_back(t);
+    keep(t);
     const char* titles[] = {"Title31", "Title91", "Title92"};
     panelTitle->setText(lang("Titles", titles[tab]));
 }
@@ -1171,7 +1176,7 @@ void TCapitalUnits::castBlessing(const std::shared_ptr<Card>& card) {
                            })
         .detach();
     fade->start();
-    tweens_.push_back(fade);
+    keep(fade);
 }
 
 void TCapitalUnits::blessSquad(int squadID) {

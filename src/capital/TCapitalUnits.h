@@ -124,6 +124,8 @@ private:
     void endRename();
     void onStageClick(Event& e);
     void placeSquadCards(bool animate);
+    // Keeps a running tween so free() can stop it; finished ones are let go.
+    void keep(const std::shared_ptr<Tween>& tween);
     void statsRows(const std::vector<std::pair<std::string, std::string>>& rows);
 
     int activeTab_ = -1;

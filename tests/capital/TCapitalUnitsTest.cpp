@@ -435,6 +435,23 @@ TEST_F(BlessingTest, TheBlessingIsOfferedOnlyToARealSquadWithoutOneAndIsPaidOnce
     EXPECT_NE(block->text().find(":   +" + std::to_string(spell.Value)), std::string::npos);
 }
 
+TEST_F(BlessingTest, TheBlessedSquadsPowerIsShownAnew) {
+    run("delete from City_UnitSquadTempStats where UnitSquadID = 1");
+    openArmy();
+    auto guard = squadCard("Grave Guard");
+    const double before = guard->data.Power.value_or(0);
+    clickOn(guard);
+    clickOn("sqButton2");
+    auto skill = army->units->getChildByName("Skill5");
+    ASSERT_TRUE(skill);
+    clickOn(skill);
+    driver->wait(0.7);
+    const double after = one("select Power from selectUndeadPower where ID = 1").asDouble();
+    EXPECT_GT(after, before);
+    EXPECT_NEAR(guard->data.Power.value_or(0), after, 1e-9);
+    EXPECT_EQ(text(guard->powerLabel), std::to_string(std::llround(after)));
+}
+
 TEST_F(BlessingTest, NoBlessingWithoutTheSkillOrTheEssenceOrForTheUndeadWithoutSquad) {
     addUndead(std::nullopt);
     run("update City_Resources set Quantity = " + std::to_string(map->hero->skills[5]->Cost - 1) +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battle/TacticalBattle.h"
+#include "capital/TCapital.h"
 #include "lifecycle/NewGame.h"
 #include "lifecycle/SaveLoad.h"
 #include "lifecycle/TGenerateMap.h"
@@ -143,6 +144,7 @@ protected:
         TActions::battleScreen = nullptr;
         WorldRules::install();
         installMapScreens();
+        TCapital::install();
         HelpScreens::install();
         TacticalBattle::install();
         if (!MapScreens::turnEngine)

@@ -2,6 +2,14 @@
 
 #include "GameRun.h"
 
+#include "capital/ItemButton.h"
+#include "capital/SquadCard.h"
+#include "capital/StorageItem.h"
+#include "capital/TCapital.h"
+#include "capital/TCapitalStorage.h"
+#include "capital/TCapitalUnits.h"
+#include "capital/TCapitalUnitsEquipment.h"
+#include "capital/UndeadCard.h"
 #include "kit/Grid.h"
 #include "kit/GridCell.h"
 #include "lifecycle/SaveFiles.h"
@@ -49,12 +57,81 @@ protected:
              "no hints");
     }
 
-    // Every undead of the capital in one new squad standing on the cell of the weakest
+    void dragTo(const DisplayObject& from, const DisplayObject& to) {
+        auto a = driver().centreOf(from), b = driver().centreOf(to);
+        ASSERT_TRUE(a && b) << from.name() << " -> " << to.name();
+        driver().drag(*a, {{(a->x + b->x) / 2, (a->y + b->y) / 2}, *b});
+        driver().frames(5);
+    }
+
+    // The capital from the heads-up display: on the army screen a new squad, every
+    // undead dragged into it, and a pair of pants from the storage put on the first.
+    // The pants are what the workshop would have made. The new squad's id.
+    int capitalArmyAndStorage() {
+        const std::int64_t pants = TActions(map().get()).object_Add(21, std::nullopt, 1, 1, std::nullopt, true);
+        EXPECT_GT(pants, 0);
+        if (!play("click stage.mainPanels.Capital\nframes 40\nexpect stage.Capital\nclick Type1\nwait 0.5\n"
+                  "expect CapitalUnits\nclick addSquad\nframes 10\n",
+                  "capital"))
+            return 0;
+        auto hub = stage().getChildByName<TCapital>("Capital");
+        auto army = std::dynamic_pointer_cast<TCapitalUnits>(hub->cData);
+        EXPECT_TRUE(army);
+        if (!army) return 0;
+        std::shared_ptr<SquadCard> squad;
+        for (const auto& card : army->squadCards())
+            if (!card->data.pseudo()) squad = card;
+        EXPECT_TRUE(squad && army->pseudoCard()) << "the new squad and the undead without one";
+        if (!squad || !army->pseudoCard()) return 0;
+        const int squadId = *squad->data.ID;
+        std::vector<int> moved;
+        while (auto pseudo = army->pseudoCard()) {
+            auto at = driver().centreOf(*pseudo);
+            if (!at) break;
+            driver().click(*at);
+            driver().frames(5);
+            std::shared_ptr<UndeadCard> unit;
+            for (const auto& c : army->units->children())
+                if (auto u = std::dynamic_pointer_cast<UndeadCard>(c)) unit = u;
+            if (!unit || moved.size() > 10) break;
+            moved.push_back(unit->data.ID);
+            for (const auto& card : army->squadCards())
+                if (card->data.ID == squadId) dragTo(*unit, *card);
+        }
+        EXPECT_EQ(dbInt("select count(*) from City_Units where CityID = 1 and UnitSquadID is null"), 0);
+        EXPECT_EQ(dbInt("select count(*) from City_Units where UnitSquadID = " + std::to_string(squadId)),
+                  std::int64_t(moved.size()));
+
+        // The first undead of the squad gets the pants.
+        for (const auto& card : army->squadCards())
+            if (card->data.ID == squadId)
+                if (auto at = driver().centreOf(*card)) driver().click(*at);
+        driver().frames(5);
+        for (const auto& c : army->units->children())
+            if (auto u = std::dynamic_pointer_cast<UndeadCard>(c); u && army->selectedUnit != u) {
+                if (auto at = driver().centreOf(*u)) driver().click(*at);
+                break;
+            }
+        driver().frames(5);
+        auto item = army->storage->buttonOf(pants);
+        const EquipmentSlot* slot = army->uEquipment->slot("Pants");
+        EXPECT_TRUE(item && slot && army->selectedUnit) << "the pants, their slot and a chosen undead";
+        if (item && slot && army->selectedUnit) dragTo(*item, *slot->Sprite);
+        EXPECT_EQ(dbInt("select Equipped from City_Objects where ID = " + std::to_string(pants)), 1)
+            << "the pants are worn";
+        // The army card again closes the army screen, the half-moon the hub.
+        play("click stage.Capital.Type1\nframes 40\nclick stage.Capital.CloseButton\nframes 40\n"
+             "expect-not stage.Capital\nexpect nextTurnButton\n",
+             "close the capital");
+        return squadId;
+    }
+
+    // Every undead of the capital in one squad (a new one unless given) standing on the cell of the weakest
     // guarded mini object, arrived to attack it: what a squad chooser and a few turns
     // would leave. The squad's id.
-    int sendUndeadToFight() {
+    int sendUndeadToFight(int squad = 0) {
         TActions actions(map().get());
-        const int squad = int(actions.squad_Add(std::nullopt, 1, 1));
+        if (!squad) squad = int(actions.squad_Add(std::nullopt, 1, 1));
         EXPECT_GT(squad, 0);
         for (const Record& r : db().execute("select ID from City_Units where CityID = 1 and UnitSquadID is null").rows())
             actions.unit_replaceToSquad(int(r["ID"].asInt()), squad);

@@ -17,7 +17,9 @@ TEST_P(WholeGame, ToVictory) {
     ASSERT_TRUE(newGame(1, 1));
     noHints();
 
-    const int squad = sendUndeadToFight();
+    const int army = capitalArmyAndStorage();
+    ASSERT_GT(army, 0);
+    const int squad = sendUndeadToFight(army);
     scaleUndead(50);
     const std::string result = fightFirstCard();
     EXPECT_FALSE(result.empty());

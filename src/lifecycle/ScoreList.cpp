@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -34,15 +35,30 @@ fs::path asideName() {
 
 } // namespace
 
-std::vector<ScoreEntry> ScoreList::entries(const XmlDocument& doc) {
-    std::vector<ScoreEntry> out;
-    const XmlElement root = doc.root();
-    const std::size_t n = root.childCount();
-    for (std::size_t i = 1; i <= n; ++i) {
-        const XmlElement e = root.child("ID" + std::to_string(i));
-        if (!e) continue;
-        out.push_back({e.child("date").text(), number(e.child("score").text())});
+namespace {
+
+// n of a child named ID<n>; 0 for any other name.
+std::size_t entryIndex(const std::string& name) {
+    if (name.size() < 3 || name.size() > 12 || name.compare(0, 2, "ID") != 0) return 0;
+    std::size_t n = 0;
+    for (std::size_t i = 2; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        n = n * 10 + std::size_t(name[i] - '0');
     }
+    return n;
+}
+
+} // namespace
+
+std::vector<ScoreEntry> ScoreList::entries(const XmlDocument& doc) {
+    // By their numbers, the first of a number only: a list edited or damaged by hand
+    // may have gaps, strays or numbers out of order.
+    std::map<std::size_t, ScoreEntry> byIndex;
+    for (const XmlElement& e : doc.root().children())
+        if (const std::size_t n = entryIndex(e.name()); n > 0 && !byIndex.count(n))
+            byIndex[n] = {e.child("date").text(), number(e.child("score").text())};
+    std::vector<ScoreEntry> out;
+    for (auto& [n, entry] : byIndex) out.push_back(std::move(entry));
     return out;
 }
 
@@ -74,7 +90,10 @@ Result<ScoreList::Appended> ScoreList::append(const std::string& date, std::int6
     } else {
         doc = XmlDocument::create("scores");
     }
-    XmlElement entry = doc.root().appendChild("ID" + std::to_string(doc.root().childCount() + 1));
+    // Numbered after every entry there, so it can take no number already used.
+    std::size_t last = 0;
+    for (const XmlElement& e : doc.root().children()) last = std::max(last, entryIndex(e.name()));
+    XmlElement entry = doc.root().appendChild("ID" + std::to_string(last + 1));
     entry.appendChild("date", date);
     entry.appendChild("score", std::to_string(score));
     out.entries = entries(doc);

@@ -1,4 +1,5 @@
 #include "CrashSafety.h"
+#include "GameFiles.h"
 
 #include "lifecycle/SaveFiles.h"
 #include "lifecycle/TGenerateMap.h"
@@ -25,13 +26,6 @@ namespace vaelgrim::e2e {
 
 namespace {
 
-std::string bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 Status validGame(const fs::path& file) {
     if (Status s = SaveFiles::checkGame(file); !s) return Status::failure(file.filename().string() + ": " + s.error);
     SQLConnection db;
@@ -48,22 +42,10 @@ enum Step : char { Turn = 't', Autosave = 'a', Save = 's' };
 } // namespace
 
 Status CrashSafety::prepare(std::uint64_t seed) {
-    FileSystem& files = FileSystem::instance();
-    if (Status s = files.createDirectory(files.storage("Saves")); !s) return s;
-    working_ = files.storage(TGenerateMap::kWorkingCopy);
-    if (Status s = files.copy(files.application("data.db"), working_); !s) return s;
-    SQLConnection& db = mainRoot::DBConnection;
-    if (SQLStatus s = db.open(working_, SQLConnection::Mode::ReadWrite); !s) return Status::failure(s.error);
-    TGenerateMap::seed = seed;
-    {
-        TGenerateMap gen(1, 2);
-        if (Status s = gen.generate(); !s) return s;
-    }
-    const int day = int(db.scalar("select Value from SysData where ID = 2").asInt());
-    auto saved = SaveFiles::saveGame(db, working_, "Keep", day);
+    auto saved = generateSavedGame(seed, "Keep");
     if (!saved) return Status::failure(saved.error);
     working_ = saved.value;
-    db.close();
+    FileSystem& files = FileSystem::instance();
     for (const auto& entry : fs::directory_iterator(files.storage("Saves")))
         if (SaveFiles::isSaveFile(entry.path().filename().string()) &&
             !SaveFiles::isWorkingCopy(entry.path().filename().string()))

@@ -128,13 +128,16 @@ protected:
         Log::setQuiet(false);
     }
 
-    // Starts the program up to its main menu; false when the menu never appears.
+    // Starts the program up to its main menu, in that language (none: the settings
+    // file is left as it is); false when the menu never appears.
     bool start(const std::string& language, std::uint64_t seed = 7, int width = 1280, int height = 720) {
         const auto data = dataDir();
         FileSystem::instance().setRoots(data.string(), storage.path().string());
-        SettingsDocument settings;
-        settings.setLanguage(language);
-        if (!settings.save((storage.path() / "Settings.xml").string())) return false;
+        if (!language.empty()) {
+            SettingsDocument settings;
+            settings.setLanguage(language);
+            if (!settings.save((storage.path() / "Settings.xml").string())) return false;
+        }
         Log::openFile((storage.path() / "vaelgrim.log").string());
         Random::instance().seed(seed);
         TGenerateMap::seed = seed;
@@ -203,11 +206,14 @@ protected:
 
     std::shared_ptr<Map> map() const { return mainRoot::map; }
 
-    std::vector<std::string> errorLines() {
+    // Error lines of the log but those a test provoked on purpose.
+    std::vector<std::string> errorLines(const std::vector<std::regex>& expected = {}) {
         std::lock_guard lock(mutex);
         std::vector<std::string> out;
         for (const auto& l : logLines)
-            if (isErrorLine(l)) out.push_back(l);
+            if (isErrorLine(l) &&
+                std::none_of(expected.begin(), expected.end(), [&](const std::regex& e) { return std::regex_search(l, e); }))
+                out.push_back(l);
         return out;
     }
 
@@ -218,8 +224,9 @@ protected:
     }
 
     // No error line in the log, no text or picture that was asked for and is missing.
-    void checkClean() {
-        EXPECT_TRUE(errorLines().empty()) << "errors in the log:" << joined(errorLines());
+    void checkClean(const std::vector<std::regex>& expectedErrors = {}) {
+        const auto errors = errorLines(expectedErrors);
+        EXPECT_TRUE(errors.empty()) << "errors in the log:" << joined(errors);
         std::lock_guard lock(mutex);
         EXPECT_TRUE(missingTexts.empty()) << "missing texts:" << joined(missingTexts);
         EXPECT_TRUE(missingPictures.empty()) << "missing pictures:" << joined(missingPictures);

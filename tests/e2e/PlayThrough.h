@@ -31,6 +31,16 @@ protected:
     std::int64_t dbInt(const std::string& sql) { return db().scalar(sql).asInt(); }
     int day() { return int(dbInt("select Value from SysData where ID = 2")); }
 
+    // With VAELGRIM_SHOTS=DIR set, a PNG of the screen as DIR/<language>-<name>.png
+    // (the README's pictures come from here).
+    void shot(const std::string& name) {
+        const char* dir = std::getenv("VAELGRIM_SHOTS");
+        if (!dir) return;
+        std::filesystem::create_directories(dir);
+        const std::string file = (std::filesystem::path(dir) / (mainRoot::settingsData.Language + "-" + name + ".png")).string();
+        EXPECT_TRUE(driver().screenshot(file)) << file;
+    }
+
     // Main menu -> new game of that size and difficulty -> the map screen.
     bool newGame(int mapSize, int difficult) {
         if (!play("click newGameButton\nframes 30\nclick MapSize\nframes 10\nclick MapSize" + std::to_string(mapSize) +
@@ -175,6 +185,8 @@ protected:
         if (!at) return {};
         driver().click(*at);
         EXPECT_TRUE(driver().find("b_Battle")) << "the battle opens";
+        driver().wait(2.5);
+        shot("battle");
         return fightToResults();
     }
 

@@ -16,6 +16,7 @@ TEST_P(WholeGame, ToVictory) {
     ASSERT_TRUE(start(GetParam(), 31));
     ASSERT_TRUE(newGame(1, 1));
     noHints();
+    shot("map");
 
     const int army = capitalArmyAndStorage();
     ASSERT_GT(army, 0);

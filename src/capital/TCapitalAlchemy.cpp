@@ -31,7 +31,7 @@ std::string TCapitalAlchemy::potionDescription(int ObjectID, int QualityID) {
 
 void TCapitalAlchemy::fillData() {
     const SQLResult rows = mainRoot::DBConnection.execute(
-        "select o.ID, c.ObjectID, c.Quantity from Ref_Objects o "
+        "select o.ID ID, c.ObjectID ObjectID, c.Quantity Quantity from Ref_Objects o "
         "join Ref_CompositionList c on c.CompositionID = o.CompositionID "
         "where o.Type = 2 and o.LootGroupID = 6 order by o.ID, c.ID");
     for (const Record& r : rows.rows())
@@ -139,7 +139,7 @@ void TCapitalAlchemy::onCreate() {
 
 void TCapitalAlchemy::readInProgress() {
     const SQLResult rows = mainRoot::DBConnection.execute(
-        "select c.ID, c.ObjectID, c.QualityID, c.ReadyAfter from City_Objects c "
+        "select c.ID ID, c.ObjectID ObjectID, c.QualityID QualityID, c.ReadyAfter ReadyAfter from City_Objects c "
         "join Ref_Objects o on o.ID = c.ObjectID "
         "where c.CityID = @City and o.Type = 2 and o.LootGroupID = 6 and c.ReadyAfter is not null "
         "order by c.ReadyAfter, c.ID",

@@ -41,7 +41,7 @@ std::optional<int> TCapitalWorkshop::drawKind(int EquipmentTypeID, int QualityID
 
 void TCapitalWorkshop::fillData() {
     const SQLResult rows = mainRoot::DBConnection.execute(
-        "select t.ID, t.TotalStats from Ref_EquipmentTypes t "
+        "select t.ID ID, t.TotalStats TotalStats from Ref_EquipmentTypes t "
         "where exists (select 1 from Ref_EquipmentTypeStats s where s.EquipmentTypeID = t.ID) order by t.ID");
     for (const Record& r : rows.rows()) {
         const int id = static_cast<int>(r["ID"].asInt());

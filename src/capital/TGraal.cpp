@@ -132,7 +132,7 @@ void TGraal::centreMap() {
 
 int TGraal::getMapParts() {
     const SQLResult rows = mainRoot::DBConnection.execute(
-        "select r.ID, count(o.ID) Held from Ref_Objects r "
+        "select r.ID ID, count(o.ID) Held from Ref_Objects r "
         "left join City_Objects o on o.ObjectID = r.ID and o.CityID = @City "
         "where r.ID between @First and @Last group by r.ID order by r.ID",
         Record().set("@City", userCityID()).set("@First", kFirstFragment).set("@Last", kFirstFragment + kFragments - 1));
@@ -197,7 +197,7 @@ std::vector<TGraal::RingCell> TGraal::readRing() {
     if (grail.isNull()) return out;
     const std::int64_t grailID = grail.asInt();
     const SQLResult rows = mainRoot::DBConnection.execute(
-        "select n.nID, n.nCol, n.nRow, coalesce(c.PrevSurfaceMainID, c.SurfaceMainID) Surface "
+        "select n.nID nID, n.nCol nCol, n.nRow nRow, coalesce(c.PrevSurfaceMainID, c.SurfaceMainID) Surface "
         "from selectNearestCell n join Cells c on c.ID = n.nID where n.CenterID = @Cell",
         Record().set("@Cell", grailID));
     for (const Record& r : rows.rows()) {

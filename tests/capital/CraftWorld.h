@@ -9,6 +9,7 @@
 #include "kit/GridCell.h"
 #include "platform/app/DisplayDriver.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
 #include "world/RulesWorld.h"
 
 #include <memory>
@@ -72,14 +73,14 @@ protected:
     // The reveal on the stage, if any.
     std::shared_ptr<TNewStuff> reveal() { return stage->getChildByName<TNewStuff>("NewStuff"); }
 
-    static std::string cell(const Grid& g, int row, int col) {
+    static std::string gridCell(const Grid& g, int row, int col) {
         const Value v = g.dataController()[row][col]->value();
         return v.isNull() ? std::string() : v.asString();
     }
     static std::vector<std::string> column(const Grid& g, int col) {
         std::vector<std::string> out;
         for (std::size_t r = 0; r < g.rowCount(); ++r)
-            out.push_back(cell(g, static_cast<int>(r), col));
+            out.push_back(gridCell(g, static_cast<int>(r), col));
         return out;
     }
     static std::vector<std::int32_t> statusColors(const Grid& g) {

@@ -162,7 +162,7 @@ void CraftScreen::build() {
     createButton->setFocusedBackgroundColor(mainRoot::style.green);
     // Right of the hub's stacked cards, so the way back stays free.
     createButton->setX(backButton.x + tab);
-    createButton->setY(-createButton->ownHeight());
+    createButton->setY(-createButton->height()); // its border included
     createButton->UserData.set("enabled", false);
     listeners_.push_back(createButton->addEventListener(MouseEvent::CLICK, [this](Event&) { onCreate(); }));
     addChild(createButton);
@@ -233,7 +233,7 @@ void CraftScreen::slide(const std::shared_ptr<DisplayObject>& o, double x) {
 
 void CraftScreen::slideButton(bool in) {
     createButton->UserData.set("enabled", in);
-    const double to = in ? 0 : -createButton->ownHeight();
+    const double to = in ? 0 : -createButton->height();
     if (createButton->y() == to) return;
     auto t = Tween::create(createButton, "y", Easing::Strong::easeInOut, createButton->y(), to, kSlideSeconds);
     t->start();

@@ -82,7 +82,7 @@ TEST_F(TCapitalWorkshopTest, QualitiesGoUpToTheLevelAndNeverAboveTheBest) {
 
 TEST_F(TCapitalWorkshopTest, TheTableComparesWithTheStockAndTheButtonFollows) {
     auto w = open<TCapitalWorkshop>();
-    EXPECT_EQ(w->createButton->y(), -80) << "hidden above the stage";
+    EXPECT_LE(w->createButton->y() + w->createButton->height(), 0) << "hidden above the stage";
     setStock(1, 14);
     setStock(8, 34);
     choose(w, 3, 1); // T = 7
@@ -100,7 +100,7 @@ TEST_F(TCapitalWorkshopTest, TheTableComparesWithTheStockAndTheButtonFollows) {
     EXPECT_EQ(column(*w->RequirementsView, 1), (std::vector<std::string>{"20", "48"}));
     EXPECT_EQ(statusColors(*w->RequirementsView), (std::vector<std::int32_t>{0xFF0000, 0xFF0000}));
     EXPECT_FALSE(w->createEnabled());
-    EXPECT_EQ(w->createButton->y(), -80);
+    EXPECT_LE(w->createButton->y() + w->createButton->height(), 0);
     const auto before = newestPiece();
     w->onCreate();
     EXPECT_EQ(newestPiece(), before) << "a disabled button orders nothing";
@@ -157,7 +157,7 @@ TEST_F(TCapitalWorkshopTest, AnOrderWritesAPieceWithItsDaysPaysAndShowsTheReveal
     EXPECT_EQ(statusColors(*w->RequirementsView), (std::vector<std::int32_t>{0xFF0000, 0xFF0000}));
     EXPECT_FALSE(w->createEnabled());
     driver->wait(0.4);
-    EXPECT_EQ(w->createButton->y(), -80);
+    EXPECT_LE(w->createButton->y() + w->createButton->height(), 0);
 }
 
 TEST_F(TCapitalWorkshopTest, TheDrawIsSeededAndCapsKindsWithoutABestQualityAtTheirOwn) {

@@ -2,6 +2,7 @@
 #include "lifecycle/NewGame.h"
 #include "lifecycle/SaveLoad.h"
 #include "lifecycle/TGenerateMap.h"
+#include "mapscreen/HelpScreens.h"
 #include "mapscreen/installMapScreens.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     TGenerateMap::seed = options.seed;
     WorldRules::install();
     installMapScreens();
+    HelpScreens::install();
     try {
         Application app(options);
         SaveLoad::install();

@@ -55,7 +55,7 @@ CraftScreen::CraftScreen(double _tab, Point _backButton, int buildingID) : build
 }
 
 CraftScreen::~CraftScreen() {
-    for (auto& t : tweens_)
+    for (auto& [key, t] : slides_)
         t->stop();
 }
 
@@ -221,23 +221,24 @@ void CraftScreen::layoutList() {
 
 // ------------------------------------------------------------------ motion
 
-void CraftScreen::slide(const std::shared_ptr<DisplayObject>& o, double x) {
+void CraftScreen::slide(const std::shared_ptr<DisplayObject>& o, double x, const char* property) {
     if (!o) return;
-    auto t = Tween::create(o, "x", Easing::Strong::easeInOut, o->x(), x, kSlideSeconds);
+    const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(o.get())) + property;
+    // A new slide of the same object takes over from the one still running.
+    if (auto it = slides_.find(key); it != slides_.end()) it->second->stop();
+    const double from = std::string_view(property) == "y" ? o->y() : o->x();
+    if (from == x) {
+        slides_.erase(key);
+        return;
+    }
+    auto t = Tween::create(o, property, Easing::Strong::easeInOut, from, x, kSlideSeconds);
     t->start();
-    tweens_.push_back(t);
-    // Finished slides are dropped; the frame loop keeps running ones alive.
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& w) { return !w->isPlaying(); }),
-                  tweens_.end());
+    slides_[key] = t;
 }
 
 void CraftScreen::slideButton(bool in) {
     createButton->UserData.set("enabled", in);
-    const double to = in ? 0 : -createButton->height();
-    if (createButton->y() == to) return;
-    auto t = Tween::create(createButton, "y", Easing::Strong::easeInOut, createButton->y(), to, kSlideSeconds);
-    t->start();
-    tweens_.push_back(t);
+    slide(createButton, in ? 0 : -createButton->height(), "y");
 }
 
 // ------------------------------------------------------------------ choosing

@@ -6,6 +6,7 @@
 #include "world/StatsGroups.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,7 +115,8 @@ protected:
 
 private:
     void onCardClick(Event& e);
-    void slide(const std::shared_ptr<DisplayObject>& o, double x);
+    // Moves x (or y) to `to` over the screen's slide time.
+    void slide(const std::shared_ptr<DisplayObject>& o, double to, const char* property = "x");
     void slideButton(bool in);
     void openQualityColumn();
     void makeTable(bool orderForm);
@@ -124,7 +126,7 @@ private:
     void fillInProgress();
     void layoutList();
 
-    std::vector<std::shared_ptr<Tween>> tweens_;
+    std::map<std::string, std::shared_ptr<Tween>> slides_; // by object and property
     std::vector<ListenerHandle> listeners_;
     double windowX_ = 0;
     bool windowMoved_ = false;

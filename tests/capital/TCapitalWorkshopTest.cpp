@@ -116,6 +116,19 @@ TEST_F(TCapitalWorkshopTest, TheTableComparesWithTheStockAndTheButtonFollows) {
     EXPECT_FALSE(w->createEnabled());
 }
 
+TEST_F(TCapitalWorkshopTest, ADragOnTheListSelectsNothing) {
+    auto w = open<TCapitalWorkshop>();
+    auto card = typeCard(*w, 1);
+    const auto from = driver->centreOf(*card);
+    ASSERT_TRUE(from);
+    driver->drag(*from, {{from->x, from->y + 15}, {from->x, from->y + 30}});
+    EXPECT_FALSE(w->selectedStuff);
+    EXPECT_FALSE(w->qualityColumn);
+    clickOn(card);
+    EXPECT_EQ(w->selectedStuff, card);
+    EXPECT_TRUE(w->qualityColumn);
+}
+
 TEST_F(TCapitalWorkshopTest, AnOrderWritesAPieceWithItsDaysPaysAndShowsTheReveal) {
     setStock(1, 28);
     setStock(8, 70);

@@ -2,7 +2,10 @@
 // with its days and the reveal, the in-progress page.
 #include "CraftWorld.h"
 
+#include "capital/TCapital.h"
+#include "capital/TCapitalAlchemy.h"
 #include "capital/TCapitalWorkshop.h"
+#include "capital/TGraal.h"
 #include "kit/asButton.h"
 #include "platform/core/Random.h"
 
@@ -240,6 +243,32 @@ TEST_F(TCapitalWorkshopTest, TheInProgressPageListsPiecesByDaysLeftWithTheirStat
     EXPECT_FALSE(w->RequirementsView);
     EXPECT_FALSE(w->qualityColumn);
     EXPECT_TRUE(w->stuffCards[0]->visible());
+}
+
+TEST_F(TCapitalWorkshopTest, TheHubOpensTheCraftScreensUnderTheirCardsAndFreesThem) {
+    mainRoot::DBVersion = 900400;
+    setLevel(13, 1);
+    auto hub = TCapital::open();
+    ASSERT_TRUE(hub);
+    driver->wait(0.3);
+    const std::pair<int, std::string> cards[] = {{4, "TCapitalWorkshop"}, {6, "TCapitalAlchemy"}, {7, "TGraal"}};
+    for (const auto& [id, kind] : cards) {
+        SCOPED_TRACE(kind);
+        clickOn(hub->menu[id]);
+        ASSERT_TRUE(hub->cData);
+        EXPECT_EQ(hub->cData->className(), kind);
+        EXPECT_EQ(hub->cData->parent(), hub.get());
+        EXPECT_DOUBLE_EQ(hub->cData->tab, 10);
+        EXPECT_DOUBLE_EQ(hub->cData->backButton.x, 10 + hub->buttonWidth);
+        EXPECT_DOUBLE_EQ(hub->cData->backButton.y, 10 + hub->buttonHeight);
+        auto screen = hub->cData;
+        driver->wait(0.3);
+        clickOn(hub->menu[id]); // the chosen card, stacked at the top left, leads back
+        EXPECT_FALSE(hub->cData);
+        EXPECT_FALSE(screen->parent());
+        driver->wait(0.3);
+    }
+    stage->removeChild(hub.get());
 }
 
 } // namespace

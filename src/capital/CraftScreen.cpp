@@ -29,9 +29,15 @@ constexpr double kSlideSeconds = 0.3;
 constexpr std::uint32_t kShort = 0xFF0000;
 constexpr int kBestQuality = 4;
 
-double stageW() { return mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280; }
-double stageH() { return mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720; }
-double borderWidth() { return mainRoot::map ? mainRoot::map->borderWidth : 4 * mainRoot::gScale; }
+double stageW() {
+    return mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
+}
+double stageH() {
+    return mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
+}
+double borderWidth() {
+    return mainRoot::map ? mainRoot::map->borderWidth : 4 * mainRoot::gScale;
+}
 
 bool flag(const std::shared_ptr<Card>& card, const char* name) {
     return card && card->UserData && (*card->UserData)[name].asBool();
@@ -80,9 +86,13 @@ int CraftScreen::selectedQuality() const {
                : 0;
 }
 
-bool CraftScreen::inProgressPage() const { return flag(pageCard, "InProgress"); }
+bool CraftScreen::inProgressPage() const {
+    return flag(pageCard, "InProgress");
+}
 
-bool CraftScreen::createEnabled() const { return createButton && createButton->UserData["enabled"].asBool(); }
+bool CraftScreen::createEnabled() const {
+    return createButton && createButton->UserData["enabled"].asBool();
+}
 
 std::string CraftScreen::buildingDescription() const {
     const std::string id = "ID" + std::to_string(buildingID_);
@@ -175,14 +185,17 @@ void CraftScreen::setDescription(const std::string& text) {
     if (description) description->setText(text);
 }
 
-std::shared_ptr<Card> CraftScreen::stuffCard(const std::string& title, const std::shared_ptr<BitmapData>& icon) {
+std::shared_ptr<Card> CraftScreen::stuffCard(const std::string& title,
+                                             const std::shared_ptr<BitmapData>& icon) {
     auto card = std::make_shared<Card>();
     mainRoot::setCardStyle(*card);
     card->setWidth(list ? list->width() : stageW() / 2);
     card->setHeight(stageH() / 10);
     card->setMainIconRadius(card->height() / 2 - 2 * card->borderWidth());
-    if (icon) card->setBitmap(icon);
-    else card->setMainIconRadius(0);
+    if (icon)
+        card->setBitmap(icon);
+    else
+        card->setMainIconRadius(0);
     card->caption->setText(title);
     return card;
 }
@@ -192,12 +205,16 @@ void CraftScreen::addStuffCard(const std::shared_ptr<Card>& card) {
     listeners_.push_back(card->addEventListener(MouseEvent::CLICK, [this, weak](Event&) {
         auto c = weak.lock();
         if (!c || !list->clickEnabled()) return; // the press was a drag of the list
-        if (flag(c, "InProgress")) onSelectInProgressStuff(c);
-        else onSelectStuff(c);
+        if (flag(c, "InProgress"))
+            onSelectInProgressStuff(c);
+        else
+            onSelectStuff(c);
     }));
     list->addObject(card);
-    if (flag(card, "InProgress")) inProgressCards.push_back(card);
-    else stuffCards.push_back(card);
+    if (flag(card, "InProgress"))
+        inProgressCards.push_back(card);
+    else
+        stuffCards.push_back(card);
 }
 
 void CraftScreen::showData() {
@@ -274,10 +291,12 @@ void CraftScreen::openQualityColumn() {
         card->setHeight(stageH() / 10);
         card->setMainIconRadius(0);
         const auto it = mainRoot::map->qualities.find(q);
-        card->setColor(it != mainRoot::map->qualities.end() ? static_cast<std::uint32_t>(it->second.Color) : 0);
+        card->setColor(it != mainRoot::map->qualities.end() ? static_cast<std::uint32_t>(it->second.Color)
+                                                            : 0);
         card->caption->setText(lang("ObjectQuality", "ID" + std::to_string(q)));
-        card->UserData = Record().set("QualityID", q).set(
-            "Coef", it != mainRoot::map->qualities.end() ? it->second.StatsCoef : 1.0);
+        card->UserData = Record()
+                             .set("QualityID", q)
+                             .set("Coef", it != mainRoot::map->qualities.end() ? it->second.StatsCoef : 1.0);
         card->setY(y);
         y += card->height() + bw;
         std::weak_ptr<Card> weak = card;
@@ -322,8 +341,8 @@ void CraftScreen::makeTable(bool orderForm) {
     font->size = mainRoot::GlobalTextFormat.size.value_or(26) - 4;
     RequirementsView->setCellFont(font);
     const double inner = W - 3 * RequirementsView->tab();
-    const std::vector<double> shares = orderForm ? std::vector<double>{0.6, 0.25, 0.1, 0.05}
-                                                 : std::vector<double>{0.75, 0.25};
+    const std::vector<double> shares =
+        orderForm ? std::vector<double>{0.6, 0.25, 0.1, 0.05} : std::vector<double>{0.75, 0.25};
     for (std::size_t i = 0; i < shares.size(); ++i) {
         auto c = RequirementsView->insertColumn();
         c->setCaption("");
@@ -436,7 +455,8 @@ void CraftScreen::onSelectMode() {
     resetComps();
     const bool toInProgress = !inProgressPage();
     pageCard->UserData->set("InProgress", toInProgress);
-    pageCard->setBackgroundImage(mainRoot::Textures.find("Capital", toInProgress ? "CreateNew" : "InProgress"));
+    pageCard->setBackgroundImage(
+        mainRoot::Textures.find("Capital", toInProgress ? "CreateNew" : "InProgress"));
     pageCard->caption->setText(lang("Titles", toInProgress ? "Title13" : "Title14"));
     pageCard->repaint();
     if (toInProgress && !inProgressRead_) fillInProgress();

@@ -91,7 +91,9 @@ protected:
     // The in-progress records, read on the first visit of that page.
     virtual void readInProgress() = 0;
     // The stats listed for an in-progress record.
-    virtual std::vector<StatsGroups::Stat> statsOf(const InProgressRecord& record) const { return record.Stats; }
+    virtual std::vector<StatsGroups::Stat> statsOf(const InProgressRecord& record) const {
+        return record.Stats;
+    }
     // After a card of the order page was chosen.
     virtual void stuffChosen() {}
     // After the quality changed.

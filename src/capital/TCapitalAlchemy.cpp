@@ -39,10 +39,13 @@ void TCapitalAlchemy::fillData() {
             {static_cast<int>(r["ObjectID"].asInt()), static_cast<int>(r["Quantity"].asInt())});
     for (const auto& [id, recipe] : recipes) {
         const std::string key = "ID" + std::to_string(id);
-        auto card = stuffCard(lang("Objects", key, "Title"), mainRoot::Textures.find("Objects", std::to_string(id)));
+        auto card =
+            stuffCard(lang("Objects", key, "Title"), mainRoot::Textures.find("Objects", std::to_string(id)));
         card->setName("potion" + std::to_string(id));
-        card->UserData =
-            Record().set("ID", id).set("Description", lang("Objects", key, "Description")).set("InProgress", false);
+        card->UserData = Record()
+                             .set("ID", id)
+                             .set("Description", lang("Objects", key, "Description"))
+                             .set("InProgress", false);
         addStuffCard(card);
     }
 }
@@ -70,8 +73,10 @@ std::vector<CraftScreen::Requirement> TCapitalAlchemy::requirementsFor(const Rec
     if (it == recipes.end()) return out;
     for (const Ingredient& i : it->second) {
         int stock = 0;
-        if (i.ObjectID == kSoulEssence) stock = stockOf(kSoulEssence);
-        else if (auto a = available.find(i.ObjectID); a != available.end()) stock = a->second;
+        if (i.ObjectID == kSoulEssence)
+            stock = stockOf(kSoulEssence);
+        else if (auto a = available.find(i.ObjectID); a != available.end())
+            stock = a->second;
         out.push_back({i.ObjectID, i.qty * Q, stock});
     }
     return out;
@@ -79,7 +84,8 @@ std::vector<CraftScreen::Requirement> TCapitalAlchemy::requirementsFor(const Rec
 
 void TCapitalAlchemy::stuffChosen() {
     if (!selectedStuff || !selectedStuff->UserData) return;
-    setDescription(potionDescription(static_cast<int>((*selectedStuff->UserData)["ID"].asInt()), selectedQuality()));
+    setDescription(
+        potionDescription(static_cast<int>((*selectedStuff->UserData)["ID"].asInt()), selectedQuality()));
 }
 
 void TCapitalAlchemy::qualityChosen() {
@@ -102,13 +108,13 @@ void TCapitalAlchemy::onCreate() {
             essence += r.amount;
             continue;
         }
-        const SQLResult rows =
-            db.execute("select ID from City_Objects where CityID = @City and ObjectID = @Object order by ID limit @N offset @Skip",
-                       Record()
-                           .set("@City", userCityID())
-                           .set("@Object", r.ObjectID)
-                           .set("@N", r.amount)
-                           .set("@Skip", used[r.ObjectID]));
+        const SQLResult rows = db.execute("select ID from City_Objects where CityID = @City and ObjectID = "
+                                          "@Object order by ID limit @N offset @Skip",
+                                          Record()
+                                              .set("@City", userCityID())
+                                              .set("@Object", r.ObjectID)
+                                              .set("@N", r.amount)
+                                              .set("@Skip", used[r.ObjectID]));
         for (const Record& row : rows.rows())
             taken.push_back(row["ID"].asInt());
         used[r.ObjectID] += r.amount;
@@ -122,7 +128,8 @@ void TCapitalAlchemy::onCreate() {
         SQLTransaction tx(db);
         if (!tx.ok()) return;
         // Each ingredient leaves with its stats group.
-        if (!taken.empty() && !StatsGroups(db).removeOwners(StatsGroups::Owner::Pieces, IdList(taken)).ok) return;
+        if (!taken.empty() && !StatsGroups(db).removeOwners(StatsGroups::Owner::Pieces, IdList(taken)).ok)
+            return;
         id = map->actions->object_Add(kind, std::nullopt, userCityID(), Q, brewDays(Q), false, std::nullopt);
         if (id == 0) return;
         map->incResources({{4, kSoulEssence, -essence}});
@@ -139,7 +146,8 @@ void TCapitalAlchemy::onCreate() {
 
 void TCapitalAlchemy::readInProgress() {
     const SQLResult rows = mainRoot::DBConnection.execute(
-        "select c.ID ID, c.ObjectID ObjectID, c.QualityID QualityID, c.ReadyAfter ReadyAfter from City_Objects c "
+        "select c.ID ID, c.ObjectID ObjectID, c.QualityID QualityID, c.ReadyAfter ReadyAfter from "
+        "City_Objects c "
         "join Ref_Objects o on o.ID = c.ObjectID "
         "where c.CityID = @City and o.Type = 2 and o.LootGroupID = 6 and c.ReadyAfter is not null "
         "order by c.ReadyAfter, c.ID",
@@ -158,7 +166,8 @@ void TCapitalAlchemy::readInProgress() {
 std::vector<StatsGroups::Stat> TCapitalAlchemy::statsOf(const InProgressRecord& record) const {
     std::vector<StatsGroups::Stat> out;
     const SQLResult rows = mainRoot::DBConnection.execute(
-        "select StatsID, Quantity from selectObjectPower where ID = @ID order by StatsID", Record().set("@ID", record.ID));
+        "select StatsID, Quantity from selectObjectPower where ID = @ID order by StatsID",
+        Record().set("@ID", record.ID));
     for (const Record& r : rows.rows())
         out.push_back({r["StatsID"].asInt(), r["Quantity"].asInt()});
     return out;

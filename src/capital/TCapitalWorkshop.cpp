@@ -12,7 +12,8 @@
 
 namespace vaelgrim {
 
-TCapitalWorkshop::TCapitalWorkshop(double _tab, Point _backButton) : CraftScreen(_tab, _backButton, kBuilding) {
+TCapitalWorkshop::TCapitalWorkshop(double _tab, Point _backButton)
+    : CraftScreen(_tab, _backButton, kBuilding) {
     setName("CapitalWorkshop");
     build();
 }
@@ -71,7 +72,8 @@ void TCapitalWorkshop::onCreate() {
     const int type = static_cast<int>((*selectedStuff->UserData)["ID"].asInt());
     const auto kind = drawKind(type, Q);
     if (!kind) {
-        Log::line("workshop: no equipment kind of type " + std::to_string(type) + " at quality " + std::to_string(Q));
+        Log::line("workshop: no equipment kind of type " + std::to_string(type) + " at quality " +
+                  std::to_string(Q));
         return;
     }
     std::vector<ResourceDelta> cost, payment;

@@ -32,10 +32,18 @@ namespace {
 
 constexpr double kAngle = 0.45; // where the map cell's slanted edges meet its sides
 
-double stageW() { return mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280; }
-double stageH() { return mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720; }
-double borderWidth() { return mainRoot::map ? mainRoot::map->borderWidth : 4 * mainRoot::gScale; }
-int userCityID() { return mainRoot::map && mainRoot::map->userCity ? mainRoot::map->userCity->ID : 1; }
+double stageW() {
+    return mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
+}
+double stageH() {
+    return mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
+}
+double borderWidth() {
+    return mainRoot::map ? mainRoot::map->borderWidth : 4 * mainRoot::gScale;
+}
+int userCityID() {
+    return mainRoot::map && mainRoot::map->userCity ? mainRoot::map->userCity->ID : 1;
+}
 
 void replaceAll(std::string& text, const std::string& what, const std::string& with) {
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -57,7 +65,9 @@ void sizeAbout(DisplayObject& o, const Point& centre, double width, double box, 
     o.setY(centre.y - width * aspect / 2);
 }
 
-EasingFunction backOut() { return Easing::Back::easeOut(Easing::Back::defaultOvershoot); }
+EasingFunction backOut() {
+    return Easing::Back::easeOut(Easing::Back::defaultOvershoot);
+}
 
 } // namespace
 
@@ -82,10 +92,10 @@ TGraal::TGraal(double _tab, Point _backButton) {
         replaceFirst(text, "%Found", std::to_string(found) + "/" + std::to_string(kFragments));
         replaceFirst(text, "%Cost", std::to_string(Calculations::Map_Creattion_Cost));
         layoutDescription(text);
-        const ResourceCardData* res7 = mainRoot::map && mainRoot::map->mainPanels
-                                           ? mainRoot::map->mainPanels->resourceCard(7)
-                                           : nullptr;
-        if (found == kFragments && res7 && res7->Current >= Calculations::Map_Creattion_Cost) addCreateButton();
+        const ResourceCardData* res7 =
+            mainRoot::map && mainRoot::map->mainPanels ? mainRoot::map->mainPanels->resourceCard(7) : nullptr;
+        if (found == kFragments && res7 && res7->Current >= Calculations::Map_Creattion_Cost)
+            addCreateButton();
     }
     centreMap();
 }
@@ -131,11 +141,14 @@ void TGraal::centreMap() {
 // ------------------------------------------------------------------ fragments
 
 int TGraal::getMapParts() {
-    const SQLResult rows = mainRoot::DBConnection.execute(
-        "select r.ID ID, count(o.ID) Held from Ref_Objects r "
-        "left join City_Objects o on o.ObjectID = r.ID and o.CityID = @City "
-        "where r.ID between @First and @Last group by r.ID order by r.ID",
-        Record().set("@City", userCityID()).set("@First", kFirstFragment).set("@Last", kFirstFragment + kFragments - 1));
+    const SQLResult rows =
+        mainRoot::DBConnection.execute("select r.ID ID, count(o.ID) Held from Ref_Objects r "
+                                       "left join City_Objects o on o.ObjectID = r.ID and o.CityID = @City "
+                                       "where r.ID between @First and @Last group by r.ID order by r.ID",
+                                       Record()
+                                           .set("@City", userCityID())
+                                           .set("@First", kFirstFragment)
+                                           .set("@Last", kFirstFragment + kFragments - 1));
     const double w = stageW() * 0.33 * 0.33;
     const auto& first = mainRoot::Textures.find("Objects", std::to_string(kFirstFragment));
     scale = first && first->width() > 0 ? double(first->height()) / first->width() : 1;
@@ -149,7 +162,8 @@ int TGraal::getMapParts() {
         const bool have = r["Held"].asInt() > 0;
         if (have) ++count;
         const auto& picture = mainRoot::Textures.find("Objects", r["ID"].asString());
-        auto tile = std::make_shared<Bitmap>(picture ? picture : BitmapData::create(64, int(64 * scale), 0xFF404040), true);
+        auto tile = std::make_shared<Bitmap>(
+            picture ? picture : BitmapData::create(64, int(64 * scale), 0xFF404040), true);
         tile->setName(std::to_string(i));
         if (!have) setGrayScale(*tile);
         MapPart part;
@@ -206,8 +220,10 @@ std::vector<TGraal::RingCell> TGraal::readRing() {
         rc.SurfaceMainID = static_cast<int>(r["Surface"].asInt());
         if (map && map->field) rc.cell = map->field->cellAt(int(r["nCol"].asInt()), int(r["nRow"].asInt()));
         if (!rc.cell) continue; // a ring cell beyond the drawn field
-        if (rc.centre) out.insert(out.begin(), rc);
-        else out.push_back(rc);
+        if (rc.centre)
+            out.insert(out.begin(), rc);
+        else
+            out.push_back(rc);
     }
     if (!out.empty() && !out.front().centre) out.clear(); // the grail's own cell is not on the field
     return out;
@@ -216,12 +232,13 @@ std::vector<TGraal::RingCell> TGraal::readRing() {
 std::shared_ptr<Sprite> TGraal::hexagon(int SurfaceMainID, double cell, bool cross) {
     auto hex = std::make_shared<Sprite>();
     const double r = cell / 2;
-    const std::vector<Point> outline = {{r, 0},       {2 * r, kAngle * r}, {2 * r, 2 * r - kAngle * r},
-                                        {r, 2 * r},   {0, 2 * r - kAngle * r}, {0, kAngle * r}};
+    const std::vector<Point> outline = {{r, 0},     {2 * r, kAngle * r},     {2 * r, 2 * r - kAngle * r},
+                                        {r, 2 * r}, {0, 2 * r - kAngle * r}, {0, kAngle * r}};
     Graphics& g = hex->graphics();
     g.lineStyle(1, 0x000000);
     if (const auto& picture = mainRoot::Textures.find("Surface", std::to_string(SurfaceMainID)))
-        g.beginBitmapFill(picture, Matrix::scaling(cell / picture->width(), cell / picture->height()), false, true);
+        g.beginBitmapFill(picture, Matrix::scaling(cell / picture->width(), cell / picture->height()), false,
+                          true);
     else
         g.beginFill(0x404040);
     g.drawPolygon(outline);
@@ -281,7 +298,8 @@ void TGraal::onCreate() {
         // Without a grail there is nothing to map: keep the fragments and the price.
         Log::line("grail map: the world has no grail");
         if (mainRoot::_stage) {
-            auto box = std::make_shared<MessageBox>(0, lang("CapitalCraft", "noGrail"), lang("Titles", "Title6"));
+            auto box =
+                std::make_shared<MessageBox>(0, lang("CapitalCraft", "noGrail"), lang("Titles", "Title6"));
             box->setName("Alert");
             mainRoot::_stage->addChild(box);
         }
@@ -297,7 +315,9 @@ void TGraal::onCreate() {
                         Record().set("@First", kFirstFragment).set("@Last", kFirstFragment + kFragments - 1))
                  .ok)
             return;
-        if (!db.execute("insert into City_Objects (ObjectID) values (@Map)", Record().set("@Map", kGrailMap)).ok) return;
+        if (!db.execute("insert into City_Objects (ObjectID) values (@Map)", Record().set("@Map", kGrailMap))
+                 .ok)
+            return;
         map->incResources({{4, 7, -Calculations::Map_Creattion_Cost}});
         if (!tx.commit().ok) {
             if (map->mainPanels) map->mainPanels->updateTitles();
@@ -331,8 +351,8 @@ void TGraal::onCreate() {
     }
 }
 
-std::shared_ptr<Tween> TGraal::run(std::function<void(double)> setter, EasingFunction easing, double from, double to,
-                                   double seconds, std::function<void()> done) {
+std::shared_ptr<Tween> TGraal::run(std::function<void(double)> setter, EasingFunction easing, double from,
+                                   double to, double seconds, std::function<void()> done) {
     auto value = std::make_shared<double>(from);
     auto tween = Tween::create(
         mainMap, [value] { return *value; },
@@ -341,7 +361,8 @@ std::shared_ptr<Tween> TGraal::run(std::function<void(double)> setter, EasingFun
             setter(v);
         },
         std::move(easing), from, to, seconds);
-    if (done) listeners_.push_back(tween->addEventListener(TweenEvent::MOTION_FINISH, [done](Event&) { done(); }));
+    if (done)
+        listeners_.push_back(tween->addEventListener(TweenEvent::MOTION_FINISH, [done](Event&) { done(); }));
     tweens_.push_back(tween);
     tween->start();
     return tween;

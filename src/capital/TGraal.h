@@ -31,8 +31,8 @@ public:
     // One fragment tile, later one hexagon of the ring.
     struct MapPart {
         std::shared_ptr<DisplayObject> cell; // what is drawn now
-        Point center;                         // the point it stays centred on
-        std::shared_ptr<Cell> cl;             // the map's cell it turns into; none at the map's edge
+        Point center;                        // the point it stays centred on
+        std::shared_ptr<Cell> cl;            // the map's cell it turns into; none at the map's edge
         int SurfaceMainID = 0;
         int mode = 0; // 0 tile, 1 shrinking, 2 hexagon growing, 3 done
     };
@@ -67,11 +67,11 @@ public:
     std::shared_ptr<Sprite> mainMap;
     std::shared_ptr<asButton> createButton;
     std::vector<MapPart> mapParts;
-    double scale = 1;                    // fragment picture height / width
-    std::shared_ptr<Cell> center;        // the grail's cell
+    double scale = 1;             // fragment picture height / width
+    std::shared_ptr<Cell> center; // the grail's cell
     int centerSurface = 0;
-    Point min;                           // smallest x and y of the ring's cells
-    std::shared_ptr<Sprite> centerHex;   // the grail's own hexagon, once shown
+    Point min;                         // smallest x and y of the ring's cells
+    std::shared_ptr<Sprite> centerHex; // the grail's own hexagon, once shown
     int found = 0;
 
 private:
@@ -82,8 +82,8 @@ private:
     void OnMapChange(std::size_t i, double width);
     void OnMapFinish(std::size_t i);
     void showCentre();
-    std::shared_ptr<Tween> run(std::function<void(double)> setter, EasingFunction easing, double from, double to,
-                               double seconds, std::function<void()> done);
+    std::shared_ptr<Tween> run(std::function<void(double)> setter, EasingFunction easing, double from,
+                               double to, double seconds, std::function<void()> done);
 
     std::vector<std::shared_ptr<Tween>> tweens_;
     std::vector<ListenerHandle> listeners_;

@@ -24,9 +24,15 @@ constexpr double kGrowSeconds = 1.2;
 constexpr double kShrinkSeconds = 0.3;
 constexpr int kHealingPotion = 73;
 
-double stageW() { return mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280; }
-double stageH() { return mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720; }
-double borderWidth() { return mainRoot::map ? mainRoot::map->borderWidth : 4 * mainRoot::gScale; }
+double stageW() {
+    return mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
+}
+double stageH() {
+    return mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
+}
+double borderWidth() {
+    return mainRoot::map ? mainRoot::map->borderWidth : 4 * mainRoot::gScale;
+}
 
 std::uint32_t qualityColor(int QualityID) {
     if (!mainRoot::map) return 0x808080;
@@ -41,10 +47,11 @@ TNewStuff::TNewStuff(std::int64_t _ID, int _ObjectID, int _QualityID)
     setName("NewStuff");
     // Cards and texts take no clicks of their own: every click is the reveal's.
     setMouseChildren(false);
-    objectData = mainRoot::DBConnection
-                     .execute("select ID, StatsID, Quantity, EquipmentTypeID from selectObjectPower where ID = @ID",
-                              Record().set("@ID", ID))
-                     .rows();
+    objectData =
+        mainRoot::DBConnection
+            .execute("select ID, StatsID, Quantity, EquipmentTypeID from selectObjectPower where ID = @ID",
+                     Record().set("@ID", ID))
+            .rows();
 
     const double SW = stageW(), SH = stageH();
     Graphics& g = graphics();
@@ -60,11 +67,17 @@ TNewStuff::TNewStuff(std::int64_t _ID, int _ObjectID, int _QualityID)
 
     std::weak_ptr<Bitmap> weakSplash = splash;
     tween = Tween::create(
-        splash, [weakSplash] { auto s = weakSplash.lock(); return s ? s->width() : 0.0; },
+        splash,
+        [weakSplash] {
+            auto s = weakSplash.lock();
+            return s ? s->width() : 0.0;
+        },
         [this](double w) { setSplashWidth(w); }, Easing::Strong::easeInOut, 1, splashSize_, kGrowSeconds);
     tweenDone_ = tween->addEventListener(TweenEvent::MOTION_FINISH, [this](Event&) {
-        if (state_ == State::Growing) onGrown();
-        else if (state_ == State::Shrinking) onShrunk();
+        if (state_ == State::Growing)
+            onGrown();
+        else if (state_ == State::Shrinking)
+            onShrunk();
     });
     tween->start();
 }
@@ -80,11 +93,15 @@ TNewStuff::Footprint TNewStuff::plateCells(bool hasStats, std::optional<int> Equ
     if (!hasStats) return {3, 3};
     switch (EquipmentTypeID.value_or(0)) {
     case 1:
-    case 4: return {2, 2};
-    case 3: return {2, 3};
+    case 4:
+        return {2, 2};
+    case 3:
+        return {2, 3};
     case 5:
-    case 6: return {3, 3};
-    default: return {3, 4};
+    case 6:
+        return {3, 3};
+    default:
+        return {3, 4};
     }
 }
 
@@ -139,8 +156,10 @@ void TNewStuff::onShrunk() {
     removeChild(splash.get());
     splash.reset();
     click_ = addEventListener(MouseEvent::CLICK, [this](Event&) { onClose(); });
-    if (objectData.empty()) showDescription();
-    else fillStats();
+    if (objectData.empty())
+        showDescription();
+    else
+        fillStats();
 }
 
 void TNewStuff::fillStats() {
@@ -168,7 +187,8 @@ void TNewStuff::fillStats() {
         card->setAlpha(0);
         addChild(card);
         statCards.push_back(card);
-        auto fade = Tween::create(card, "alpha", Easing::Strong::easeInOut, 0, 1, 1.2 + 0.7 * static_cast<double>(i));
+        auto fade =
+            Tween::create(card, "alpha", Easing::Strong::easeInOut, 0, 1, 1.2 + 0.7 * static_cast<double>(i));
         fade->start();
         fades_.push_back(fade);
     }

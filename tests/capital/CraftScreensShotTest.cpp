@@ -44,7 +44,7 @@ protected:
     static void loadGroup(const std::string& group) {
         TextureGroup* into = &mainRoot::Textures;
         std::string rest = group;
-        for (auto at = rest.find('/'); ; at = rest.find('/')) {
+        for (auto at = rest.find('/');; at = rest.find('/')) {
             into = &into->groupOrCreate(rest.substr(0, at));
             if (at == std::string::npos) break;
             rest = rest.substr(at + 1);

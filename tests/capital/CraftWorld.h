@@ -51,15 +51,17 @@ protected:
     // Pieces in the player's storage (no stats group).
     void store(int ObjectID, int n = 1, int QualityID = 1, int CityID = 1) {
         for (int i = 0; i < n; ++i)
-            run("insert into City_Objects (ObjectID, CityID, QualityID) values (" + std::to_string(ObjectID) + ", " +
-                std::to_string(CityID) + ", " + std::to_string(QualityID) + ")");
+            run("insert into City_Objects (ObjectID, CityID, QualityID) values (" + std::to_string(ObjectID) +
+                ", " + std::to_string(CityID) + ", " + std::to_string(QualityID) + ")");
     }
     void setStock(int res, int qty) {
-        run("update City_Resources set Quantity = " + std::to_string(qty) + " where ObjectID = " + std::to_string(res));
+        run("update City_Resources set Quantity = " + std::to_string(qty) +
+            " where ObjectID = " + std::to_string(res));
         panel->cards[res].Current = qty;
     }
     int stock(int res) {
-        return static_cast<int>(count("select Quantity from City_Resources where ObjectID = " + std::to_string(res)));
+        return static_cast<int>(
+            count("select Quantity from City_Resources where ObjectID = " + std::to_string(res)));
     }
     void setLevel(int building, int level) { map->built[building] = level; }
 

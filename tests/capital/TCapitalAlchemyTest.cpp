@@ -35,13 +35,15 @@ protected:
     std::int64_t storeWithStats(int ObjectID) {
         run("insert into Ref_StatsGroup (Nope) values (null)");
         const auto group = count("select max(ID) from Ref_StatsGroup");
-        run("insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) values (" + std::to_string(group) + ", 1, 2)");
-        run("insert into City_Objects (ObjectID, CityID, QualityID, StatsGroupID) values (" + std::to_string(ObjectID) +
-            ", 1, 1, " + std::to_string(group) + ")");
+        run("insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) values (" +
+            std::to_string(group) + ", 1, 2)");
+        run("insert into City_Objects (ObjectID, CityID, QualityID, StatsGroupID) values (" +
+            std::to_string(ObjectID) + ", 1, 1, " + std::to_string(group) + ")");
         return count("select max(ID) from City_Objects");
     }
     std::int64_t held(int ObjectID) {
-        return count("select count(*) from City_Objects where CityID = 1 and ObjectID = " + std::to_string(ObjectID));
+        return count("select count(*) from City_Objects where CityID = 1 and ObjectID = " +
+                     std::to_string(ObjectID));
     }
 };
 
@@ -53,9 +55,10 @@ TEST_F(TCapitalAlchemyTest, BrewDaysGrowWithTheQuality) {
 
 TEST_F(TCapitalAlchemyTest, PotionsWithRecipesAndTheStockOfTheStorageOnly) {
     // A potion kind without a recipe is not listed.
-    run("insert into Ref_Objects (ID, LootGroupID, QualityID, MaxQualityID, Type, CompositionID) values (95, 6, 1, 4, 2, 999)");
+    run("insert into Ref_Objects (ID, LootGroupID, QualityID, MaxQualityID, Type, CompositionID) values (95, "
+        "6, 1, 4, 2, 999)");
     store(76, 3);
-    store(76, 2, 1, 2);                                              // an enemy's
+    store(76, 2, 1, 2);                                                     // an enemy's
     run("insert into City_Objects (ObjectID, UnitSquadID) values (76, 1)"); // carried by a squad
     store(78, 1);
     auto a = open<TCapitalAlchemy>();
@@ -92,8 +95,9 @@ TEST_F(TCapitalAlchemyTest, ABrewPaysTakesTheFirstIngredientsWithTheirGroupsAndS
     ASSERT_TRUE(a->createEnabled());
     clickOn(a->createButton);
 
-    const auto potion = rows("select ID, ObjectID, CityID, QualityID, ReadyAfter from City_Objects where ObjectID = 73 "
-                             "and ReadyAfter is not null");
+    const auto potion =
+        rows("select ID, ObjectID, CityID, QualityID, ReadyAfter from City_Objects where ObjectID = 73 "
+             "and ReadyAfter is not null");
     ASSERT_EQ(potion.size(), 1u);
     EXPECT_EQ(potion[0]["CityID"].asInt(), 1);
     EXPECT_EQ(potion[0]["QualityID"].asInt(), 2);
@@ -126,7 +130,8 @@ TEST_F(TCapitalAlchemyTest, ABrewPaysTakesTheFirstIngredientsWithTheirGroupsAndS
 }
 
 TEST_F(TCapitalAlchemyTest, ARecipeOfSoulEssenceAloneTakesNoItem) {
-    run("insert into Ref_Objects (ID, LootGroupID, QualityID, MaxQualityID, Type, CompositionID) values (95, 6, 1, 4, 2, 950)");
+    run("insert into Ref_Objects (ID, LootGroupID, QualityID, MaxQualityID, Type, CompositionID) values (95, "
+        "6, 1, 4, 2, 950)");
     run("insert into Ref_CompositionList (CompositionID, ObjectID, Quantity) values (950, 7, 3)");
     const auto items = count("select count(*) from City_Objects");
     auto a = open<TCapitalAlchemy>();
@@ -140,7 +145,8 @@ TEST_F(TCapitalAlchemyTest, ARecipeOfSoulEssenceAloneTakesNoItem) {
 TEST_F(TCapitalAlchemyTest, TheHealingShownIsTheHealingInBattle) {
     auto a = open<TCapitalAlchemy>();
     clickOn(potionCard(*a, 73));
-    EXPECT_NE(a->description->text().find("restores 10 hit points"), std::string::npos) << a->description->text();
+    EXPECT_NE(a->description->text().find("restores 10 hit points"), std::string::npos)
+        << a->description->text();
     driver->wait(0.4);
     clickOn(a->qualityCards[2]);
     const std::string heal = std::to_string(Calculations::potionHeal(3));

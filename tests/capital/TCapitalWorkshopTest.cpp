@@ -46,12 +46,11 @@ TEST_F(TCapitalWorkshopTest, CostsFollowTheTypeAndTheQualityRoundedHalfUp) {
         double coef;
         int res1, res8;
     } cases[] = {
-        {7, 1, 1.0, 14, 34},  // 33.6 rounded
-        {7, 1, 1.5, 14, 34},  // quality 1 takes no factor
-        {7, 2, 1.25, 18, 43}, // 17.5 up; 34 x 1.25 = 42.5 up (not 33.6 x 1.25 = 42)
-        {10, 1, 1.0, 20, 48},
-        {6, 3, 2.2, 26, 64},  // 26.4; 29 x 2.2 = 63.8
-        {8, 4, 3.0, 48, 114}, // 38.4 -> 38, x 3
+        {7, 1, 1.0, 14, 34},                       // 33.6 rounded
+        {7, 1, 1.5, 14, 34},                       // quality 1 takes no factor
+        {7, 2, 1.25, 18, 43},                      // 17.5 up; 34 x 1.25 = 42.5 up (not 33.6 x 1.25 = 42)
+        {10, 1, 1.0, 20, 48}, {6, 3, 2.2, 26, 64}, // 26.4; 29 x 2.2 = 63.8
+        {8, 4, 3.0, 48, 114},                      // 38.4 -> 38, x 3
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.T) + " at " + std::to_string(c.Q));
@@ -73,7 +72,8 @@ TEST_F(TCapitalWorkshopTest, QualitiesGoUpToTheLevelAndNeverAboveTheBest) {
         EXPECT_EQ(w->stuffCards.size(), 6u);
         w->onSelectStuff(typeCard(*w, 1));
         EXPECT_EQ(static_cast<int>(w->qualityCards.size()), offered);
-        EXPECT_NE(w->description->text().find(lang("ObjectQuality", "ID" + std::to_string(offered))), std::string::npos);
+        EXPECT_NE(w->description->text().find(lang("ObjectQuality", "ID" + std::to_string(offered))),
+                  std::string::npos);
         for (auto& q : w->qualityCards) {
             w->onSelectQuality(q);
             EXPECT_EQ(w->RequirementsView->rowCount(), 2u);
@@ -140,8 +140,10 @@ TEST_F(TCapitalWorkshopTest, AnOrderWritesAPieceWithItsDaysPaysAndShowsTheReveal
     clickOn(w->createButton);
 
     const auto id = newestPiece();
-    const auto piece = rows("select ObjectID, CityID, UnitID, UnitSquadID, QualityID, ReadyAfter, StatsGroupID "
-                            "from City_Objects where ID = " + std::to_string(id));
+    const auto piece =
+        rows("select ObjectID, CityID, UnitID, UnitSquadID, QualityID, ReadyAfter, StatsGroupID "
+             "from City_Objects where ID = " +
+             std::to_string(id));
     ASSERT_EQ(piece.size(), 1u);
     EXPECT_TRUE((std::set<std::int64_t>{21, 22}).count(piece[0]["ObjectID"].asInt())) << piece[0];
     EXPECT_EQ(piece[0]["CityID"].asInt(), 1);
@@ -197,7 +199,8 @@ TEST_F(TCapitalWorkshopTest, TheDrawIsSeededAndCapsKindsWithoutABestQualityAtThe
 }
 
 TEST_F(TCapitalWorkshopTest, NoKindForTheQualityOrdersNothing) {
-    run("delete from Ref_Objects where LootGroupID = 2 and EquipmentTypeID = 1 and ID <> 13"); // 13: up to quality 2
+    run("delete from Ref_Objects where LootGroupID = 2 and EquipmentTypeID = 1 and ID <> 13"); // 13: up to
+                                                                                               // quality 2
     setLevel(TCapitalWorkshop::kBuilding, 3);
     auto w = open<TCapitalWorkshop>();
     choose(w, 1, 3);
@@ -228,8 +231,9 @@ TEST_F(TCapitalWorkshopTest, TheInProgressPageListsPiecesByDaysLeftWithTheirStat
     clickOn(w->inProgressCards[1]);
     ASSERT_TRUE(w->RequirementsView);
     EXPECT_EQ(w->RequirementsView->columns().size(), 2u);
-    const auto stats = rows("select StatsID, Quantity from selectObjectPower where ID = " + std::to_string(slow) +
-                            " order by StatsID");
+    const auto stats =
+        rows("select StatsID, Quantity from selectObjectPower where ID = " + std::to_string(slow) +
+             " order by StatsID");
     ASSERT_EQ(w->RequirementsView->rowCount(), stats.size());
     for (std::size_t i = 0; i < stats.size(); ++i) {
         EXPECT_EQ(gridCell(*w->RequirementsView, int(i), 0),
@@ -251,7 +255,8 @@ TEST_F(TCapitalWorkshopTest, TheHubOpensTheCraftScreensUnderTheirCardsAndFreesTh
     auto hub = TCapital::open();
     ASSERT_TRUE(hub);
     driver->wait(0.3);
-    const std::pair<int, std::string> cards[] = {{4, "TCapitalWorkshop"}, {6, "TCapitalAlchemy"}, {7, "TGraal"}};
+    const std::pair<int, std::string> cards[] = {
+        {4, "TCapitalWorkshop"}, {6, "TCapitalAlchemy"}, {7, "TGraal"}};
     for (const auto& [id, kind] : cards) {
         SCOPED_TRACE(kind);
         clickOn(hub->menu[id]);

@@ -41,7 +41,9 @@ protected:
         }
         return n;
     }
-    std::int64_t fragmentRows() { return count("select count(*) from City_Objects where ObjectID between 126 and 131"); }
+    std::int64_t fragmentRows() {
+        return count("select count(*) from City_Objects where ObjectID between 126 and 131");
+    }
 };
 
 TEST_F(TGraalTest, FragmentsFoundAreColouredAndTheButtonNeedsAllSix) {
@@ -56,7 +58,8 @@ TEST_F(TGraalTest, FragmentsFoundAreColouredAndTheButtonNeedsAllSix) {
         EXPECT_EQ(greyTiles(*g), 6 - n);
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(g->mapParts[i].cell->name(), std::to_string(i));
-        EXPECT_NE(g->description->text().find(std::to_string(n) + "/6"), std::string::npos) << g->description->text();
+        EXPECT_NE(g->description->text().find(std::to_string(n) + "/6"), std::string::npos)
+            << g->description->text();
         EXPECT_NE(g->description->text().find("3000"), std::string::npos);
         EXPECT_EQ(g->description->text().find("%n"), std::string::npos);
         EXPECT_EQ(static_cast<bool>(g->createButton), n == 6);
@@ -83,7 +86,8 @@ TEST_F(TGraalTest, MakingTheMapPaysRemovesEveryFragmentAndShowsTheRing) {
     EXPECT_EQ(stock(7), 500);
     EXPECT_EQ(panel->cards[7].Current, 500);
     EXPECT_EQ(fragmentRows(), 0);
-    const auto maps = rows("select CityID, UnitSquadID, UnitID, QualityID, StatsGroupID from City_Objects where ObjectID = 122");
+    const auto maps = rows(
+        "select CityID, UnitSquadID, UnitID, QualityID, StatsGroupID from City_Objects where ObjectID = 122");
     ASSERT_EQ(maps.size(), 1u);
     for (const char* column : {"CityID", "UnitSquadID", "UnitID", "QualityID", "StatsGroupID"})
         EXPECT_TRUE(maps[0][column].isNull()) << column;

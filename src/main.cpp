@@ -1,4 +1,5 @@
 // Entry point of both editions; VAELGRIM_FREE_EDITION picks which one.
+#include "lifecycle/TNextTurn.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileSystem.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     Log::trace("Vaelgrim {}{} (seed {})", kAppVersion, VAELGRIM_FREE_EDITION ? " FREE Version" : "",
                Random::instance().seedValue());
 
+    registerTurnEngine();
     try {
         Application app(options);
 #if VAELGRIM_FREE_EDITION

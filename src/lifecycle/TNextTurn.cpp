@@ -33,7 +33,8 @@ void TNextTurn::loadLookups() {
     unitsByMiniMapObjectPercent.clear();
     const std::string sql = "select o.ID, p.UnitID, p.Percent from Ref_MapObjects o"
                             " join Ref_MapObjectUnitPercent p on p.MapObjectID = o.ID order by o.ID, p.Percent, p.ID";
-    for (const Record& row : db().execute(sql).rows()) {
+    const SQLResult units = db().execute(sql);
+    for (const Record& row : units.rows()) {
         auto& shares = unitsByMiniMapObjectPercent[int(row["ID"].asInt())];
         const int from = shares.empty() ? 0 : shares.back().to;
         shares.push_back({int(row["UnitID"].asInt()), from, from + int(row["Percent"].asInt())});
@@ -179,8 +180,8 @@ void TNextTurn::nextTurn() {
     if (IMapMessages* column = leftColumn()) column->reOrder();
     // 33.
     const int newDay = day();
-    if (newDay == 10) map.openMainQuest(1);
-    if (newDay == 150) map.openMainQuest(2);
+    if (rules_ && newDay == 10) rules_->openMainQuest(1);
+    if (rules_ && newDay == 150) rules_->openMainQuest(2);
 }
 
 void TNextTurn::removeTempStats() {
@@ -232,20 +233,23 @@ void TNextTurn::abandon(const Snapshot& before) {
 
 void TNextTurn::reloadBuilt() {
     map.built.clear();
-    for (const Record& row : db().execute("select ID, Level from Buildings where OnCell = 0 and Level is not null").rows())
+    const SQLResult levels = db().execute("select ID, Level from Buildings where OnCell = 0 and Level is not null");
+    for (const Record& row : levels.rows())
         map.built[int(row["ID"].asInt())] = int(row["Level"].asInt());
 }
 
 void TNextTurn::resyncCells() {
     if (!map.field) return;
     std::map<int, std::vector<CellBuilding>> buildings;
-    for (const Record& row : db().execute("select CellID, BuildingsID, Level from Map_Buildings order by BuildingsID").rows())
+    const SQLResult standing = db().execute("select CellID, BuildingsID, Level from Map_Buildings order by BuildingsID");
+    for (const Record& row : standing.rows())
         buildings[int(row["CellID"].asInt())].push_back({int(row["BuildingsID"].asInt()), int(row["Level"].asInt())});
     const std::string sql = "select c.ID, c.Col, c.Row, c.Fog, c.SurfaceMainID, c.MapObjectID, c.Exploration, c.Explored,"
                             " c.Excavated, s.Color, o.Type, o.QualityID from Cells c"
                             " left join Ref_Surfaces s on s.ID = c.SurfaceMainID"
                             " left join Ref_MapObjects o on o.ID = c.MapObjectID";
-    for (const Record& row : db().execute(sql).rows()) {
+    const SQLResult cells = db().execute(sql);
+    for (const Record& row : cells.rows()) {
         auto cell = cellAt(row);
         if (!cell) continue;
         const auto& list = buildings[cell->ID];

@@ -80,11 +80,11 @@ void TNextTurn::DeamonAttack() {
                                     " group by nID order by random() limit 1");
     if (drawn.isNull()) return;
     const auto home = capital();
-    for (const Record& ring : db().execute("select nID, nSurfaceMainID from selectNearestCell where CenterID = " +
-                                           drawn.asString())
-                                  .rows())
-        if (home && ring["nID"].asInt() == home->ID && ring["nSurfaceMainID"].asInt() != 3) {
-            map.openMainQuest(10);
+    const SQLResult ring = db().execute("select nID, nSurfaceMainID from selectNearestCell where CenterID = " +
+                                        drawn.asString());
+    for (const Record& n : ring.rows())
+        if (home && n["nID"].asInt() == home->ID && n["nSurfaceMainID"].asInt() != 3) {
+            if (rules_) rules_->openMainQuest(10);
             return;
         }
     if (rules_)

@@ -38,6 +38,8 @@ public:
     // The battle a squad's arrival row (selectUndeadSquadInfo, CellID already the
     // target) is fought for, for its fight card.
     virtual std::shared_ptr<BattleRecord> battleRecord(const Record& squadRow) = 0;
+    // The story window of a main quest (Map::openMainQuest).
+    virtual void openMainQuest(int ID) = 0;
     // The hero's grail flag and the price of annexing a cell after the land changed.
     virtual bool hasFoundGrail() = 0;
     virtual void updateCostSkill10() = 0;

@@ -1,0 +1,324 @@
+#pragma once
+
+#include "data/TestDatabase.h"
+#include "lifecycle/TNextTurn.h"
+#include "lifecycle/TurnRules.h"
+#include "lifecycle/TurnWorld.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "shell/mainRoot.h"
+#include "world/Cell.h"
+#include "world/City.h"
+#include "world/Field.h"
+#include "world/IMainPanel.h"
+#include "world/IMapMessages.h"
+#include "world/IdList.h"
+#include "world/Map.h"
+#include "world/MapScreens.h"
+#include "world/StatsGroups.h"
+
+#include <fmt/ranges.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vaelgrim::turntest {
+
+// A message column that keeps its cards as plain records.
+class FakeMapMessages : public IMapMessages {
+public:
+    void addMessage(MapMessageRecord record) override {
+        record.action = record.type;
+        record.index = int(buttons.size());
+        auto card = std::make_shared<Sprite>();
+        card->setName(std::to_string(buttons.size()));
+        buttons.push_back({card, std::move(record)});
+        ++added;
+    }
+    void removeCard(const std::shared_ptr<DisplayObject>& card) override {
+        std::erase_if(buttons, [&](const MapMessageSlot& s) { return s.button == card; });
+    }
+    void clear() override { buttons.clear(); }
+    void reOrder() override {
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            buttons[i].button->setName(std::to_string(i));
+            buttons[i].data.index = int(i);
+        }
+        ++reorders;
+    }
+    std::vector<MapMessageRecord> ofType(int type) const {
+        std::vector<MapMessageRecord> out;
+        for (const auto& s : buttons)
+            if (s.data.type == type) out.push_back(s.data);
+        return out;
+    }
+    int added = 0;
+    int reorders = 0;
+};
+
+// The heads-up display: resource cards that read City_Resources like the real one.
+class FakePanel : public Sprite, public IMainPanel {
+public:
+    FakePanel() {
+        setName("mainPanels");
+        for (int id : {1, 2, 7, 8}) {
+            cards[id] = {id, 0};
+            auto card = std::make_shared<Sprite>();
+            card->setName("Res" + std::to_string(id));
+            addChild(card);
+        }
+    }
+    std::map<int, ResourceCardData> cards;
+    FakeMapMessages news, left;
+    int refreshes = 0, squadsCleared = 0;
+
+    void updateTitles() override {
+        const SQLResult stock = mainRoot::DBConnection.execute("select ObjectID, Quantity from City_Resources");
+        for (const Record& r : stock.rows())
+            cards[int(r["ObjectID"].asInt())].Current = int(r["Quantity"].asInt());
+    }
+    void clearSquads() override { ++squadsCleared; }
+    void clear() override {}
+    ResourceCardData* resourceCard(int id) override {
+        auto it = cards.find(id);
+        return it == cards.end() ? nullptr : &it->second;
+    }
+    void showResource(int) override {}
+    IMapMessages* mapMassages() override { return &news; }
+    IMapMessages* attacks() override { return &left; }
+    void refreshMap() override { ++refreshes; }
+    double miniMapX() const override { return 1000; }
+    std::shared_ptr<CardA> heroCard() override { return nullptr; }
+};
+
+// The shared rules as a recording stand-in with the database effects the turn relies on.
+class FakeRules : public TurnRules {
+public:
+    std::vector<std::string> calls;
+    bool foundGrail = false;
+    std::vector<int> summoned;
+
+    SQLConnection& db() { return mainRoot::DBConnection; }
+
+    std::int64_t objectAdd(int ObjectID, std::optional<int> UnitID, std::optional<int> CityID, std::optional<int> QualityID,
+                           bool Equipment, std::optional<int> UnitSquadID) override {
+        calls.push_back("objectAdd " + std::to_string(ObjectID));
+        Value group;
+        if (Equipment) {
+            StatsGroups groups(db());
+            if (auto g = groups.createWith({{2, 1}, {4, 1}})) group = *g;
+        }
+        auto opt = [](std::optional<int> v) { return v ? Value(*v) : Value(); };
+        db().execute("insert into City_Objects (ObjectID, CityID, UnitSquadID, UnitID, QualityID, StatsGroupID)"
+                     " values (@O, @C, @S, @U, @Q, @G)",
+                     {{"@O", ObjectID}, {"@C", opt(CityID)}, {"@S", opt(UnitSquadID)}, {"@U", opt(UnitID)},
+                      {"@Q", opt(QualityID)}, {"@G", group}});
+        return db().scalar("select max(ID) from City_Objects").asInt();
+    }
+    void fromSquadsToStorage(const std::string& ids) override {
+        calls.push_back("toStorage " + ids);
+        db().execute("update City_Objects set CityID = 1, UnitSquadID = null where UnitSquadID in (" + ids +
+                     ") and ObjectID not in (select ID from Ref_Objects where LootGroupID = 6)");
+    }
+    void brokenBones(const std::vector<Record>& rows) override {
+        calls.push_back("brokenBones " + std::to_string(rows.size()));
+        IdList pieces, links;
+        for (const Record& r : rows) {
+            pieces.add(r["CityObjectID"].asInt());
+            links.add(r["ID"].asInt());
+        }
+        links.execute(db(), "delete from Undead_Composition where ID in ");
+        StatsGroups(db()).removeOwners(StatsGroups::Owner::Pieces, pieces);
+    }
+    int genQuality(int from, int) override { return from; }
+    void summon(const std::shared_ptr<Cell>& cell) override {
+        calls.push_back("summon " + std::to_string(cell->ID));
+        summoned.push_back(cell->ID);
+        db().execute("delete from Map_Treasures where ObjectID is null and CellID = " + std::to_string(cell->ID));
+        db().execute("update Cells set SurfaceMainID = 3, MapObjectID = null where ID in (select nID from selectNearestCell"
+                     " where CenterID = " + std::to_string(cell->ID) + ")");
+        foundGrail = true;
+    }
+    void arrived(const std::shared_ptr<Cell>& cell, int squad) override {
+        calls.push_back("arrived " + std::to_string(cell->ID) + " " + std::to_string(squad));
+    }
+    void cellExplored(const std::shared_ptr<Cell>& cell, int squad) override {
+        calls.push_back("explored " + std::to_string(cell->ID) + " " + std::to_string(squad));
+    }
+    std::shared_ptr<BattleRecord> battleRecord(const Record&) override { return nullptr; }
+    void openMainQuest(int ID) override { calls.push_back("mainQuest " + std::to_string(ID)); }
+    bool hasFoundGrail() override { return foundGrail; }
+    void updateCostSkill10() override { calls.push_back("costSkill10"); }
+
+    int count(const std::string& prefix) const {
+        int n = 0;
+        for (const auto& c : calls)
+            if (c.rfind(prefix, 0) == 0) ++n;
+        return n;
+    }
+};
+
+// A loaded game on a headless stage: the world is written to Saves/Game_Current.sav
+// in a private storage directory, loaded by the map, and given an engine.
+class TNextTurnFixture : public ::testing::Test {
+protected:
+    std::shared_ptr<Stage> stage;
+    std::shared_ptr<Map> map;
+    std::shared_ptr<FakePanel> panel;
+    std::shared_ptr<FakeRules> rules;
+    std::shared_ptr<TNextTurn> engine;
+    std::filesystem::path storage;
+    std::filesystem::path saves;
+    std::filesystem::path game;
+    std::vector<std::string> log;
+    TurnWorldOptions options;
+
+    void SetUp() override {
+        Log::setQuiet(true);
+        Log::setSink([this](std::string_view line) { log.emplace_back(line); });
+        static int counter = 0;
+        storage = std::filesystem::temp_directory_path() /
+                  ("vaelgrim-turn-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        saves = storage / "Saves";
+        std::filesystem::create_directories(saves);
+        FileSystem::instance().setRoots(test::dataDir(), storage);
+        game = saves / "Game_Current.sav";
+        stage = std::make_shared<Stage>(1280, 720);
+        mainRoot::_stage = stage.get();
+        mainRoot::gScale = 0.25; // small cells keep the headless drawing cheap
+        LanguageTexts::parse(test::readFile(test::dataDir() / "Languages" / "English.xml"), mainRoot::LanguageSettings);
+        MapScreens::reset();
+        rules = std::make_shared<FakeRules>();
+        Random::instance().seed(12345);
+    }
+
+    void TearDown() override {
+        if (map) map->free();
+        map.reset();
+        mainRoot::map.reset();
+        engine.reset();
+        panel.reset();
+        stage->removeChildren();
+        mainRoot::_stage = nullptr;
+        mainRoot::DBConnection.close();
+        MapScreens::reset();
+        mainRoot::LanguageSettings = LanguageTexts{};
+        Log::setSink({});
+        Log::setQuiet(false);
+        std::error_code ec;
+        std::filesystem::remove_all(storage, ec);
+    }
+
+    // Builds the world, runs the statements on it, and loads it.
+    void start(const std::vector<std::string>& statements = {}) {
+        std::filesystem::copy_file(test::dataDir() / "data.db", game, std::filesystem::copy_options::overwrite_existing);
+        {
+            SQLConnection db;
+            ASSERT_TRUE(db.open(game, SQLConnection::Mode::ReadWrite));
+            TurnWorld world(options);
+            ASSERT_TRUE(world.build(db));
+            for (const std::string& sql : statements) ASSERT_TRUE(db.execute(sql).ok) << sql;
+        }
+        load();
+    }
+
+    // What loading a game builds and the turn reads: the field with its cells, the
+    // capital, the heads-up display, the caches of the map, and the engine.
+    void load() {
+        mainRoot::DBConnection.close();
+        map = std::make_shared<Map>();
+        mainRoot::map = map;
+        ASSERT_TRUE(mainRoot::DBConnection.open(game, SQLConnection::Mode::ReadWrite));
+        const SQLResult qualities = db().execute("select ID, Chance, StatsCoef, Color from Ref_Qualities");
+        for (const Record& r : qualities.rows())
+            map->qualities[int(r["ID"].asInt())] = {int(r["ID"].asInt()), int(r["Chance"].asInt()), r["StatsCoef"].asDouble(),
+                                                     int(r["Color"].asInt())};
+        map->filename = game.string();
+        const SQLResult sys = db().execute("select Param, Value from SysData");
+        for (const Record& r : sys.rows()) map->startData.set(r["Param"].asString(), r["Value"].asString());
+        const Record size = db().execute("select max(Col) c, max(Row) r from Cells").first();
+        const int cs = 32;
+        map->field = std::make_shared<Field>(int(size["c"].asInt()) + 1, int(size["r"].asInt()) + 1, cs, true);
+        map->field->cells.assign(map->field->numCols, std::vector<std::shared_ptr<Cell>>(map->field->numRows));
+        auto city = std::make_shared<City>();
+        city->ID = 1;
+        city->SurfaceID = 4;
+        city->MapObjectID = 1;
+        map->userCity = city;
+        map->Cities[1] = city;
+        const SQLResult cells = db().execute("select c.*, s.Color from Cells c left join Ref_Surfaces s on s.ID = c.SurfaceMainID");
+        for (const Record& r : cells.rows()) {
+            auto c = std::make_shared<Cell>(int(r["Col"].asInt()), int(r["Row"].asInt()), cs);
+            c->map = map.get();
+            c->ID = int(r["ID"].asInt());
+            c->setFogFlag(r["Fog"].asBool());
+            c->decor = r["Decor"].asBool();
+            c->color = int(r["Color"].asInt());
+            c->SurfaceMainID = int(r["SurfaceMainID"].asInt());
+            c->MapObjectID = int(r["MapObjectID"].asInt());
+            c->Exploration = int(r["Exploration"].asInt());
+            c->Explored = int(r["Explored"].asInt());
+            c->Excavated = r["Excavated"].asBool();
+            map->field->cells[c->col][c->row] = c;
+            map->field->addChild(c);
+            if (c->ID == 1) city->capital = c;
+        }
+        const SQLResult standing = db().execute("select CellID, BuildingsID, Level from Map_Buildings order by BuildingsID");
+        for (const Record& r : standing.rows())
+            if (auto c = cell(int(r["CellID"].asInt())))
+                c->buildings.push_back({int(r["BuildingsID"].asInt()), int(r["Level"].asInt())});
+        map->addChild(map->field);
+        stage->addChild(map);
+        panel = std::make_shared<FakePanel>();
+        map->mainPanels = panel;
+        stage->addChild(panel);
+        panel->Day = sysDay();
+        panel->updateTitles();
+        const SQLResult levels = db().execute("select ID, Level from Buildings where OnCell = 0 and Level is not null");
+        for (const Record& r : levels.rows()) map->built[int(r["ID"].asInt())] = int(r["Level"].asInt());
+        const SQLResult kinds = db().execute("select ID, StatsGroupID, QualityID from Ref_Objects where LootGroupID = 3 order by QualityID, rowid");
+        for (const Record& r : kinds.rows())
+            map->bones[int(r["QualityID"].asInt())].list.push_back({int(r["ID"].asInt()), int(r["StatsGroupID"].asInt()), 1});
+        const SQLResult types = db().execute("select * from Ref_Units");
+        for (const Record& r : types.rows()) map->unitData[int(r["ID"].asInt())] = r;
+        engine = std::make_shared<TNextTurn>(*map, rules);
+        map->NextTurn = engine;
+    }
+
+    SQLConnection& db() { return mainRoot::DBConnection; }
+    std::int64_t count(const std::string& sql) { return db().scalar(sql).asInt(); }
+    Value scalar(const std::string& sql) { return db().scalar(sql); }
+    void exec(const std::string& sql) { ASSERT_TRUE(db().execute(sql).ok) << sql; }
+    int sysDay() { return int(count("select Value from SysData where ID = 2")); }
+    void setDay(int day) {
+        exec("update SysData set Value = '" + std::to_string(day) + "' where ID = 2");
+        panel->Day = day;
+    }
+    TurnWorld world() const { return TurnWorld(options); }
+    std::shared_ptr<Cell> cell(int id) {
+        const Record r = db().execute("select Col, Row from Cells where ID = " + std::to_string(id)).first();
+        return map->field->cellAt(int(r["Col"].asInt()), int(r["Row"].asInt()));
+    }
+    bool logged(const std::string& part) const {
+        for (const auto& l : log)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    // Private stats groups nobody owns, and stat rows of no group.
+    std::int64_t orphanGroups() {
+        return count("select count(*) from Ref_StatsGroup g where not exists (select 1 from City_Objects o"
+                     " where o.StatsGroupID = g.ID) and not exists (select 1 from City_Units u where u.StatsGroupID = g.ID)"
+                     " and not exists (select 1 from Ref_Objects r where r.StatsGroupID = g.ID)") +
+               count("select count(*) from Ref_StatsGroupList l where not exists (select 1 from Ref_StatsGroup g"
+                     " where g.ID = l.StatsGroupID)");
+    }
+};
+
+} // namespace vaelgrim::turntest

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,38 @@ protected:
     }
 
     SQLConnection& db() { return mainRoot::DBConnection; }
+
+    // A squad of the player with one ready undead: the vitae (with the scouting and
+    // digging stats given) and a full skeleton whose bones break on day `expired`.
+    struct SquadSpec {
+        int cell = 1;
+        std::string goal = "null", inWay = "null", target = "null", ready = "null", mini = "null";
+        int scout = 0, dig = 0, expired = 500;
+    };
+    int addSquad(const SquadSpec& s) {
+        exec("insert into City_UnitSquads (Title, CityID, CellID, Goal, InWay, TargetCellID, MiniObjectID) values ('Test " +
+             std::to_string(count("select count(*) from City_UnitSquads") + 1) + "', 1, " + std::to_string(s.cell) + ", " +
+             s.goal + ", " + s.inWay + ", " + s.target + ", " + s.mini + ")");
+        const int squad = int(count("select max(ID) from City_UnitSquads"));
+        exec("insert into City_Units (UnitID, CityID, UnitSquadID, QualityID, ReadyAfter) values (1, 1, " +
+             std::to_string(squad) + ", 1, " + s.ready + ")");
+        const std::string unit = std::to_string(count("select max(ID) from City_Units"));
+        for (int kind : {12, 3, 3, 3, 3, 3, 3, 3, 3, 11, 53, 54, 55, 55, 56, 56}) {
+            StatsGroups groups(db());
+            std::vector<StatsGroups::Stat> stats{{1, 2}};
+            if (kind == 12) stats = {{7, 1}, {8, s.scout}, {6, s.dig}};
+            const auto g = groups.createWith(stats);
+            exec("insert into City_Objects (ObjectID, QualityID, StatsGroupID) values (" + std::to_string(kind) + ", 1, " +
+                 std::to_string(*g) + ")");
+            exec("insert into Undead_Composition (CityObjectID, CityUnitID, Expired) values ((select max(ID) from City_Objects), " +
+                 unit + ", " + (kind == 12 ? std::string("null") : std::to_string(s.expired)) + ")");
+        }
+        return squad;
+    }
+    std::int64_t bonesOf(int squad) {
+        return count("select count(*) from Undead_Composition uc join City_Units u on u.ID = uc.CityUnitID where u.UnitSquadID = " +
+                     std::to_string(squad));
+    }
     std::int64_t count(const std::string& sql) { return db().scalar(sql).asInt(); }
     Value scalar(const std::string& sql) { return db().scalar(sql); }
     void exec(const std::string& sql) { ASSERT_TRUE(db().execute(sql).ok) << sql; }

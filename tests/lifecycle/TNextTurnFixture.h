@@ -7,6 +7,7 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "shell/mainRoot.h"
@@ -195,6 +196,11 @@ protected:
         mainRoot::_stage = stage.get();
         mainRoot::gScale = 0.25; // small cells keep the headless drawing cheap
         LanguageTexts::parse(test::readFile(test::dataDir() / "Languages" / "English.xml"), mainRoot::LanguageSettings);
+        // The icons a turn shows, so cards and cells carry real pictures.
+        TextureGroup& icons = mainRoot::Textures.groupOrCreate("Icons");
+        for (const char* name : {"BrokenBone", "Rats", "Excavations", "MapTeleport", "Fight", "Finished", "Exploration",
+                                 "Attention", "Buildings", "Done", "Adviser", "Robbery", "Seized", "Defended", "Move"})
+            icons.set(name, std::make_shared<BitmapData>(4, 4, 0xFF808080));
         MapScreens::reset();
         rules = std::make_shared<FakeRules>();
         Random::instance().seed(12345);
@@ -211,6 +217,7 @@ protected:
         mainRoot::DBConnection.close();
         MapScreens::reset();
         mainRoot::LanguageSettings = LanguageTexts{};
+        mainRoot::Textures.clear();
         Log::setSink({});
         Log::setQuiet(false);
         std::error_code ec;

@@ -1,4 +1,5 @@
 // Entry point of both editions; VAELGRIM_FREE_EDITION picks which one.
+#include "lifecycle/SaveLoad.h"
 #include "lifecycle/TNextTurn.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
@@ -9,6 +10,7 @@
 #include "shell/free.h"
 #include "shell/mainRoot.h"
 #include "vaelgrim/Version.h"
+#include "world/WorldRules.h"
 
 #include <cstdio>
 #include <exception>
@@ -34,9 +36,11 @@ int main(int argc, char** argv) {
     Log::trace("Vaelgrim {}{} (seed {})", kAppVersion, VAELGRIM_FREE_EDITION ? " FREE Version" : "",
                Random::instance().seedValue());
 
+    WorldRules::install();
     registerTurnEngine();
     try {
         Application app(options);
+        SaveLoad::install();
 #if VAELGRIM_FREE_EDITION
         auto entry = std::make_shared<vaelgrim::free>(VAELGRIM_AD_UNIT_ID);
         entry->start(app.stage());

@@ -26,10 +26,11 @@
 -- Enabled = 1 when the undead is ready (ReadyAfter null or 0), still has its vitae
 -- and keeps at least half of its full skeleton (2 x sum of Cur >= sum of Max).
 --
--- A squad of the player counts only its enabled undead: Power and s1, s4, s6, s8 are
--- their sums (null Power for a squad without any), s3 is the speed of its slowest
--- member and never below 1. ReadyAfter is the largest ReadyAfter of its units:
--- selectUndeadSquadInfo gives 0 and selectScoutSquads null when all are ready.
+-- A squad of the player counts only its enabled undead: Power and s1, s3, s4, s6, s8
+-- are their sums (null Power for a squad without any); s3, the speed that travel days
+-- are divided by, is never below 1. ReadyAfter is the largest ReadyAfter of its units:
+-- selectUndeadSquadInfo gives 0 and selectScoutSquads null when all are ready (null
+-- or 0).
 --
 -- Defence of a cell (selectCellDefence) is the sum of its rows: the Power of each
 -- squad of the player standing on it (not on the road), 15 x Level of each finished
@@ -206,7 +207,7 @@ select p.UnitSquadID,
        count(*) Qty,
        sum(p.Power) Power,
        sum(p.s1) s1,
-       max(1, min(p.s3)) s3,
+       max(1, sum(p.s3)) s3,
        sum(p.s4) s4,
        sum(p.s6) s6,
        sum(p.s8) s8
@@ -225,7 +226,7 @@ select sq.ID UnitSquadID, sq.Title, sq.CityID, sq.CellID, c.Col, c.Row,
   left join Cells c on c.ID = sq.CellID
   left join Cells t on t.ID = sq.TargetCellID
   left join v_SquadStrength g on g.UnitSquadID = sq.ID
-  left join (select UnitSquadID, max(ReadyAfter) ReadyAfter
+  left join (select UnitSquadID, nullif(max(coalesce(ReadyAfter, 0)), 0) ReadyAfter
                from City_Units
               where CityID = 1 and UnitSquadID is not null
               group by UnitSquadID) r on r.UnitSquadID = sq.ID

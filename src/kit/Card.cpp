@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kCorner = 15;
 constexpr double kRing = 3;
+constexpr double kTextPadding = 4;
 
 int whole(double v) { return static_cast<int>(std::trunc(v)); }
 
@@ -145,6 +146,9 @@ void Card::repaint() {
         description->setX(caption->x());
         description->setY(caption->y() + caption->height());
     }
+    // A title longer than the card ends with an ellipsis inside the border.
+    captionFit_.apply(*caption, std::max(0.0, W - caption->x() - b - kTextPadding - 2 * TextField::kGutter));
+    if (!customCaptionPos) description->setY(caption->y() + caption->height());
     description->setWidth(std::max(0.0, W - 2 * r - 3 * b));
     description->setHeight(std::max(0.0, H - b - description->y()));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/TextFit.h"
 #include "platform/core/Record.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
@@ -73,6 +74,8 @@ public:
     std::optional<Record> UserData;
 
 private:
+    // Keeps the one-line caption inside the widget.
+    TextFit captionFit_;
     void drawIconArea();
 
     double w_ = 300;

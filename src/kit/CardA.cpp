@@ -61,6 +61,8 @@ void CardA::repaint() {
     caption->setY(capY);
     caption->setWidth(std::max(0.0, W - 8));
     caption->setHeight(std::max(0.0, H - capY - 4));
+    // A one-line caption wider than its box shrinks, then ends with an ellipsis.
+    if (!caption->wordWrap()) captionFit_.apply(*caption, std::max(0.0, W - 8 - 2 * TextField::kGutter - 4));
 
     Graphics& g = graphics();
     g.clear();

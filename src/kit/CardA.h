@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/TextFit.h"
 #include "platform/core/Record.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
@@ -47,6 +48,8 @@ public:
     std::optional<Record> UserData;
 
 private:
+    // Keeps the one-line caption inside the widget.
+    TextFit captionFit_;
     double w_ = 300;
     double h_ = 150;
     uint32_t color_ = 0x000000;

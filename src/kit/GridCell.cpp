@@ -2,6 +2,7 @@
 
 #include "kit/Grid.h"
 #include "kit/GridColumn.h"
+#include "kit/TextFit.h"
 #include "platform/display/TextField.h"
 #include "platform/display/Tween.h"
 
@@ -11,12 +12,15 @@ namespace vaelgrim {
 
 namespace {
 constexpr double kSlideSeconds = 0.2;
-// Fitting stops here, so a text that cannot fit does not shrink without end.
-constexpr int kMinFitSize = 6;
+// A text never runs into the next column: what is still too wide ends with an
+// ellipsis this far inside the cell's edges.
+constexpr double kPadding = 3;
 } // namespace
 
 GridCell::GridCell(std::weak_ptr<Grid> grid, std::weak_ptr<GridColumn> column, int index, const TextFormat& format)
     : grid_(std::move(grid)), column_(std::move(column)), index_(index), format_(format) {
+    // Fitting stops at a size that still reads, relative to the size the table gave.
+    leastSize_ = TextFit::leastSize(format.size.value_or(20));
     text_ = std::make_shared<TextField>();
     text_->setSelectable(false);
     text_->setAutoSize(TextFieldAutoSize::Left);
@@ -76,12 +80,13 @@ void GridCell::repaint() {
     text_->setDefaultTextFormat(format_);
     text_->setText(value_);
     if (column->fontAutoSize()) {
-        while ((text_->width() > w || text_->height() > h) && format_.size.value_or(kMinFitSize) > kMinFitSize) {
-            format_.size = std::max<double>(kMinFitSize, std::trunc(*format_.size) - 2);
+        while ((text_->width() > w || text_->height() > h) && format_.size.value_or(leastSize_) > leastSize_) {
+            format_.size = std::max(leastSize_, std::trunc(*format_.size) - 2);
             text_->setDefaultTextFormat(format_);
             text_->setText(value_);
         }
     }
+    if (text_->width() > w) TextFit::ellipsize(*text_, value_, std::max(0.0, w - 2 * kPadding - 2 * TextField::kGutter));
     const double tw = text_->width();
     if (horzAlign_ == "left")
         text_->setX(0);

@@ -58,6 +58,7 @@ private:
     std::weak_ptr<GridColumn> column_;
     int index_;
     TextFormat format_;
+    double leastSize_ = 11;
     std::string value_;
     int32_t color_ = -1;
     std::string horzAlign_ = "center";

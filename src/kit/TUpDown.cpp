@@ -127,6 +127,8 @@ void TUpDown::repaint() {
         g.drawRect(0, 0, cw, h);
         g.endFill();
         caption->setWidth(cw);
+        // A long caption shrinks, then ends with an ellipsis instead of being cut mid-letter.
+        captionFit_.apply(*caption, std::max(0.0, cw - 2 * TextField::kGutter - 4));
         caption->setHeight(caption->textHeight() + 2 * TextField::kGutter);
         caption->setY((h - caption->height()) / 2);
         caption->setScrollRect(Rect{0, 0, cw, caption->height()});

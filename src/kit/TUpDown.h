@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/TextFit.h"
 #include "platform/core/Record.h"
 #include "platform/display/Sprite.h"
 
@@ -51,6 +52,8 @@ public:
     std::optional<Record> UserData;
 
 private:
+    // Keeps the one-line caption inside the widget.
+    TextFit captionFit_;
     void writeValue();
     void fitValueBox();
     void click(int delta);

@@ -4,6 +4,7 @@
 
 #include "lifecycle/Autosave.h"
 #include "lifecycle/TurnRules.h"
+#include "lifecycle/WorldTurnRules.h"
 #include "platform/core/Log.h"
 #include "platform/core/SQLTransaction.h"
 #include "platform/display/BitmapData.h"
@@ -286,7 +287,7 @@ void TNextTurn::redrawCell(Cell& cell) {
 
 void registerTurnEngine() {
     MapScreens::turnEngine = [](Map& m) -> std::shared_ptr<ITurnEngine> {
-        return std::make_shared<TNextTurn>(m, nullptr);
+        return std::make_shared<TNextTurn>(m, std::make_shared<WorldTurnRules>(m));
     };
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/SQLConnection.h"
 #include "shell/LanguageTexts.h"
 #include "shell/mainRoot.h"
+#include "world/Calculations.h"
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/IdList.h"
@@ -17,9 +18,6 @@ namespace vaelgrim {
 namespace {
 
 std::string str(std::int64_t v) { return std::to_string(v); }
-
-// The share of a cell's exploration from which its fog lifts.
-constexpr double kDefogValue = 0.2;
 
 long long roundHalfUp(double x) {
     const double f = std::floor(x);
@@ -110,7 +108,7 @@ void TNextTurn::CellExploration() {
             " m.MapObjectID mmObjectID, m.ID mmID from Cells c left join Map_MiniObjects m on m.CellID = c.ID"
             " and m.Found is null and m.ExplorePercent <= c.Explored * 100.0 / c.Exploration"
             " where c.Exploration > 0 and c.Explored is not null and c.Explored * 1.0 / c.Exploration >= " +
-                std::to_string(kDefogValue) + " and c.ID in ",
+                std::to_string(Calculations::defogValue) + " and c.ID in ",
             " order by c.ID, m.ExplorePercent, m.ID");
         if (!found.ok) return;
         const std::vector<Record> cellRows = found.rows();

@@ -12,6 +12,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "shell/LanguageFiles.h"
+#include "shell/MenuPlate.h"
 #include "shell/MessageBox.h"
 #include "shell/TAd_1.h"
 #include "shell/TBackground.h"
@@ -43,6 +44,10 @@ std::function<std::shared_ptr<DisplayObject>()> mainRoot::loadWindowFactory;
 
 namespace {
 const char* const kMenuButtons[] = {"newGameButton", "loadGameButton", "quitButton"};
+// Small running text (card descriptions) is set in the body face.
+const char* const kBodyFace = "Calibri";
+// The version label's colour in the full edition: light, so it reads on the dark backdrop.
+constexpr uint32_t kVersionColor = 0xD8CCB4;
 }
 
 mainRoot::mainRoot(std::string vm) {
@@ -143,9 +148,15 @@ void mainRoot::setCardStyle(Card& card) {
     card.caption->setDefaultTextFormat(GlobalTextFormat);
     TextFormat description = GlobalTextFormat;
     description.size = double(int(GlobalTextFormat.size.value_or(26)) - 8);
+    // Small running text reads better in the body face than in the title face.
+    description.font = kBodyFace;
     card.description->setDefaultTextFormat(description);
     card.setSelectedColor(style.thirdColor);
     card.setFocusedColor(style.secondColor);
+}
+
+double mainRoot::menuMargin() {
+    return 12 * gScale;
 }
 
 void mainRoot::createMainWindow() {
@@ -166,6 +177,7 @@ void mainRoot::createMainWindow() {
         button->setHeight(buttonHeight);
         button->setX(sw / 2 - w / 2);
         button->setY(top + i * (buttonHeight + gap));
+        MenuPlate::attach(button, gScale);
         _stage->addChild(button);
     }
     // Each acts on the press, not on the click.
@@ -189,11 +201,12 @@ void mainRoot::createMainWindow() {
     TextFormat vf;
     vf.bold = true;
     vf.size = GlobalTextFormat.size;
-    if (!VersionMode.empty()) vf.color = 0xFF0000;
+    // The text field's default colour (black) would vanish on the night backdrop.
+    vf.color = VersionMode.empty() ? kVersionColor : 0xFF0000;
     version->setDefaultTextFormat(vf);
     version->setText(VersionPrefix + kAppVersion + VersionMode);
-    version->setX(0);
-    version->setY(sh - version->height());
+    version->setX(menuMargin());
+    version->setY(sh - menuMargin() - version->height());
     _stage->addChild(version);
 
     getLanguages();
@@ -203,7 +216,11 @@ void mainRoot::getLanguages() {
     pickerListener_.cancel();
     picker_ = std::make_shared<TComboBox>();
     picker_->setName("LanguagePicker");
-    picker_->setFontSize(int(GlobalTextFormat.size.value_or(26)));
+    // The picker is drawn at the screen's scale, arrows included, so its text is given
+    // unscaled and comes out at the size of the global text format.
+    picker_->setScaleX(gScale);
+    picker_->setScaleY(gScale);
+    picker_->setFontSize(int(GlobalTextFormat.size.value_or(26) / gScale));
     picker_->setFontColor(0xFFFFFF);
     picker_->setButtonColor(style.mainColor);
     picker_->Items = LanguageFiles::list(settingsData.LanguagePath);

@@ -70,6 +70,8 @@ public:
     void createLoadWindow();
 
     static void ButtonSkin(asButton& button);
+    // Room kept between the menu's corner labels and the screen's edges.
+    static double menuMargin();
     static void setCardStyle(Card& card);
 
     // Switches the texts to another listed language; false (everything left as it

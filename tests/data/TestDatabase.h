@@ -53,6 +53,7 @@ public:
     TestDatabase& operator=(const TestDatabase&) = delete;
 
     bool ok() const { return ok_; }
+    const std::filesystem::path& path() const { return file_; }
 
     // Runs a script of statements, each ending with ";" at the end of a line.
     ::testing::AssertionResult run(const std::string& script) {

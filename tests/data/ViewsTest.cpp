@@ -176,6 +176,29 @@ TEST_F(Views, SquadInfoCountsOnlyFightingUndead) {
     EXPECT_FALSE(t.db.execute("select * from selectUndeadSquadInfo where UnitSquadID = 2").hasRows());
 }
 
+TEST_F(Views, SquadSpeedIsTheSumOverItsFightingUndead) {
+    // Undead 4 joins squad 1: a vitae and eight bones, one of them with speed 5.
+    ASSERT_TRUE(t.run(R"(
+insert into Ref_StatsGroup (ID, Nope) values (200, null);
+insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) values (200, 3, 5);
+insert into City_Units (ID, UnitID, CityID, UnitSquadID, QualityID) values (4, 1, 1, 1, 1);
+insert into City_Objects (ID, ObjectID, QualityID, StatsGroupID) values (40, 12, 2, 106);
+insert into City_Objects (ID, ObjectID, QualityID, StatsGroupID) values (41, 3, 1, 200);
+insert into Undead_Composition (CityObjectID, CityUnitID) values (40, 4);
+insert into Undead_Composition (CityObjectID, CityUnitID) values (41, 4);
+)"));
+    for (int piece = 42; piece <= 48; ++piece)
+        ASSERT_TRUE(t.run("insert into City_Objects (ID, ObjectID, QualityID) values (" + std::to_string(piece) +
+                          ", 3, 1);\ninsert into Undead_Composition (CityObjectID, CityUnitID) values (" +
+                          std::to_string(piece) + ", 4);"));
+    EXPECT_EQ(one("select s3 from selectUndeadSquadInfo where UnitSquadID = 1")["s3"].asInt(), 2 + 5);
+    EXPECT_EQ(one("select s3 from selectScoutSquads where UnitSquadID = 1")["s3"].asInt(), 2 + 5);
+    // Ready written as 0 is ready as well: still null for the scouts.
+    ASSERT_TRUE(t.db.execute("update City_Units set ReadyAfter = 0").ok);
+    EXPECT_TRUE(one("select ReadyAfter from selectScoutSquads where UnitSquadID = 1")["ReadyAfter"].isNull());
+    EXPECT_EQ(one("select ReadyAfter from selectUndeadSquadInfo where UnitSquadID = 1")["ReadyAfter"].asInt(), 0);
+}
+
 TEST_F(Views, AnEmptySquadHasNoPowerAndCannotScout) {
     ASSERT_TRUE(t.db.execute("insert into City_UnitSquads (ID, Title, CityID, CellID) values (3, 'Empty', 1, 1)").ok);
     Record sq = one("select * from selectUndeadSquadInfo where UnitSquadID = 3");

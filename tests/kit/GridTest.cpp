@@ -190,7 +190,7 @@ TEST_F(GridTest, OwnColourWinsOverSelectionUntilAllCellsRepaint) {
     EXPECT_EQ(fillOf(other), 0x123456u);
 }
 
-TEST_F(GridTest, FontAutoSizeShrinksByTwoKeepsTheSizeAndStopsAtSix) {
+TEST_F(GridTest, FontAutoSizeShrinksByTwoKeepsTheSizeAndStopsWhereItStillReads) {
     columns({60});
     grid->columns()[0]->setFontAutoSize(true);
     rows(2);
@@ -203,8 +203,21 @@ TEST_F(GridTest, FontAutoSizeShrinksByTwoKeepsTheSizeAndStopsAtSix) {
     cell.setValue("1");
     EXPECT_EQ(*cell.format().size, fitted);
     auto& tight = *grid->dataController()[1][0];
-    tight.setValue("A text that can never fit into sixty pixels at any size at all");
-    EXPECT_EQ(*tight.format().size, 6);
+    const std::string longText = "A text that can never fit into sixty pixels at any size at all";
+    tight.setValue(longText);
+    // 20 shrinks to 12, the least size for it (11 rounded to the steps of two), then
+    // the text is cut with an ellipsis inside the cell.
+    EXPECT_EQ(*tight.format().size, 12);
+    const std::string shown = tight.textField()->text();
+    EXPECT_TRUE(shown.ends_with("\xE2\x80\xA6")) << shown;
+    EXPECT_EQ(longText.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
+    EXPECT_GE(tight.textField()->x(), 2);
+    EXPECT_LE(tight.textField()->x() + tight.textField()->width(), 58);
+    EXPECT_EQ(tight.value().asString(), longText); // the value keeps the whole text
+    // A column without fitting cuts as well, rather than running into its neighbour.
+    columns({60});
+    grid->dataController()[0][1]->setValue(longText);
+    EXPECT_LE(grid->dataController()[0][1]->textField()->width(), 60);
 }
 
 TEST_F(GridTest, ClearDropsRowsAndCellWidthStretchesAHeading) {

@@ -4,6 +4,7 @@
 #include "kit/asButton.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/TextField.h"
+#include "shell/MenuPlate.h"
 #include "shell/MessageBox.h"
 #include "shell/TBackground.h"
 #include "shell/TextureGroup.h"
@@ -47,11 +48,14 @@ TEST_F(MainMenu, FirstStartWritesDefaultsAndShowsTheMenu) {
     EXPECT_NE(mainRoot::Textures["Background"].picture("Fog"), nullptr);
     EXPECT_NE(mainRoot::Textures["Icons"]["Wear"].picture("3"), nullptr);
     EXPECT_EQ(countOnStage("MessageBox"), 0);
-    // The picker stands right above the version label, both in the lower left corner.
+    // The picker stands right above the version label, both in the lower left corner,
+    // a margin off the edges.
     auto version = stage->getChildByName("Version");
-    EXPECT_DOUBLE_EQ(version->x(), 0);
-    EXPECT_NEAR(version->y() + version->height(), 720, 1);
+    EXPECT_DOUBLE_EQ(version->x(), mainRoot::menuMargin());
+    EXPECT_GT(mainRoot::menuMargin(), 0);
+    EXPECT_NEAR(version->y() + version->height(), 720 - mainRoot::menuMargin(), 1);
     EXPECT_NEAR(picker()->y() + picker()->height(), version->y(), 1);
+    EXPECT_DOUBLE_EQ(picker()->x(), version->x());
 }
 
 TEST_F(MainMenu, MenuAppearsOnlyAfterTheLastGroupIsStored) {
@@ -126,6 +130,8 @@ TEST_F(MainMenu, SkinsGiveTheProgramsLook) {
     mainRoot::setCardStyle(c);
     EXPECT_EQ(c.caption->defaultTextFormat().font, mainRoot::GlobalTextFormat.font);
     EXPECT_DOUBLE_EQ(c.description->defaultTextFormat().size.value_or(0), 26 - 8);
+    EXPECT_EQ(c.description->defaultTextFormat().font.value_or(""), "Calibri");
+    EXPECT_EQ(c.description->defaultTextFormat().color, mainRoot::GlobalTextFormat.color);
     EXPECT_EQ(c.selectedColor(), 0x6633CCu);
     EXPECT_EQ(c.focusedColor(), 0x003333u);
 }
@@ -303,6 +309,46 @@ TEST_F(MainMenu, FullEditionHasNoBanner) {
     EXPECT_EQ(mainRoot::ad, nullptr);
     EXPECT_TRUE(stage->overlays().empty());
     EXPECT_EQ(mainRoot::VersionMode, "");
+}
+
+TEST_F(MainMenu, MenuGrowsWithTheScreenAndReadsOnTheBackdrop) {
+    ASSERT_TRUE(start("", 1080));
+    // The picker's arrows follow the screen's scale like its text.
+    EXPECT_NEAR(picker()->height(), 50 * 1.5, 0.01);
+    EXPECT_NEAR(picker()->prevButton()->width() * picker()->scaleX(), 50 * 1.5, 1);
+    auto version = stage->getChildByName<TextField>("Version");
+    EXPECT_DOUBLE_EQ(version->x(), 12 * 1.5);
+    // Full edition: a light label (the free edition's stays red).
+    const uint32_t colour = version->defaultTextFormat().color.value_or(0);
+    EXPECT_GT((colour >> 16 & 0xFF) + (colour >> 8 & 0xFF) + (colour & 0xFF), 3u * 0xA0) << std::hex << colour;
+}
+
+TEST_F(MainMenu, ButtonsAnswerThePointer) {
+    auto factory = mainRoot::newGameWindowFactory;
+    mainRoot::newGameWindowFactory = nullptr;
+    ASSERT_TRUE(start());
+    auto button = stage->getChildByName<asButton>("newGameButton");
+    auto plate = button->getChildByName<MenuPlate>("Plate");
+    ASSERT_NE(plate, nullptr);
+    // Under the caption, so the caption stays readable on it.
+    EXPECT_EQ(button->getChildIndex(plate.get()), 0);
+    const auto centre = *driver->centreOf(*button);
+    const uint32_t normal = button->fontColor();
+    EXPECT_EQ(plate->state(), MenuPlate::State::Normal);
+    driver->move(centre);
+    EXPECT_EQ(plate->state(), MenuPlate::State::Hover);
+    EXPECT_NE(button->fontColor(), normal);
+    driver->press(centre);
+    EXPECT_EQ(plate->state(), MenuPlate::State::Pressed);
+    driver->release(centre);
+    EXPECT_EQ(plate->state(), MenuPlate::State::Hover);
+    driver->move({2, 2});
+    EXPECT_EQ(plate->state(), MenuPlate::State::Normal);
+    EXPECT_EQ(button->fontColor(), normal);
+    // The three looks differ.
+    EXPECT_NE(MenuPlate::fontColor(MenuPlate::State::Hover), MenuPlate::fontColor(MenuPlate::State::Normal));
+    EXPECT_NE(MenuPlate::fontColor(MenuPlate::State::Pressed), MenuPlate::fontColor(MenuPlate::State::Hover));
+    mainRoot::newGameWindowFactory = factory;
 }
 
 namespace {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -265,3 +268,109 @@ TEST(TextureSet, PicturesStaySharpOnA1080LineScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A decoded picture as 8-bit RGBA rows.
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+};
+
+Pixels decode(const fs::path& file) {
+    Pixels p;
+    SDL_Surface* image = IMG_Load(file.string().c_str());
+    if (!image) return p;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(image);
+    if (!rgba) return p;
+    p.w = rgba->w;
+    p.h = rgba->h;
+    p.rgba.resize(static_cast<size_t>(p.w) * p.h * 4);
+    for (int y = 0; y < p.h; ++y)
+        std::memcpy(&p.rgba[static_cast<size_t>(y) * p.w * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<size_t>(p.w) * 4);
+    SDL_FreeSurface(rgba);
+    return p;
+}
+
+// Mean difference (0..255 per channel) between the picture at (x, y) and at (x + dx, y + dy),
+// over the points where both lie inside it.
+double meanDifference(const Pixels& p, double dx, double dy) {
+    double sum = 0;
+    long n = 0;
+    for (int y = 0; y < p.h; ++y) {
+        for (int x = 0; x < p.w; ++x) {
+            const int x2 = static_cast<int>(std::lround(x + dx)), y2 = static_cast<int>(std::lround(y + dy));
+            if (x2 < 0 || y2 < 0 || x2 >= p.w || y2 >= p.h) continue;
+            for (int c = 0; c < 3; ++c) sum += std::abs(int(p.at(x, y)[c]) - int(p.at(x2, y2)[c]));
+            n += 3;
+        }
+    }
+    return n ? sum / n : 255;
+}
+
+}  // namespace
+
+TEST(TextureSet, LandsJoinTheirNeighboursOnTheHexLattice) {
+    // A cell shows its land's whole picture in its square; the neighbour to the right
+    // starts one square on, the one below half a square on and 0.775 of a square down.
+    // Where two squares overlap they show the same ground, so the picture must repeat
+    // on that lattice: a point and the same point seen from the neighbour below match.
+    // (The lattice neighbours are found at whole pixels, so fine strokes may differ a
+    // little.)
+    for (const char* key : {"0", "1", "2", "3", "4", "5", "6"}) {
+        SCOPED_TRACE(std::string("Surface/") + key);
+        const Pixels p = decode(texturesDir() / "Surface" / (std::string(key) + ".jpg"));
+        ASSERT_GT(p.w, 0);
+        const double across = meanDifference(p, p.w - 1, 0);  // the left and right columns meet
+        const double downRight = meanDifference(p, -p.w * 0.5, -p.h * 0.775);
+        const double downLeft = meanDifference(p, p.w * 0.5, -p.h * 0.775);
+        // The battlefield tiles the picture as a rectangle: its bottom row meets its top.
+        const double rows = meanDifference(p, 0, -(p.h - 1));
+        EXPECT_LT(rows, 14);
+        // Unrelated parts of one land differ by far more (checked against a plain shift).
+        const double unrelated = meanDifference(p, p.w * 0.31, p.h * 0.17);
+        EXPECT_LT(across, 10);
+        EXPECT_LT(downRight, 10);
+        EXPECT_LT(downLeft, 10);
+        EXPECT_GT(unrelated, std::max({across, downRight, downLeft}));
+    }
+}
+
+TEST(TextureSet, PicturesLaidOverOthersFadeOutBeforeTheirEdge) {
+    // A rim or glow cut by the canvas shows as a straight edge on the map and the
+    // battlefield. Only the window trim, stretched edge to edge, is opaque there.
+    for (const auto& [name, picture] : manifest()) {
+        if (!picture.file.ends_with(".png") || name == "Other/Pillar" || name == "Other/Header") continue;
+        const Pixels p = decode(texturesDir() / picture.file);
+        ASSERT_GT(p.w, 0) << name;
+        int most = 0;
+        for (int x = 0; x < p.w; ++x) most = std::max({most, int(p.at(x, 0)[3]), int(p.at(x, p.h - 1)[3])});
+        for (int y = 0; y < p.h; ++y) most = std::max({most, int(p.at(0, y)[3]), int(p.at(p.w - 1, y)[3])});
+        EXPECT_LE(most, 8) << name << " reaches its edge";
+    }
+}
+
+TEST(TextureSet, FogIsToldFromThePlayersLandAtAGlance) {
+    // Unexplored cells (Surface/0) beside the player's land (Surface/4) and the snow
+    // (Surface/6): their average colours lie far apart.
+    auto mean = [](const std::string& key) {
+        const Pixels p = decode(texturesDir() / "Surface" / (key + ".jpg"));
+        std::array<double, 3> sum{};
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+                for (int c = 0; c < 3; ++c) sum[c] += p.at(x, y)[c];
+        for (double& s : sum) s /= std::max(1, p.w * p.h);
+        return sum;
+    };
+    auto distance = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    };
+    const auto fog = mean("0");
+    EXPECT_GT(distance(fog, mean("4")), 40);
+    EXPECT_GT(distance(fog, mean("6")), 40);
+    // And the fog is grey: no channel stands out.
+    EXPECT_LT(std::max({fog[0], fog[1], fog[2]}) - std::min({fog[0], fog[1], fog[2]}), 12);
+}

@@ -10,9 +10,10 @@ namespace {
 
 std::shared_ptr<Card> card(Stage& stage, const std::string& title, const std::string& text, double x, double y) {
     auto c = stage.addChild(std::make_shared<Card>());
-    // The game's card look: caption in the global face, description 8 points smaller.
+    // The game's card look: caption in the global face, description 8 points smaller in
+    // the body face.
     c->caption->setDefaultTextFormat(TextFormat("Moyenage", 26, 0xFFFFFF));
-    c->description->setDefaultTextFormat(TextFormat("Moyenage", 18, 0xFFFFFF));
+    c->description->setDefaultTextFormat(TextFormat("Calibri", 18, 0xFFFFFF));
     c->caption->setText(title);
     c->description->setText(text);
     c->setSelectedColor(0x6633CC);

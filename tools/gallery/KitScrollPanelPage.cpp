@@ -18,7 +18,7 @@ std::shared_ptr<TScrollPanelEx> cardList(Stage& stage, const char* label, int co
     for (int i = 0; i < count; ++i) {
         auto c = std::make_shared<Card>();
         c->caption->setDefaultTextFormat(TextFormat("Moyenage", 24, 0xFFFFFF));
-        c->description->setDefaultTextFormat(TextFormat("Moyenage", 16, 0xFFFFFF));
+        c->description->setDefaultTextFormat(TextFormat("Calibri", 16, 0xFFFFFF));
         c->caption->setText(i % 2 ? fmt::format("Отряд {}", i + 1) : fmt::format("Squad {}", i + 1));
         c->description->setText(i % 2 ? kitgallery::longCyrillic() : kitgallery::longLatin());
         c->setColor(0x003333);

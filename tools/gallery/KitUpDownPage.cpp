@@ -1,5 +1,6 @@
-// Steppers: the market's plain stepper, one with its caption part, values at the
-// bounds, a font grown to the stepper's height, and a greyed look.
+// Steppers: the market's plain stepper, one with its caption part (fitted, and cut with
+// an ellipsis), values at the bounds, a font grown to the stepper's height, and a
+// greyed look.
 #include "KitGallery.h"
 
 #include "kit/TUpDown.h"
@@ -34,6 +35,10 @@ void build(Stage& stage) {
     auto cyr = stepper(stage, "caption part shown, Cyrillic", 3, 30, 240, 460, 50);
     cyr->caption->setText(kitgallery::longCyrillic());
     cyr->setCaptionVisible(true);
+    // Too long even at the least size that reads: the caption ends with an ellipsis.
+    auto cut = stepper(stage, "caption shrunk to a readable size, then cut with an ellipsis", 9, 530, 290, 330, 50);
+    cut->caption->setText(kitgallery::longLatin());
+    cut->setCaptionVisible(true);
 
     // The army screen's way: the global face, grown in place until the first line fills
     // the height.

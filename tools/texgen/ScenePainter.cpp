@@ -43,6 +43,193 @@ void vignette(Canvas& c, double strength) {
     cairo_pattern_destroy(g);
 }
 
+
+// A castle drawn as a solid silhouette: curtain wall, towers and a keep with their
+// battlements and roofs, the moon's light on their left edges, and windows in rows on
+// the towers (some candle-lit). A ruined castle has broken tops and no lit windows.
+struct CastleLook {
+    Rgb stone = Rgb::hex(0x110C18);
+    Rgb rim = Rgb::hex(0x3A3050);
+    Rgb window = Rgb::hex(0xFFB84A);
+    bool ruined = false;
+    double lit = 0.45;  // share of windows with a candle
+};
+
+void battlements(cairo_t* cr, double x0, double x1, double top, double merlon) {
+    // Merlons along the top edge, from left to right, as part of the current path.
+    const int n = std::max(2, static_cast<int>((x1 - x0) / (merlon * 1.6)));
+    const double step = (x1 - x0) / (n * 2 - 1);
+    for (int i = 0; i < n * 2 - 1; ++i) {
+        const double xa = x0 + i * step;
+        const double ya = i % 2 == 0 ? top - merlon : top;
+        cairo_line_to(cr, xa, ya);
+        cairo_line_to(cr, xa + step, ya);
+    }
+}
+
+// One tower's outline (clockwise from the lower left) and the top it ends at.
+void towerPath(cairo_t* cr, Rng& rng, double x, double w, double base, double top, bool roof, bool ruined) {
+    cairo_move_to(cr, x, base);
+    cairo_line_to(cr, x, top);
+    if (ruined) {
+        // A broken top: a jagged line falling away to one side.
+        const int teeth = 5;
+        for (int i = 1; i <= teeth; ++i) {
+            cairo_line_to(cr, x + w * i / teeth, top + w * rng.uniform(0.0, 0.6) * (i % 2 ? 1 : 0.4) + i * w * 0.08);
+        }
+    } else if (roof) {
+        cairo_line_to(cr, x - w * 0.12, top);
+        cairo_line_to(cr, x + w / 2, top - w * 1.5);
+        cairo_line_to(cr, x + w * 1.12, top);
+        cairo_line_to(cr, x + w, top);
+    } else {
+        battlements(cr, x - w * 0.08, x + w * 1.08, top, w * 0.18);
+        cairo_line_to(cr, x + w * 1.08, top);
+        cairo_line_to(cr, x + w, top + w * 0.15);
+    }
+    cairo_line_to(cr, x + w, base);
+    cairo_close_path(cr);
+}
+
+void drawCastle(Canvas& c, uint32_t seed, double x, double base, double width, double height, const CastleLook& look) {
+    cairo_t* cr = c.cr();
+    Rng rng(seed);
+    struct Tower { double x, w, top; bool roof; };
+    // Towers from left to right; the keep stands tallest just right of the middle.
+    const double u = width / 20;
+    std::vector<Tower> towers = {
+        {x, u * 2.2, base - height * 0.55, false},
+        {x + u * 4.6, u * 2.0, base - height * 0.72, true},
+        {x + u * 8.2, u * 3.6, base - height * 0.98, true},
+        {x + u * 13.0, u * 2.0, base - height * 0.7, true},
+        {x + u * 17.6, u * 2.4, base - height * 0.52, false},
+    };
+    const double wallTop = base - height * 0.34;
+    std::vector<std::pair<double, double>> walls;  // wall spans between towers
+    for (size_t i = 0; i + 1 < towers.size(); ++i) {
+        walls.push_back({towers[i].x + towers[i].w, towers[i + 1].x});
+    }
+    // Walls first, then towers over them.
+    for (const auto& [a, b] : walls) {
+        cairo_move_to(cr, a, base);
+        if (look.ruined) {
+            cairo_line_to(cr, a, wallTop + rng.uniform(0, height * 0.12));
+            cairo_line_to(cr, (a + b) / 2, wallTop + rng.uniform(height * 0.05, height * 0.2));
+            cairo_line_to(cr, b, wallTop + rng.uniform(0, height * 0.1));
+        } else {
+            cairo_line_to(cr, a, wallTop);
+            battlements(cr, a, b, wallTop, u * 0.45);
+            cairo_line_to(cr, b, wallTop);
+        }
+        cairo_line_to(cr, b, base);
+        cairo_close_path(cr);
+        look.stone.use(cr);
+        cairo_fill(cr);
+    }
+    for (const Tower& t : towers) {
+        towerPath(cr, rng, t.x, t.w, base, t.top, t.roof, look.ruined);
+        look.stone.use(cr);
+        cairo_fill(cr);
+        // Moonlight on the left edge, a shade on the right.
+        cairo_rectangle(cr, t.x, t.top + u * 0.2, std::max(1.0, t.w * 0.07), base - t.top - u * 0.2);
+        look.rim.use(cr, 0.8);
+        cairo_fill(cr);
+        cairo_rectangle(cr, t.x + t.w * 0.8, t.top + u * 0.2, t.w * 0.2, base - t.top - u * 0.2);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+        cairo_fill(cr);
+        // Arched windows in rows, on the tower's face.
+        const double ww = std::max(2.0, t.w * 0.16), wh = ww * 2.0;
+        const int cols = t.w > u * 3 ? 3 : 2;
+        for (double wy = t.top + u * 1.4; wy + wh < wallTop - u * 0.6; wy += wh * 2.4) {
+            for (int k = 0; k < cols; ++k) {
+                const double wx = t.x + t.w * (k + 1) / (cols + 1) - ww / 2;
+                const bool candle = !look.ruined && rng.uniform() < look.lit;
+                if (candle) {
+                    Backdrop::glow(c, wx + ww / 2, wy + wh / 2, wh * 1.4, look.window, 0.35);
+                }
+                cairo_move_to(cr, wx, wy + wh);
+                cairo_line_to(cr, wx, wy + ww / 2);
+                cairo_arc(cr, wx + ww / 2, wy + ww / 2, ww / 2, kPi, 2 * kPi);
+                cairo_line_to(cr, wx + ww, wy + wh);
+                cairo_close_path(cr);
+                if (candle) {
+                    look.window.use(cr, 0.95);
+                } else {
+                    cairo_set_source_rgba(cr, 0.02, 0.015, 0.03, 1);
+                }
+                cairo_fill(cr);
+            }
+        }
+    }
+    // The gate in the keep's foot: a dark arch with the glow of the yard behind it.
+    const Tower& keep = towers[2];
+    const double gw = keep.w * 0.42, gh = gw * 1.3, gx = keep.x + (keep.w - gw) / 2;
+    cairo_move_to(cr, gx, base);
+    cairo_line_to(cr, gx, base - gh + gw / 2);
+    cairo_arc(cr, gx + gw / 2, base - gh + gw / 2, gw / 2, kPi, 2 * kPi);
+    cairo_line_to(cr, gx + gw, base);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, base - gh, 0, base);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0.03, 0.02, 0.04, 1);
+    cairo_pattern_add_color_stop_rgba(g, 1, look.ruined ? 0.35 : 0.45, look.ruined ? 0.08 : 0.25, 0.05, 1);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+// Solid headstones, crosses and obelisks on low mounds, lit from the left by the moon.
+void drawGrave(Canvas& c, Rng& rng, double x, double ground, double size, const Rgb& stone, const Rgb& rim) {
+    cairo_t* cr = c.cr();
+    // The mound.
+    cairo_save(cr);
+    cairo_translate(cr, x, ground);
+    cairo_scale(cr, 1.0, 0.22);
+    cairo_arc(cr, 0, 0, size * 0.7, kPi, 2 * kPi);
+    cairo_restore(cr);
+    stone.scaled(0.8).use(cr);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, x, ground);
+    cairo_rotate(cr, rng.uniform(-0.08, 0.08));
+    const int kind = rng.range(0, 2);
+    const double w = size * (kind == 1 ? 0.16 : 0.46), hgt = size * (kind == 1 ? 1.0 : 0.8);
+    auto outline = [&]() {
+        if (kind == 0) {  // rounded headstone
+            cairo_move_to(cr, -w / 2, 0);
+            cairo_line_to(cr, -w / 2, -hgt + w / 2);
+            cairo_arc(cr, 0, -hgt + w / 2, w / 2, kPi, 2 * kPi);
+            cairo_line_to(cr, w / 2, 0);
+            cairo_close_path(cr);
+        } else if (kind == 1) {  // cross
+            const double arm = hgt * 0.62;
+            cairo_rectangle(cr, -w / 2, -hgt, w, hgt);
+            cairo_rectangle(cr, -arm / 2, -hgt * 0.78, arm, w);
+        } else {  // gabled slab
+            cairo_move_to(cr, -w / 2, 0);
+            cairo_line_to(cr, -w / 2, -hgt * 0.78);
+            cairo_line_to(cr, 0, -hgt);
+            cairo_line_to(cr, w / 2, -hgt * 0.78);
+            cairo_line_to(cr, w / 2, 0);
+            cairo_close_path(cr);
+        }
+    };
+    outline();
+    stone.use(cr);
+    cairo_fill(cr);
+    // Moonlight catches the left side.
+    cairo_save(cr);
+    outline();
+    cairo_clip(cr);
+    outline();
+    cairo_translate(cr, size * 0.05, 0);
+    outline();
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    rim.use(cr, 0.7);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 void ScenePainter::paint(Canvas& c, const ManifestEntry& e, uint32_t seed) {
@@ -165,11 +352,9 @@ void ScenePainter::menu(Canvas& c, const ManifestEntry& e, uint32_t seed) {
     }
     ridge(c, seed + 1, 0.64, 0.3, 0x2E2140, 0.35, 0x6A4E78);
     ridge(c, seed + 2, 0.72, 0.18, 0x1F1630, 0.3, 0x4A3A5A);
-    // The castle on its crag, with candle-lit windows.
-    const std::string castle = e.icons.size() > 0 ? e.icons[0] : "castle";
+    // The castle on its crag.
     const double cs = h * 0.46, cx = w * 0.63, cy = h * 0.25;
     Backdrop::glow(c, cx + cs / 2, cy + cs * 0.6, cs * 0.8, Rgb::hex(0x8A3A6A), 0.25);
-    // The crag the castle stands on.
     const double base = cy + cs * 0.86;
     cairo_move_to(cr, cx - cs * 0.9, h * 0.86);
     cairo_curve_to(cr, cx - cs * 0.4, h * 0.8, cx - cs * 0.1, base + cs * 0.08, cx + cs * 0.12, base);
@@ -178,30 +363,19 @@ void ScenePainter::menu(Canvas& c, const ManifestEntry& e, uint32_t seed) {
     cairo_close_path(cr);
     Rgb::hex(0x0E0A14).use(cr);
     cairo_fill(cr);
-    AlphaMap keep = iconAt(c, castle, cx, cy, cs);
-    GlyphPainter::paintMask(cr, keep, Rgb::hex(0x0E0A14), 1.0);
-    for (int i = 0; i < 60; ++i) {
-        const int x = static_cast<int>(rng.uniform(cx + cs * 0.1, cx + cs * 0.9));
-        const int y = static_cast<int>(rng.uniform(cy + cs * 0.1, cy + cs * 0.8));
-        // Only where the wall is solid all around, so windows never float in the sky.
-        if (keep.at(x, y) > 0.99f && keep.at(x - 8, y) > 0.99f && keep.at(x + 8, y) > 0.99f &&
-            keep.at(x, y - 10) > 0.99f && keep.at(x, y + 10) > 0.99f) {
-            Backdrop::glow(c, x, y, h * 0.012, Rgb::hex(0xFFB040), 0.6);
-            cairo_rectangle(cr, x - h * 0.0022, y - h * 0.004, h * 0.0044, h * 0.008);
-            cairo_set_source_rgba(cr, 1.0, 0.85, 0.45, 0.95);
-            cairo_fill(cr);
-        }
-    }
+    CastleLook castle;
+    drawCastle(c, seed + 9, cx, base + cs * 0.02, cs, cs * 0.7, castle);
     ridge(c, seed + 3, 0.8, 0.08, 0x120C1A, 0.45, 0x8A7A98);
-    // Graveyard and dead trees in the foreground.
-    const std::vector<std::string> graves =
-        e.icons.size() > 1 ? std::vector<std::string>(e.icons.begin() + 1, e.icons.end())
-                           : std::vector<std::string>{"tombstone"};
-    for (int i = 0; i < 9; ++i) {
-        const double s = h * rng.uniform(0.07, 0.12);
-        const double x = rng.uniform(w * 0.28, w * 0.95);
-        const double y = h * rng.uniform(0.8, 0.9) - s;
-        silhouette(c, graves[static_cast<size_t>(i) % graves.size()], x, y, s, 0x0A070E, 1.0, i % 2);
+    // Graveyard and dead trees in the foreground, back rows first.
+    struct Spot { double x, ground, size; };
+    std::vector<Spot> spots;
+    for (int i = 0; i < 11; ++i) {
+        spots.push_back({rng.uniform(w * 0.3, w * 0.95), h * rng.uniform(0.8, 0.9), h * rng.uniform(0.09, 0.14)});
+    }
+    std::sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.ground < b.ground; });
+    for (const Spot& g : spots) {
+        drawGrave(c, rng, g.x, g.ground, g.size * (0.7 + (g.ground / h - 0.8) * 4), Rgb::hex(0x0C0910),
+                  Rgb::hex(0x3A3248));
     }
     silhouette(c, e.option("tree", "dead-tree"), -h * 0.08, h * 0.45, h * 0.6, 0x08060B, 1.0);
     silhouette(c, e.option("tree", "dead-tree"), w - h * 0.4, h * 0.52, h * 0.5, 0x08060B, 1.0, true);
@@ -220,40 +394,115 @@ void ScenePainter::menu(Canvas& c, const ManifestEntry& e, uint32_t seed) {
     vignette(c, 0.55);
 }
 
+void ScenePainter::banner(Canvas& c, const ManifestEntry& e, double poleX, double poleTop, double poleBottom,
+                          double size, double tilt, bool torn, uint32_t seed) {
+    // The undead's standard: a dark pole and a swallow-tailed violet cloth bearing the
+    // emblem in bone.
+    cairo_t* cr = c.cr();
+    cairo_save(cr);
+    cairo_translate(cr, poleX, poleBottom);
+    cairo_rotate(cr, tilt);
+    const double len = poleBottom - poleTop;
+    cairo_rectangle(cr, -size * 0.03, -len, size * 0.06, len);
+    Rgb::hex(0x0A070C).use(cr);
+    cairo_fill(cr);
+    const double top = -len + size * 0.05, cw = size * 0.7, ch = size;
+    cairo_move_to(cr, size * 0.03, top);
+    cairo_line_to(cr, size * 0.03 + cw, top + ch * 0.05);
+    cairo_line_to(cr, size * 0.03 + cw * (torn ? 0.8 : 0.95), top + ch);
+    cairo_line_to(cr, size * 0.03 + cw * 0.5, top + ch * (torn ? 0.7 : 0.8));
+    cairo_line_to(cr, size * 0.03 + cw * (torn ? 0.15 : 0.05), top + ch * (torn ? 0.85 : 1.0));
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, top, cw, top + ch);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.24, 0.1, 0.32);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.1, 0.04, 0.14);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_restore(cr);
+    if (!e.icons.empty()) {
+        // The emblem sits upright on the cloth's middle.
+        const double side = size * 0.42;
+        const double mx = poleX + std::cos(tilt) * (size * 0.03 + cw * 0.48) - std::sin(tilt) * (top + ch * 0.42);
+        const double my = poleBottom + std::sin(tilt) * (size * 0.03 + cw * 0.48) + std::cos(tilt) * (top + ch * 0.42);
+        AlphaMap emblem = iconAt(c, e.icons[0], mx - side / 2, my - side / 2, side);
+        GlyphLook look;
+        look.glow = 0.3;
+        look.shadow = 0.4;
+        GlyphPainter::paint(cr, emblem, Palette::tone("bone"), side, look, seed);
+    }
+}
+
 void ScenePainter::ending(Canvas& c, const ManifestEntry& e, uint32_t seed, bool victory) {
     const double w = c.width(), h = c.height();
     cairo_t* cr = c.cr();
     if (victory) {
+        // Dawn over the taken castle: the undead standard flies from its keep and the
+        // host stands on the hill before it.
         sky(c, seed, 0x1A0E24, 0x7A3A3A, 0xE8A050, 120);
-        Backdrop::glow(c, w / 2, h * 0.62, h * 0.9, Rgb::hex(0xFFD27A), 0.55);
-        // Rays of the rising sun.
+        Backdrop::glow(c, w * 0.3, h * 0.62, h * 0.9, Rgb::hex(0xFFD27A), 0.55);
         for (int i = 0; i < 18; ++i) {
             const double a = kPi + i * kPi / 17;
-            cairo_move_to(cr, w / 2, h * 0.62);
-            cairo_line_to(cr, w / 2 + std::cos(a - 0.03) * w, h * 0.62 + std::sin(a - 0.03) * w);
-            cairo_line_to(cr, w / 2 + std::cos(a + 0.03) * w, h * 0.62 + std::sin(a + 0.03) * w);
+            cairo_move_to(cr, w * 0.3, h * 0.62);
+            cairo_line_to(cr, w * 0.3 + std::cos(a - 0.03) * w, h * 0.62 + std::sin(a - 0.03) * w);
+            cairo_line_to(cr, w * 0.3 + std::cos(a + 0.03) * w, h * 0.62 + std::sin(a + 0.03) * w);
             cairo_close_path(cr);
             cairo_set_source_rgba(cr, 1.0, 0.9, 0.6, 0.07);
             cairo_fill(cr);
         }
-        ridge(c, seed + 1, 0.72, 0.12, 0x3A1E24, 0.3, 0xE0906A);
-        ridge(c, seed + 2, 0.86, 0.08, 0x1A0C10, 0.2, 0x7A4A4A);
-        // The undead host on the hill, weapons raised.
+        ridge(c, seed + 1, 0.7, 0.12, 0x3A1E24, 0.3, 0xE0906A);
+        CastleLook castle;
+        castle.stone = Rgb::hex(0x1E1016);
+        castle.rim = Rgb::hex(0x8A4A3A);
+        castle.lit = 0.25;
+        const double cw = h * 0.5, cx = w * 0.52, base = h * 0.76;
+        drawCastle(c, seed + 9, cx, base, cw, cw * 0.8, castle);
+        // The keep's top: the standard's pole rises from it.
+        const double keepX = cx + cw / 20 * 10.0, keepTop = base - cw * 0.8 * 0.98 - cw / 20 * 3.6 * 1.5;
+        banner(c, e, keepX, keepTop - h * 0.17, keepTop + h * 0.02, h * 0.13, 0.0, false, seed);
+        ridge(c, seed + 2, 0.88, 0.06, 0x1A0C10, 0.2, 0x7A4A4A);
         Rng crowd(seed + 4);
-        for (int i = 0; i < 16; ++i) {
-            const double s = h * crowd.uniform(0.17, 0.24);
-            silhouette(c, e.option("crowd", "skeleton"), w * (0.02 + i * 0.062) + crowd.uniform(-8, 8),
-                       h * 0.93 - s, s, 0x120709, 1.0, i % 2);
+        for (int i = 0; i < 14; ++i) {
+            const double s = h * crowd.uniform(0.13, 0.19);
+            silhouette(c, e.option("crowd", "skeleton"), w * (0.02 + i * 0.07) + crowd.uniform(-8, 8),
+                       h * 0.96 - s, s, 0x120709, 1.0, i % 2);
         }
     } else {
+        // The capital burns: a ruined castle against a red sky, the standard fallen in
+        // the ash before it.
         sky(c, seed, 0x050304, 0x2A0608, 0x6A1010, 60);
-        Backdrop::glow(c, w / 2, h * 0.7, h * 0.8, Rgb::hex(0xB01A10), 0.4);
-        ridge(c, seed + 1, 0.74, 0.12, 0x1A0606, 0.3, 0x6A1A14);
-        if (e.icons.size() > 1) {
-            silhouette(c, e.icons[1], w * 0.66, h * 0.36, h * 0.44, 0x0A0304, 1.0);
+        Backdrop::glow(c, w / 2, h * 0.7, h * 0.8, Rgb::hex(0xB01A10), 0.45);
+        ridge(c, seed + 1, 0.72, 0.12, 0x1A0606, 0.3, 0x6A1A14);
+        CastleLook ruin;
+        ruin.ruined = true;
+        ruin.stone = Rgb::hex(0x0C0406);
+        ruin.rim = Rgb::hex(0x6A1A10);
+        const double cw = h * 0.7, cx = w * 0.5 - cw / 2, base = h * 0.8;
+        drawCastle(c, seed + 9, cx, base, cw, cw * 0.75, ruin);
+        // Fires in the broken towers.
+        Rng fire(seed + 6);
+        for (double at : {0.12, 0.31, 0.5, 0.72, 0.93}) {
+            const double fx = cx + cw * at, fy = base - cw * 0.75 * fire.uniform(0.35, 0.6);
+            Backdrop::glow(c, fx, fy, h * 0.1, Rgb::hex(0xFF6A1A), 0.45);
+            // Tongues of flame licking up from the broken top.
+            for (int k = 0; k < 4; ++k) {
+                const double fw = h * fire.uniform(0.012, 0.022), fh = h * fire.uniform(0.04, 0.08);
+                const double bx = fx + fire.uniform(-h * 0.02, h * 0.02);
+                cairo_move_to(cr, bx - fw, fy + h * 0.01);
+                cairo_curve_to(cr, bx - fw, fy - fh * 0.4, bx - fw * 0.2, fy - fh * 0.6, bx + fw * 0.3, fy - fh);
+                cairo_curve_to(cr, bx + fw * 0.1, fy - fh * 0.5, bx + fw, fy - fh * 0.3, bx + fw, fy + h * 0.01);
+                cairo_close_path(cr);
+                cairo_pattern_t* flame = cairo_pattern_create_linear(0, fy - fh, 0, fy);
+                cairo_pattern_add_color_stop_rgba(flame, 0, 1.0, 0.5, 0.1, 0.0);
+                cairo_pattern_add_color_stop_rgba(flame, 0.5, 1.0, 0.55, 0.15, 0.85);
+                cairo_pattern_add_color_stop_rgba(flame, 1, 1.0, 0.9, 0.55, 0.95);
+                cairo_set_source(cr, flame);
+                cairo_fill(cr);
+                cairo_pattern_destroy(flame);
+            }
         }
-        ridge(c, seed + 2, 0.88, 0.07, 0x080203, 0.25, 0x4A0A0A);
-        // Ash drifting down.
+        ridge(c, seed + 2, 0.9, 0.05, 0x080203, 0.25, 0x4A0A0A);
+        banner(c, e, w * 0.16, h * 0.56, h * 0.95, h * 0.17, 0.42, true, seed);
         Rng rng(seed);
         for (int i = 0; i < 260; ++i) {
             cairo_arc(cr, rng.uniform(0, w), rng.uniform(0, h), rng.uniform(0.6, 2.2) * h / 720, 0, 2 * kPi);
@@ -261,15 +510,7 @@ void ScenePainter::ending(Canvas& c, const ManifestEntry& e, uint32_t seed, bool
             cairo_fill(cr);
         }
     }
-    if (!e.icons.empty()) {
-        const double side = h * 0.5;
-        AlphaMap emblem = iconAt(c, e.icons[0], (w - side) / 2, h * 0.16, side);
-        GlyphLook look;
-        look.glow = victory ? 0.6 : 0.45;
-        look.glowSize = 0.12;
-        GlyphPainter::paint(cr, emblem, Palette::tone(e.option("tone", victory ? "gold" : "ash")), side, look, seed);
-    }
-    vignette(c, 0.65);
+    vignette(c, 0.6);
 }
 
 void ScenePainter::logo(Canvas& c, const ManifestEntry& e) {
@@ -279,16 +520,23 @@ void ScenePainter::logo(Canvas& c, const ManifestEntry& e) {
     Canvas letters(c.width(), c.height());
     cairo_t* lc = letters.cr();
     PangoLayout* layout = pango_cairo_create_layout(lc);
-    PangoFontDescription* font = pango_font_description_from_string(e.option("font", "DejaVu Serif Bold").c_str());
-    pango_font_description_set_absolute_size(font, h * 0.56 * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, text.c_str(), -1);
+    PangoFontDescription* font =
+        pango_font_description_from_string(e.option("font", "Old Standard TT Bold").c_str());
+    // The name at its own proportions: a size that fits the width, never squeezed.
+    double size = h * 0.56;
     PangoRectangle ink, logical;
-    pango_layout_get_pixel_extents(layout, &ink, &logical);
-    const double sx = std::min(1.0, (w * 0.9) / ink.width);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+        pango_layout_set_font_description(layout, font);
+        pango_layout_set_text(layout, text.c_str(), -1);
+        pango_layout_get_pixel_extents(layout, &ink, &logical);
+        if (ink.width <= w * 0.88) {
+            break;
+        }
+        size *= w * 0.88 / ink.width;
+    }
     cairo_save(lc);
-    cairo_translate(lc, (w - ink.width * sx) / 2 - ink.x * sx, h * 0.4 - (ink.y + ink.height / 2.0));
-    cairo_scale(lc, sx, 1.0);
+    cairo_translate(lc, (w - ink.width) / 2 - ink.x, h * 0.4 - (ink.y + ink.height / 2.0));
     pango_cairo_layout_path(lc, layout);
     cairo_restore(lc);
     cairo_set_source_rgb(lc, 1, 1, 1);
@@ -347,8 +595,10 @@ void ScenePainter::splat(Canvas& c, const ManifestEntry& e, uint32_t seed) {
     struct Drop { double x, y, r; };
     std::vector<Drop> drops;
     for (int i = 0; i < static_cast<int>(e.number("drops", 14)); ++i) {
-        const double a = rng.uniform(0, 2 * kPi), d = rng.uniform(r0 * 1.05, std::min(w, h) * 0.47);
-        drops.push_back({w / 2 + std::cos(a) * d, h / 2 + std::sin(a) * d, rng.uniform(0.03, 0.08) * std::min(w, h)});
+        // Every drop, with its rim and shadow, stays inside the canvas.
+        const double a = rng.uniform(0, 2 * kPi), r = rng.uniform(0.03, 0.08) * std::min(w, h);
+        const double d = rng.uniform(r0 * 1.05, std::max(r0 * 1.05, std::min(w, h) * 0.4 - r));
+        drops.push_back({w / 2 + std::cos(a) * d, h / 2 + std::sin(a) * d, r});
     }
     for (int y = 0; y < c.height(); ++y) {
         for (int x = 0; x < c.width(); ++x) {

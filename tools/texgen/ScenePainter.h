@@ -23,6 +23,10 @@ public:
 private:
     void menu(Canvas& c, const ManifestEntry& e, uint32_t seed);
     void ending(Canvas& c, const ManifestEntry& e, uint32_t seed, bool victory);
+    // The undead's standard with the entry's first icon as its emblem; tilt in radians
+    // (a fallen standard lies on its side).
+    void banner(Canvas& c, const ManifestEntry& e, double poleX, double poleTop, double poleBottom, double size,
+                double tilt, bool torn, uint32_t seed);
     void logo(Canvas& c, const ManifestEntry& e);
     void cloud(Canvas& c, uint32_t seed);
     void splat(Canvas& c, const ManifestEntry& e, uint32_t seed);

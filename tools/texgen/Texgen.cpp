@@ -9,6 +9,7 @@
 #include "Shapes.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <stdexcept>
 
@@ -29,7 +30,38 @@ uint32_t seedOf(const ManifestEntry& e) {
     return h & 0x7FFFFFFF;
 }
 
+// Pictures drawn over something else must fade out before their edge: a glow or rim
+// cut by the canvas shows as a straight line. Full backdrops (JPEG) and the window
+// trim, which is stretched edge to edge, are opaque by design.
+bool needsClearBorder(const ManifestEntry& e) {
+    return e.format == "png" && e.style != "pillar" && e.style != "header";
+}
+
+// The largest opacity (0..255) on the picture's outermost ring of pixels.
+int borderAlpha(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int most = 0;
+    auto at = [&](int x, int y) {
+        const uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+        most = std::max(most, static_cast<int>(px >> 24));
+    };
+    for (int x = 0; x < w; ++x) {
+        at(x, 0);
+        at(x, h - 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        at(0, y);
+        at(w - 1, y);
+    }
+    return most;
+}
+
 }  // namespace
+
+const int Texgen::kMaxBorderAlpha = 8;
 
 Texgen::Texgen(const IconSet& icons, std::string outDir) : icons_(icons), outDir_(std::move(outDir)) {}
 
@@ -60,6 +92,12 @@ void Texgen::render(const ManifestEntry& e) {
     } else {
         ScenePainter scenes(icons_, [this](const std::string& k) { return picture(k); });
         scenes.paint(c, e, seed);
+    }
+    if (needsClearBorder(e)) {
+        if (const int alpha = borderAlpha(c.surface()); alpha > kMaxBorderAlpha) {
+            throw std::runtime_error("drawn up to its edge (opacity " + std::to_string(alpha) +
+                                     " of 255 on the border): shrink it or its glow");
+        }
     }
     ImageWriter::write(c.surface(), outDir_ + "/" + e.relativePath(), e.format,
                        static_cast<int>(e.number("quality", 90)));
@@ -111,11 +149,62 @@ void Texgen::glyphs(Canvas& c, const ManifestEntry& e, double x, double y, doubl
     }
 }
 
+void Texgen::fitted(Canvas& c, const std::function<void(double)>& draw) {
+    // Shrink until rim, shadow and glow fade out before the canvas edge.
+    double shrink = 1.0;
+    for (int attempt = 0; attempt < 12; ++attempt, shrink *= 0.95) {
+        cairo_t* cr = c.cr();
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        draw(shrink);
+        if (borderAlpha(c.surface()) <= kMaxBorderAlpha) {
+            return;
+        }
+    }
+}
+
+void Texgen::unitBase(Canvas& c, const ManifestEntry& e, double radius) {
+    // A dark disc with a pale ring under a fighter: it reads on the darkest forest and
+    // the brightest snow alike at the battle's 30 pixels.
+    cairo_t* cr = c.cr();
+    const double cx = c.width() / 2.0, cy = c.height() / 2.0;
+    const Tone tone = Palette::tone(e.option("tone", "bone"));
+    cairo_arc(cr, cx + radius * 0.04, cy + radius * 0.08, radius * 1.04, 0, 2 * M_PI);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+    cairo_fill(cr);
+    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy - radius * 0.3, radius * 0.1, cx, cy, radius);
+    const Rgb inner = tone.dark.scaled(0.35).mix(Rgb::hex(0x1A1620), 0.6);
+    cairo_pattern_add_color_stop_rgba(g, 0, inner.r, inner.g, inner.b, 0.95);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.03, 0.025, 0.04, 0.95);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    const Rgb ring = tone.light.mix(Rgb::hex(0xE8DCC0), 0.5);
+    cairo_set_line_width(cr, radius * 0.075);
+    cairo_arc(cr, cx, cy, radius * 0.96, 0, 2 * M_PI);
+    ring.use(cr, 0.9);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, radius * 0.025);
+    cairo_arc(cr, cx, cy, radius * 0.87, 0, 2 * M_PI);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.7);
+    cairo_stroke(cr);
+}
+
 void Texgen::glyph(Canvas& c, const ManifestEntry& e) {
-    const double side = std::min(c.width(), c.height()) * e.number("scale", 0.84);
-    const double x = (c.width() - side) / 2 + e.number("dx", 0.0) * c.width();
-    const double y = (c.height() - side) / 2 + e.number("dy", 0.0) * c.height();
-    glyphs(c, e, x, y, side, "bone");
+    const bool base = e.option("base") == "1";
+    fitted(c, [&](double shrink) {
+        const double s = std::min(c.width(), c.height());
+        if (base) {
+            unitBase(c, e, s * 0.455 * shrink);
+        }
+        const double side = s * e.number("scale", base ? 0.66 : 0.84) * shrink;
+        const double x = (c.width() - side) / 2 + e.number("dx", 0.0) * c.width();
+        const double y = (c.height() - side) / 2 + e.number("dy", 0.0) * c.height();
+        glyphs(c, e, x, y, side, "bone");
+    });
 }
 
 void Texgen::tile(Canvas& c, const ManifestEntry& e) {
@@ -233,27 +322,29 @@ void Texgen::fragment(Canvas& c, const ManifestEntry& e) {
 }
 
 void Texgen::token(Canvas& c, const ManifestEntry& e) {
-    const double s = std::min(c.width(), c.height());
-    const double side = s * e.number("scale", 0.66);
-    const double cx = c.width() * (0.5 + e.number("dx", 0.0));
-    const double cy = c.height() * (0.5 + e.number("dy", 0.02));
-    cairo_t* cr = c.cr();
-    // A patch of trodden ground under the object ties it to whatever land it stands on.
-    if (e.option("ground", "1") == "1") {
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy + side * 0.42);
-        cairo_scale(cr, 1.0, 0.32);
-        cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, side * 0.55);
-        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0.6);
-        cairo_pattern_add_color_stop_rgba(g, 0.7, 0, 0, 0, 0.35);
-        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
-        cairo_arc(cr, 0, 0, side * 0.55, 0, 2 * M_PI);
-        cairo_set_source(cr, g);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
-        cairo_restore(cr);
-    }
-    glyphs(c, e, cx - side / 2, cy - side / 2, side, "stone");
+    fitted(c, [&](double shrink) {
+        const double s = std::min(c.width(), c.height());
+        const double side = s * e.number("scale", 0.66) * shrink;
+        const double cx = c.width() * (0.5 + e.number("dx", 0.0));
+        const double cy = c.height() * (0.5 + e.number("dy", 0.02));
+        cairo_t* cr = c.cr();
+        // A patch of trodden ground under the object ties it to whatever land it stands on.
+        if (e.option("ground", "1") == "1") {
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy + side * 0.42);
+            cairo_scale(cr, 1.0, 0.32);
+            cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, side * 0.55);
+            cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0.6);
+            cairo_pattern_add_color_stop_rgba(g, 0.7, 0, 0, 0, 0.35);
+            cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
+            cairo_arc(cr, 0, 0, side * 0.55, 0, 2 * M_PI);
+            cairo_set_source(cr, g);
+            cairo_fill(cr);
+            cairo_pattern_destroy(g);
+            cairo_restore(cr);
+        }
+        glyphs(c, e, cx - side / 2, cy - side / 2, side, "stone");
+    });
 }
 
 }  // namespace vaelgrim

@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,13 +23,20 @@ public:
     Texgen(const Texgen&) = delete;
     Texgen& operator=(const Texgen&) = delete;
 
+    // Draws and writes the picture; throws when a picture that is laid over others
+    // reaches its canvas edge with more than kMaxBorderAlpha of opacity.
     void render(const ManifestEntry& entry);
+    static const int kMaxBorderAlpha;
 
     // The finished picture "group/key", or null when it was not drawn in this run.
     cairo_surface_t* picture(const std::string& groupAndKey) const;
 
 private:
     void glyph(Canvas& c, const ManifestEntry& e);
+    // Draws with draw(shrink), shrinking the drawing until its border is clear.
+    void fitted(Canvas& c, const std::function<void(double shrink)>& draw);
+    // The dark disc and ring a fighter stands on (option base=1).
+    void unitBase(Canvas& c, const ManifestEntry& e, double radius);
     void tile(Canvas& c, const ManifestEntry& e);
     void token(Canvas& c, const ManifestEntry& e);
     void fragment(Canvas& c, const ManifestEntry& e);

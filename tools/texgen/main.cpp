@@ -1,11 +1,13 @@
 // texgen: draws every picture listed in the manifest into the Textures folder.
 //   texgen --manifest FILE --icons icons.json --out DIR [--sheets DIR] [--sheet-cell PIXELS]
-//          [--only GROUP]
+//          [--only GROUP] [--fonts DIR]
 #include "ContactSheet.h"
 #include "IconSet.h"
 #include "Manifest.h"
 #include "ScreenPreview.h"
 #include "Texgen.h"
+
+#include <fontconfig/fontconfig.h>
 
 #include <iostream>
 #include <map>
@@ -21,8 +23,14 @@ int main(int argc, char** argv) {
     }
     if (!args.count("--manifest") || !args.count("--icons") || !args.count("--out")) {
         std::cerr << "usage: texgen --manifest FILE --icons icons.json --out DIR"
-                     " [--sheets DIR] [--sheet-cell PIXELS] [--only GROUP]\n";
+                     " [--sheets DIR] [--sheet-cell PIXELS] [--only GROUP] [--fonts DIR]\n";
         return 2;
+    }
+    // The logo is set in the game's own title face, from the bundled fonts.
+    if (args.count("--fonts") &&
+        !FcConfigAppFontAddDir(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(args["--fonts"].c_str()))) {
+        std::cerr << "texgen: cannot add the fonts in " << args["--fonts"] << "\n";
+        return 1;
     }
     try {
         const Manifest manifest = Manifest::read(args["--manifest"]);

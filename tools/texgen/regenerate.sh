@@ -22,5 +22,5 @@ cmake --build "$build" --target texgen
 rm -rf "$repo/data/Textures"
 mkdir -p "$repo/data/Textures"
 "$build/tools/texgen/texgen" --manifest "$here/manifest" --icons "$icons_json" \
-    --out "$repo/data/Textures" --sheets "$repo/contact-sheets" "$@"
+    --out "$repo/data/Textures" --sheets "$repo/contact-sheets" --fonts "$repo/data/fonts" "$@"
 du -sh "$repo/data/Textures"

@@ -25,9 +25,13 @@ struct SQLResult : SQLStatus {
     int changes = 0;
 
     bool hasRows() const { return data.has_value(); }
-    // The rows, or an empty list when there were none.
-    const std::vector<Record>& rows() const;
-    const Record& first() const;
+    // The rows, or an empty list when there were none. On a temporary result they are
+    // handed over by value, so `for (auto& row : db.execute(...).rows())` never reads
+    // a destroyed result.
+    const std::vector<Record>& rows() const&;
+    std::vector<Record> rows() &&;
+    const Record& first() const&;
+    Record first() &&;
 };
 
 } // namespace vaelgrim

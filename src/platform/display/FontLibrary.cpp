@@ -21,7 +21,7 @@ constexpr const char* kBodyFamily = "DejaVu Sans";
 // Faces named by the game, mapped to the bundled families that stand in for them.
 const std::map<std::string, std::string>& faceAliases() {
     static const std::map<std::string, std::string> aliases = {
-        {"moyenage", "TriodPostnaja"}, {"calibri", "Carlito"},
+        {"moyenage", "Old Standard TT"}, {"calibri", "Carlito"},
         {"_sans", kBodyFamily},        {"_serif", kBodyFamily},
         {"sans", kBodyFamily},         {"sans-serif", kBodyFamily},
         {"serif", kBodyFamily},        {"times new roman", kBodyFamily},

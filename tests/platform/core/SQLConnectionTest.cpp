@@ -77,6 +77,18 @@ TEST_F(SQLConnectionTest, NullZeroAndEmptyTextStayApart) {
     EXPECT_EQ(rows[1]["CityID"], 0);
 }
 
+// Loops straight over a statement's rows are the common form; the result they come
+// from is a temporary that must not be read after it is gone (ASan watches this).
+TEST_F(SQLConnectionTest, RowsOfATemporaryResultOutliveIt) {
+    ASSERT_TRUE(db.execute("insert into City_UnitSquads (Title, Power) values ('a', 1), ('b', 2)").ok);
+    std::vector<std::string> titles;
+    for (const Record& row : db.execute("select Title from City_UnitSquads order by ID").rows())
+        titles.push_back(row["Title"].asString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"a", "b"}));
+    const Record& first = db.execute("select Title from City_UnitSquads order by ID desc").first();
+    EXPECT_EQ(first["Title"], "b");
+}
+
 TEST_F(SQLConnectionTest, NamedParametersStoreTextExactly) {
     const std::string nasty = "Bob's \"crew\"; drop table City_UnitSquads; -- @Title ' or 1=1";
     SQLResult w =

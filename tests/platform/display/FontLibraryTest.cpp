@@ -24,7 +24,7 @@ TEST(FontLibraryTest, RequestedFacesMapToBundledFamiliesWithCyrillic) {
     }
     // A text cut inside a character is judged on its whole characters, never read past its end.
     EXPECT_TRUE(FontLibrary::covers(FontLibrary::resolve(""), "Vaelgrim \xD0"));
-    EXPECT_EQ(FontLibrary::resolve("Moyenage"), "TriodPostnaja");
+    EXPECT_EQ(FontLibrary::resolve("Moyenage"), "Old Standard TT");
     EXPECT_EQ(FontLibrary::resolve("calibri"), "Carlito");
     EXPECT_EQ(FontLibrary::resolve("No Such Face"), FontLibrary::defaultFamily());
 }

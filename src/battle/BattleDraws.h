@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace vaelgrim {
+
+// Where the battle takes its random numbers from, with Tools::randomRange's rule: a
+// real in [min, max + 1) when max > 1, else in [min, max); above max becomes max;
+// with isInt rounded, halves upward.
+//
+// The rules draw from BattleDraws::seeded(), the game's one seeded source; what is
+// only looks (decorations, blood splashes) draws from a CosmeticDraws of its own, so
+// the looks never shift the rules' draws.
+class BattleDraws {
+public:
+    virtual ~BattleDraws() = default;
+    virtual double randomRange(double min, double max = 0, bool isInt = false) = 0;
+
+    // Tools::randomRange on the game's seeded Random.
+    static BattleDraws& seeded();
+
+protected:
+    // randomRange's rule applied to a uniform draw u in [0, 1).
+    static double scale(double u, double min, double max, bool isInt);
+};
+
+// A stream of its own, for draws that change nothing in the fight.
+class CosmeticDraws : public BattleDraws {
+public:
+    // Seeded from the game's seed (read, not drawn), so a seed also repeats the looks.
+    CosmeticDraws();
+    explicit CosmeticDraws(std::uint64_t seed) : engine_(seed) {}
+    double randomRange(double min, double max = 0, bool isInt = false) override;
+
+private:
+    std::mt19937_64 engine_;
+};
+
+} // namespace vaelgrim

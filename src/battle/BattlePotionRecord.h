@@ -1,0 +1,13 @@
+#pragma once
+
+namespace vaelgrim {
+
+// A healing potion the owning squad carries into a battle.
+struct BattlePotionRecord {
+    int ID = 0;       // City_Objects.ID
+    int ObjectID = 0;
+    int Heal = 0;     // hit points it restores: quality x Calculations.Potion_HPPerQuality
+    bool Used = false;
+};
+
+} // namespace vaelgrim

@@ -1,0 +1,226 @@
+#include "SaveLoadFixture.h"
+#include "kit/Tools.h"
+
+#include <iterator>
+#include <regex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace vaelgrim;
+using lifecycletest::SaveStorage;
+namespace fs = std::filesystem;
+
+TEST(SaveLoadNames, BaseNameRule) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"my_game_12.sav", "my_game"}, {"NewGame_Start.sav", "NewGame"}, {"_12.sav", "_12"},
+        {"abc.sav", "abc"},            {"abc_Current.sav", "abc"},       {"a_b_Current.sav", "a_b"},
+        {"Currently_3.sav", "Currently"}, {"x_.sav", "x"},               {"Игра_5.sav", "Игра"},
+    };
+    for (const auto& [name, base] : cases) EXPECT_EQ(SaveFiles::baseName(name), base) << name;
+}
+
+TEST(SaveLoadNames, OnlyCurrentNamesAreWorkingCopies) {
+    EXPECT_TRUE(SaveFiles::isWorkingCopy("abc_Current.sav"));
+    EXPECT_TRUE(SaveFiles::isWorkingCopy("_Current.sav"));
+    EXPECT_FALSE(SaveFiles::isWorkingCopy("Currently_3.sav"));
+    EXPECT_FALSE(SaveFiles::isWorkingCopy("abc_current.sav"));
+    EXPECT_FALSE(SaveFiles::isWorkingCopy("NewGame_Start.sav"));
+    EXPECT_TRUE(SaveFiles::isSaveFile("a_1.sav"));
+    EXPECT_FALSE(SaveFiles::isSaveFile("a_1.SAV"));
+    EXPECT_FALSE(SaveFiles::isSaveFile("a_1.sav.bak"));
+}
+
+TEST(SaveLoadNames, TypedNameValidation) {
+    const std::string letters64(64, 'a'), letters65(65, 'a');
+    std::string cyrillic64;
+    for (int i = 0; i < 64; ++i) cyrillic64 += "ж";
+    const std::pair<std::string, std::string> cases[] = {
+        {"abc", ""},
+        {"my game-1_x", ""},
+        {"Игра 2", ""},
+        {"  abc  ", ""}, // blanks around the name are dropped
+        {letters64, ""},
+        {cyrillic64, ""}, // 64 characters, 128 bytes
+        {"", "nameEmpty"},
+        {"   ", "nameEmpty"},
+        {letters65, "nameTooLong"},
+        {"../x", "nameCharacters"},
+        {"..", "nameCharacters"},
+        {"a/b", "nameCharacters"},
+        {"a\\b", "nameCharacters"},
+        {"a.b", "nameCharacters"},
+        {"a:b", "nameCharacters"},
+        {"/tmp/x", "nameCharacters"},
+        {"a\tb", "nameCharacters"},
+        {std::string("a\x01", 2), "nameCharacters"},
+        {"\xff\xfe", "nameCharacters"},
+    };
+    for (const auto& [typed, why] : cases) EXPECT_EQ(SaveFiles::checkName(typed), why) << "[" << typed << "]";
+}
+
+TEST_F(SaveStorage, FileNamesStayInsideSaves) {
+    EXPECT_EQ(SaveFiles::pathOf("abc_1.sav").value, saves() / "abc_1.sav");
+    for (const char* bad : {"", ".", "..", "../x.sav", "a/b.sav", "/etc/passwd", "sub/../../x"})
+        EXPECT_FALSE(SaveFiles::pathOf(bad).ok) << bad;
+}
+
+TEST_F(SaveStorage, ListingIsNewestFirstAndHidesWorkingCopies) {
+    // A missing folder gives an empty list and is created.
+    auto empty = SaveFiles::list(false);
+    ASSERT_TRUE(empty.ok) << empty.error;
+    EXPECT_TRUE(empty.value.empty());
+    EXPECT_TRUE(fs::is_directory(saves()));
+
+    for (const char* name : {"b_3.sav", "Currently_3.sav", "a_Current.sav", "c_1.sav"}) {
+        makeFile(name, "x");
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    makeFile("notes.txt", "x");
+    makeFile("old.sav.bak", "x");
+    fs::create_directories(saves() / "folder_1.sav");
+
+    auto inGame = SaveFiles::list(false);
+    ASSERT_TRUE(inGame.ok);
+    std::vector<std::string> names;
+    for (const SaveEntry& e : inGame.value) names.push_back(e.fileName);
+    EXPECT_EQ(names, (std::vector<std::string>{"c_1.sav", "Currently_3.sav", "b_3.sav"}));
+    EXPECT_TRUE(has("a_Current.sav")); // opened from a game: nothing is deleted
+
+    const SaveEntry& first = inGame.value.front();
+    EXPECT_EQ(first.path, saves() / "c_1.sav");
+    EXPECT_EQ(first.dateText, Tools::getConvertedDate(first.created));
+    EXPECT_TRUE(std::regex_match(first.dateText, std::regex(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)")));
+    EXPECT_EQ(first.sortKey, SaveFiles::sortKeyOf(first.dateText));
+    EXPECT_EQ(SaveFiles::sortKeyOf("05.03.2026 09:07:02"), "20260305090702");
+
+    auto fromMenu = SaveFiles::list(true);
+    ASSERT_TRUE(fromMenu.ok);
+    EXPECT_EQ(fromMenu.value.size(), 3u);
+    EXPECT_FALSE(has("a_Current.sav")); // left behind by an earlier game
+}
+
+TEST_F(SaveStorage, SaveCopiesTheGameAndSwitchesToTheNamedWorkingCopy) {
+    const fs::path start = makeGame("NewGame_Start.sav", 12);
+    SQLConnection db;
+    ASSERT_TRUE(db.open(start).ok);
+    db.execute("update City_Resources set Quantity = 777 where ObjectID = 1");
+
+    auto saved = SaveFiles::saveGame(db, start, "abc", 12);
+    ASSERT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(saved.value, saves() / "abc_Current.sav");
+    EXPECT_EQ(db.fileName(), (saves() / "abc_Current.sav").string());
+    EXPECT_TRUE(has("abc_12.sav"));
+    EXPECT_FALSE(has("NewGame_Start.sav"));
+    SQLConnection day;
+    ASSERT_TRUE(day.open(saves() / "abc_12.sav", SQLConnection::Mode::ReadOnly).ok);
+    EXPECT_EQ(day.scalar("select Quantity from City_Resources where ObjectID = 1").asInt(), 777);
+
+    // Again on the same day: the day file is replaced and the working copy keeps its name.
+    db.execute("update City_Resources set Quantity = 778 where ObjectID = 1");
+    saved = SaveFiles::saveGame(db, saved.value, "abc", 12);
+    ASSERT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(saved.value, saves() / "abc_Current.sav");
+    EXPECT_TRUE(db.isOpen());
+    ASSERT_TRUE(day.open(saves() / "abc_12.sav", SQLConnection::Mode::ReadOnly).ok); // the file was replaced
+    EXPECT_EQ(day.scalar("select Quantity from City_Resources where ObjectID = 1").asInt(), 778);
+}
+
+TEST_F(SaveStorage, AFailedSaveReopensTheUnchangedWorkingCopy) {
+    // Something that is not a file stands where each file would go.
+    for (const char* blocked : {"abc_12.sav", "abc_Current.sav"}) {
+        SCOPED_TRACE(blocked);
+        fs::remove_all(saves());
+        const fs::path start = makeGame("NewGame_Start.sav", 12);
+        shelltest::writeFile(saves() / blocked / "in-the-way", "x");
+        SQLConnection db;
+        ASSERT_TRUE(db.open(start).ok);
+        auto saved = SaveFiles::saveGame(db, start, "abc", 12);
+        EXPECT_FALSE(saved.ok);
+        EXPECT_FALSE(saved.error.empty());
+        EXPECT_EQ(db.fileName(), start.string());
+        EXPECT_FALSE(db.isReadOnly());
+        EXPECT_TRUE(db.execute("update SysData set Value = '13' where Param = 'Day'").ok);
+        EXPECT_TRUE(fs::is_directory(saves() / blocked));
+    }
+}
+
+TEST_F(SaveStorage, AFailedSaveIntoAReadOnlyFolderKeepsTheGame) {
+    const fs::path start = makeGame("NewGame_Start.sav", 12);
+    ::chmod(saves().c_str(), 0555);
+    const bool enforced = ::access(saves().c_str(), W_OK) != 0;
+    SQLConnection db;
+    ASSERT_TRUE(db.open(start).ok);
+    auto saved = SaveFiles::saveGame(db, start, "abc", 12);
+    ::chmod(saves().c_str(), 0755);
+    if (!enforced) GTEST_SKIP() << "running as a user whom permissions do not stop";
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(db.fileName(), start.string());
+    EXPECT_TRUE(has("NewGame_Start.sav"));
+    EXPECT_FALSE(has("abc_12.sav"));
+}
+
+TEST_F(SaveStorage, AnUnusableNameSavesNothing) {
+    const fs::path start = makeGame("NewGame_Start.sav", 12);
+    SQLConnection db;
+    ASSERT_TRUE(db.open(start).ok);
+    for (const char* name : {"", "../abc", "a/b"}) {
+        auto saved = SaveFiles::saveGame(db, start, name, 12);
+        EXPECT_FALSE(saved.ok) << name;
+        EXPECT_EQ(db.fileName(), start.string());
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(saves()), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(storage.path() / "abc_12.sav"));
+}
+
+TEST_F(SaveStorage, LoadCopiesTheChosenSaveToItsWorkingCopy) {
+    const fs::path chosen = makeGame("my_game_12.sav", 12);
+    auto staged = SaveFiles::stageLoad(chosen);
+    ASSERT_TRUE(staged.ok) << staged.error;
+    EXPECT_EQ(staged.value.parent_path(), saves());
+    // Hidden from the list while it waits.
+    EXPECT_EQ(SaveFiles::list(false).value.size(), 1u);
+    auto current = SaveFiles::commitLoad(staged.value, chosen);
+    ASSERT_TRUE(current.ok) << current.error;
+    EXPECT_EQ(current.value, saves() / "my_game_Current.sav");
+    EXPECT_FALSE(fs::exists(staged.value));
+    EXPECT_EQ(shelltest::readFile(current.value), shelltest::readFile(chosen));
+    EXPECT_EQ(lifecycletest::dayOf(current.value), "12");
+}
+
+TEST_F(SaveStorage, OnlyAGameCanBeLoaded) {
+    const fs::path corrupt = makeFile("broken_3.sav", std::string(4096, 'Z'));
+    const fs::path empty = makeFile("empty_3.sav", "");
+    SQLConnection foreignDb;
+    ASSERT_TRUE(foreignDb.open(saves() / "foreign_3.sav", SQLConnection::Mode::Create).ok);
+    foreignDb.execute("create table Notes (Text text)");
+    foreignDb.close();
+    const fs::path noMap = saves() / "nomap_3.sav";
+    fs::copy_file(test::dataDir() / "data.db", noMap);
+    for (const fs::path& file : {corrupt, empty, saves() / "foreign_3.sav", noMap}) {
+        SCOPED_TRACE(file.filename().string());
+        auto staged = SaveFiles::stageLoad(file);
+        EXPECT_FALSE(staged.ok);
+        EXPECT_FALSE(staged.error.empty());
+        EXPECT_FALSE(has(SaveFiles::baseName(file.filename().string()) + "_Current.sav"));
+    }
+    EXPECT_FALSE(SaveFiles::readInfo(corrupt).ok);
+    EXPECT_FALSE(SaveFiles::readInfo(saves() / "foreign_3.sav").ok);
+    EXPECT_EQ(SaveFiles::list(false).value.size(), 4u); // nothing staged is left behind
+}
+
+TEST_F(SaveStorage, ReadInfoTakesTheSavedValues) {
+    const fs::path file = makeGame("abc_40.sav", 40, 3, 2);
+    auto info = SaveFiles::readInfo(file);
+    ASSERT_TRUE(info.ok) << info.error;
+    EXPECT_EQ(info.value.Day, "40");
+    EXPECT_EQ(info.value.Difficult, "3");
+    EXPECT_EQ(info.value.MapSize, "2");
+}
+
+TEST_F(SaveStorage, DeleteRemovesTheFile) {
+    const fs::path file = makeGame("abc_4.sav", 4);
+    EXPECT_TRUE(SaveFiles::remove(file).ok);
+    EXPECT_FALSE(has("abc_4.sav"));
+    EXPECT_FALSE(SaveFiles::remove(file).ok);
+}

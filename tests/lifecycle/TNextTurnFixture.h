@@ -20,6 +20,10 @@
 #include "world/Map.h"
 #include "world/MapScreens.h"
 #include "world/StatsGroups.h"
+#include "world/THero.h"
+#include "world/TProcQuestEvents.h"
+#include "world/WorldRules.h"
+#include "lifecycle/WorldTurnRules.h"
 
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
@@ -181,6 +185,10 @@ protected:
     std::filesystem::path game;
     std::vector<std::string> log;
     TurnWorldOptions options;
+    // The running game's rules (action catalogue, hero, quest listener, demon land)
+    // instead of the recording stand-in.
+    bool realRules = false;
+    std::shared_ptr<TProcQuestEvents> questEvents;
 
     void SetUp() override {
         Log::setQuiet(true);
@@ -207,6 +215,7 @@ protected:
     }
 
     void TearDown() override {
+        questEvents.reset();
         if (map) map->free();
         map.reset();
         mainRoot::map.reset();
@@ -241,6 +250,7 @@ protected:
     // capital, the heads-up display, the caches of the map, and the engine.
     void load() {
         mainRoot::DBConnection.close();
+        if (realRules) WorldRules::install();
         map = std::make_shared<Map>();
         mainRoot::map = map;
         ASSERT_TRUE(mainRoot::DBConnection.open(game, SQLConnection::Mode::ReadWrite));
@@ -296,7 +306,14 @@ protected:
             map->bones[int(r["QualityID"].asInt())].list.push_back({int(r["ID"].asInt()), int(r["StatsGroupID"].asInt()), 1});
         const SQLResult types = db().execute("select * from Ref_Units");
         for (const Record& r : types.rows()) map->unitData[int(r["ID"].asInt())] = r;
-        engine = std::make_shared<TNextTurn>(*map, rules);
+        std::shared_ptr<TurnRules> turnRules = rules;
+        if (realRules) {
+            map->hero = MapScreens::hero(*map);
+            MapScreens::heroFillData(*map->hero);
+            questEvents = MapScreens::questEvents(*map);
+            turnRules = std::make_shared<WorldTurnRules>(*map);
+        }
+        engine = std::make_shared<TNextTurn>(*map, turnRules);
         map->NextTurn = engine;
     }
 

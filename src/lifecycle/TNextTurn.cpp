@@ -18,6 +18,8 @@
 #include "world/Map.h"
 #include "world/MapScreens.h"
 
+#include <optional>
+
 namespace vaelgrim {
 
 TNextTurn::TNextTurn(Map& m, std::shared_ptr<TurnRules> rules) : map(m), tools(mainRoot::tools), rules_(std::move(rules)) {
@@ -111,10 +113,13 @@ void TNextTurn::nextTurn() {
     if (map.mainPanels) map.mainPanels->clearSquads();
 
     const Snapshot before = snapshot();
-    SQLTransaction tx(db());
-    if (!tx.ok()) {
-        Log::trace("Error: the turn of day {} could not start: {}", day(), tx.error());
-        return;
+    std::optional<SQLTransaction> tx;
+    if (useTransaction) {
+        tx.emplace(db());
+        if (!tx->ok()) {
+            Log::trace("Error: the turn of day {} could not start: {}", day(), tx->error());
+            return;
+        }
     }
     failuresAtStart_ = db().failures();
     struct Step {
@@ -149,7 +154,7 @@ void TNextTurn::nextTurn() {
         {"OtherUpdates", &TNextTurn::OtherUpdates},
     };
     auto fail = [&] {
-        tx.rollback();
+        if (tx) tx->rollback();
         abandon(before);
     };
     for (const Step& s : kWorld)
@@ -158,7 +163,7 @@ void TNextTurn::nextTurn() {
     if (!defeat)
         for (const Step& s : kDayEnd)
             if (!run(s.name, s.run)) return fail();
-    if (Status s = tx.commit(); !s) {
+    if (Status s = tx ? tx->commit() : Status{}; !s) {
         failedStep_ = "commit";
         Log::trace("Error: the turn of day {} could not be stored: {}", day(), s.error);
         abandon(before);

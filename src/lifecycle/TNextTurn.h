@@ -44,6 +44,9 @@ public:
     std::map<int, std::vector<UnitShare>> unitsByMiniMapObjectPercent;    // by map object kind
     Tools tools;
     int exploredCells = 0;
+    // false runs every statement on its own (no transaction, nothing rolled back on a
+    // failure): only the benchmark uses it, to measure what the one transaction saves.
+    bool useTransaction = true;
 
     void nextTurn() override;
     std::string genEnemyStats(const EnemyStatsRequest& request, int StatsGroupID) override;

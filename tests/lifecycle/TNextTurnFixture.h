@@ -3,6 +3,7 @@
 #include "data/TestDatabase.h"
 #include "lifecycle/TNextTurn.h"
 #include "lifecycle/TurnRules.h"
+#include "lifecycle/TurnPlay.h"
 #include "lifecycle/TurnWorld.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
@@ -36,73 +37,6 @@
 #include <vector>
 
 namespace vaelgrim::turntest {
-
-// A message column that keeps its cards as plain records.
-class FakeMapMessages : public IMapMessages {
-public:
-    void addMessage(MapMessageRecord record) override {
-        record.action = record.type;
-        record.index = int(buttons.size());
-        auto card = std::make_shared<Sprite>();
-        card->setName(std::to_string(buttons.size()));
-        buttons.push_back({card, std::move(record)});
-        ++added;
-    }
-    void removeCard(const std::shared_ptr<DisplayObject>& card) override {
-        std::erase_if(buttons, [&](const MapMessageSlot& s) { return s.button == card; });
-    }
-    void clear() override { buttons.clear(); }
-    void reOrder() override {
-        for (std::size_t i = 0; i < buttons.size(); ++i) {
-            buttons[i].button->setName(std::to_string(i));
-            buttons[i].data.index = int(i);
-        }
-        ++reorders;
-    }
-    std::vector<MapMessageRecord> ofType(int type) const {
-        std::vector<MapMessageRecord> out;
-        for (const auto& s : buttons)
-            if (s.data.type == type) out.push_back(s.data);
-        return out;
-    }
-    int added = 0;
-    int reorders = 0;
-};
-
-// The heads-up display: resource cards that read City_Resources like the real one.
-class FakePanel : public Sprite, public IMainPanel {
-public:
-    FakePanel() {
-        setName("mainPanels");
-        for (int id : {1, 2, 7, 8}) {
-            cards[id] = {id, 0};
-            auto card = std::make_shared<Sprite>();
-            card->setName("Res" + std::to_string(id));
-            addChild(card);
-        }
-    }
-    std::map<int, ResourceCardData> cards;
-    FakeMapMessages news, left;
-    int refreshes = 0, squadsCleared = 0;
-
-    void updateTitles() override {
-        const SQLResult stock = mainRoot::DBConnection.execute("select ObjectID, Quantity from City_Resources");
-        for (const Record& r : stock.rows())
-            cards[int(r["ObjectID"].asInt())].Current = int(r["Quantity"].asInt());
-    }
-    void clearSquads() override { ++squadsCleared; }
-    void clear() override {}
-    ResourceCardData* resourceCard(int id) override {
-        auto it = cards.find(id);
-        return it == cards.end() ? nullptr : &it->second;
-    }
-    void showResource(int) override {}
-    IMapMessages* mapMassages() override { return &news; }
-    IMapMessages* attacks() override { return &left; }
-    void refreshMap() override { ++refreshes; }
-    double miniMapX() const override { return 1000; }
-    std::shared_ptr<CardA> heroCard() override { return nullptr; }
-};
 
 // The shared rules as a recording stand-in with the database effects the turn relies on.
 class FakeRules : public TurnRules {
@@ -246,66 +180,12 @@ protected:
         load();
     }
 
-    // What loading a game builds and the turn reads: the field with its cells, the
-    // capital, the heads-up display, the caches of the map, and the engine.
+    // The game as loading builds it, with the engine.
     void load() {
-        mainRoot::DBConnection.close();
         if (realRules) WorldRules::install();
-        map = std::make_shared<Map>();
-        mainRoot::map = map;
-        ASSERT_TRUE(mainRoot::DBConnection.open(game, SQLConnection::Mode::ReadWrite));
-        const SQLResult qualities = db().execute("select ID, Chance, StatsCoef, Color from Ref_Qualities");
-        for (const Record& r : qualities.rows())
-            map->qualities[int(r["ID"].asInt())] = {int(r["ID"].asInt()), int(r["Chance"].asInt()), r["StatsCoef"].asDouble(),
-                                                     int(r["Color"].asInt())};
-        map->filename = game.string();
-        const SQLResult sys = db().execute("select Param, Value from SysData");
-        for (const Record& r : sys.rows()) map->startData.set(r["Param"].asString(), r["Value"].asString());
-        const Record size = db().execute("select max(Col) c, max(Row) r from Cells").first();
-        const int cs = 32;
-        map->field = std::make_shared<Field>(int(size["c"].asInt()) + 1, int(size["r"].asInt()) + 1, cs, true);
-        map->field->cells.assign(map->field->numCols, std::vector<std::shared_ptr<Cell>>(map->field->numRows));
-        auto city = std::make_shared<City>();
-        city->ID = 1;
-        city->SurfaceID = 4;
-        city->MapObjectID = 1;
-        map->userCity = city;
-        map->Cities[1] = city;
-        const SQLResult cells = db().execute("select c.*, s.Color from Cells c left join Ref_Surfaces s on s.ID = c.SurfaceMainID");
-        for (const Record& r : cells.rows()) {
-            auto c = std::make_shared<Cell>(int(r["Col"].asInt()), int(r["Row"].asInt()), cs);
-            c->map = map.get();
-            c->ID = int(r["ID"].asInt());
-            c->setFogFlag(r["Fog"].asBool());
-            c->decor = r["Decor"].asBool();
-            c->color = int(r["Color"].asInt());
-            c->SurfaceMainID = int(r["SurfaceMainID"].asInt());
-            c->MapObjectID = int(r["MapObjectID"].asInt());
-            c->Exploration = int(r["Exploration"].asInt());
-            c->Explored = int(r["Explored"].asInt());
-            c->Excavated = r["Excavated"].asBool();
-            map->field->cells[c->col][c->row] = c;
-            map->field->addChild(c);
-            if (c->ID == 1) city->capital = c;
-        }
-        const SQLResult standing = db().execute("select CellID, BuildingsID, Level from Map_Buildings order by BuildingsID");
-        for (const Record& r : standing.rows())
-            if (auto c = cell(int(r["CellID"].asInt())))
-                c->buildings.push_back({int(r["BuildingsID"].asInt()), int(r["Level"].asInt())});
-        map->addChild(map->field);
-        stage->addChild(map);
         panel = std::make_shared<FakePanel>();
-        map->mainPanels = panel;
-        stage->addChild(panel);
-        panel->Day = sysDay();
-        panel->updateTitles();
-        const SQLResult levels = db().execute("select ID, Level from Buildings where OnCell = 0 and Level is not null");
-        for (const Record& r : levels.rows()) map->built[int(r["ID"].asInt())] = int(r["Level"].asInt());
-        const SQLResult kinds = db().execute("select ID, StatsGroupID, QualityID from Ref_Objects where LootGroupID = 3 order by QualityID, rowid");
-        for (const Record& r : kinds.rows())
-            map->bones[int(r["QualityID"].asInt())].list.push_back({int(r["ID"].asInt()), int(r["StatsGroupID"].asInt()), 1});
-        const SQLResult types = db().execute("select * from Ref_Units");
-        for (const Record& r : types.rows()) map->unitData[int(r["ID"].asInt())] = r;
+        map = loadTurnMap(*stage, game, panel);
+        ASSERT_TRUE(map);
         std::shared_ptr<TurnRules> turnRules = rules;
         if (realRules) {
             map->hero = MapScreens::hero(*map);
@@ -359,10 +239,7 @@ protected:
         panel->Day = day;
     }
     TurnWorld world() const { return TurnWorld(options); }
-    std::shared_ptr<Cell> cell(int id) {
-        const Record r = db().execute("select Col, Row from Cells where ID = " + std::to_string(id)).first();
-        return map->field->cellAt(int(r["Col"].asInt()), int(r["Row"].asInt()));
-    }
+    std::shared_ptr<Cell> cell(int id) { return cellOf(*map, id); }
     bool logged(const std::string& part) const {
         for (const auto& l : log)
             if (l.find(part) != std::string::npos) return true;

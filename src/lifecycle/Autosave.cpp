@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -57,12 +58,24 @@ std::vector<LedgerEntry> readLedger(const std::filesystem::path& file) {
     return out;
 }
 
+// Written beside and renamed over, but not synced to the disk: a list lost in a crash
+// only keeps old autosaves that would have gone, it never deletes anything else.
 Status writeLedger(const std::filesystem::path& file, const std::vector<LedgerEntry>& entries) {
     std::string text;
     for (const LedgerEntry& e : entries)
         text += e.name + "\t" + std::to_string(e.id.inode) + "\t" + std::to_string(e.id.size) + "\t" +
                 std::to_string(e.id.mtimeNs) + "\n";
-    return FileSystem::instance().writeText(file, text);
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) return Status::failure(temp.string() + ": cannot be written");
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) return Status::failure(file.string() + ": " + ec.message());
+    return {};
 }
 
 Status logged(Status s) {

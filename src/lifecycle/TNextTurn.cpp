@@ -48,6 +48,11 @@ void TNextTurn::loadLookups() {
 
 SQLConnection& TNextTurn::db() const { return mainRoot::DBConnection; }
 
+const std::vector<Record>& TNextTurn::squadInfo() {
+    if (!squadInfo_ || !inTurn_) squadInfo_ = db().execute("select * from selectUndeadSquadInfo order by UnitSquadID").rows();
+    return *squadInfo_;
+}
+
 int TNextTurn::day() const {
     if (map.mainPanels) return map.mainPanels->Day;
     return int(db().scalar("select Value from SysData where ID = 2").asInt());
@@ -103,6 +108,7 @@ bool TNextTurn::run(const char* name, void (TNextTurn::*step)()) {
 void TNextTurn::nextTurn() {
     if (!db().isOpen()) return;
     failedStep_.clear();
+    squadInfo_.reset();
     // 1.
     needRepaint = false;
     resetGoalStr.clear();
@@ -122,6 +128,11 @@ void TNextTurn::nextTurn() {
         }
     }
     failuresAtStart_ = db().failures();
+    inTurn_ = true;
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } inTurn{inTurn_};
     struct Step {
         const char* name;
         void (TNextTurn::*run)();
@@ -157,8 +168,11 @@ void TNextTurn::nextTurn() {
         if (tx) tx->rollback();
         abandon(before);
     };
-    for (const Step& s : kWorld)
+    for (const Step& s : kWorld) {
         if (!run(s.name, s.run)) return fail();
+        if (s.run == &TNextTurn::CreateUndead) squadInfo_.reset(); // undead got ready
+    }
+    squadInfo_.reset();
     // 21. A lost game keeps what happened but gets no new day.
     if (!defeat)
         for (const Step& s : kDayEnd)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,10 @@ private:
     };
 
     SQLConnection& db() const;
+    // The player's squads with their strength (selectUndeadSquadInfo), read once for the
+    // steps that need it: nothing between the movements and the raising of undead
+    // changes what a squad's undead can do.
+    const std::vector<Record>& squadInfo();
     int day() const;
     int difficulty() const;
     int mapSize() const;
@@ -116,6 +121,9 @@ private:
     void redrawCell(Cell& cell);
 
     std::shared_ptr<TurnRules> rules_;
+    std::optional<std::vector<Record>> squadInfo_;
+    bool inTurn_ = false;
+    std::optional<std::map<std::int64_t, std::int64_t>> defences_; // by cell, while the due attacks strike
     std::uint64_t failuresAtStart_ = 0;
     std::string failedStep_;
     bool statusShown_ = false; // the defeat screen is up

@@ -96,12 +96,17 @@ void TNextTurn::EnemyAttack() {
     if (!due.ok) return;
     const std::vector<Record> rows = due.rows();
     if (!rows.empty()) {
+        // Every cell's defence once: the strikes change no defence an attack still meets.
+        defences_.emplace();
+        const SQLResult all = db().execute("select ID, sum(Defence) Defence from selectCellDefence group by ID");
+        for (const Record& d : all.rows()) (*defences_)[d["ID"].asInt()] = d["Defence"].asInt();
         long long total = 0;
         std::string ids;
         for (const Record& row : rows) {
             total += setAttack(row);
             ids += (ids.empty() ? "" : ",") + row["ID"].asString();
         }
+        defences_.reset();
         db().execute("delete from Map_EnemyAttack where ID in (" + ids + ")");
         total = std::min<long long>(total, 300 + 50 * difficulty());
         total = std::min<long long>(total, resourceStock(7));
@@ -137,7 +142,13 @@ int TNextTurn::setAttack(const Record& attack) {
         Log::trace("Enemy attack {} dropped: cell {} is no longer the player's", attack["ID"].asInt(), cellId);
         return 0;
     }
-    const long long defence = db().scalar("select coalesce(sum(Defence), 0) from selectCellDefence where ID = " + cellId).asInt();
+    long long defence = 0;
+    if (defences_) {
+        auto it = defences_->find(attack["CellID"].asInt());
+        if (it != defences_->end()) defence = it->second;
+    } else {
+        defence = db().scalar("select coalesce(sum(Defence), 0) from selectCellDefence where ID = " + cellId).asInt();
+    }
     // 3.
     long long P = attack["Power"].asInt() - defence;
     const int type = int(attack["Type"].asInt());

@@ -11,6 +11,7 @@
 #include "world/IdList.h"
 #include "world/Map.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vaelgrim {
@@ -27,9 +28,9 @@ long long roundHalfUp(double x) {
 } // namespace
 
 void TNextTurn::SquadMovements() {
-    SQLResult r = db().execute("select * from selectUndeadSquadInfo where InWay is not null order by UnitSquadID");
-    if (!r.ok) return;
-    const std::vector<Record> rows = r.rows();
+    std::vector<Record> rows;
+    for (const Record& row : squadInfo())
+        if (!row["InWay"].isNull()) rows.push_back(row);
     IdList home;
     for (const Record& row : rows) {
         if (row["InWay"].asInt() != 1) {
@@ -74,10 +75,27 @@ void TNextTurn::SquadMovements() {
 }
 
 void TNextTurn::CellExploration() {
-    // The scouting view once for the whole step: it sums every squad's undead.
-    SQLResult scoutRows = db().execute("select UnitSquadID, Title, CellID, InWay, Goal, s8 from selectScoutSquads");
-    if (!scoutRows.ok) return;
-    const std::vector<Record> scouts = scoutRows.rows();
+    // The squads able to scout as selectScoutSquads lists them (s8 above 0, by cell, the
+    // best scout of a cell first), where they stand after the movements.
+    std::map<std::int64_t, const Record*> strength;
+    for (const Record& row : squadInfo())
+        if (row["s8"].asDouble() > 0) strength[row["UnitSquadID"].asInt()] = &row;
+    std::vector<Record> scouts;
+    if (!strength.empty()) {
+        const SQLResult where = db().execute("select ID, CellID, InWay, Goal from City_UnitSquads where CityID = 1");
+        if (!where.ok) return;
+        for (const Record& w : where.rows()) {
+            auto it = strength.find(w["ID"].asInt());
+            if (it == strength.end()) continue;
+            scouts.push_back(Record{{"UnitSquadID", w["ID"]}, {"Title", (*it->second)["Title"]}, {"CellID", w["CellID"]},
+                                    {"InWay", w["InWay"]}, {"Goal", w["Goal"]}, {"s8", (*it->second)["s8"]}});
+        }
+        std::sort(scouts.begin(), scouts.end(), [](const Record& a, const Record& b) {
+            if (a["CellID"].asInt() != b["CellID"].asInt()) return a["CellID"].asInt() < b["CellID"].asInt();
+            if (a["s8"].asDouble() != b["s8"].asDouble()) return a["s8"].asDouble() > b["s8"].asDouble();
+            return a["UnitSquadID"].asInt() < b["UnitSquadID"].asInt();
+        });
+    }
 
     // 1. Progress by the best scout of each cell.
     std::map<std::int64_t, std::int64_t> progress;

@@ -1,5 +1,7 @@
 #include "lifecycle/Autosave.h"
 
+#include "lifecycle/SaveFiles.h"
+
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
 
@@ -86,11 +88,7 @@ Status logged(Status s) {
 } // namespace
 
 std::string Autosave::baseName(std::string_view fileName) {
-    std::string_view name = fileName;
-    if (name.size() >= 4 && name.substr(name.size() - 4) == ".sav") name.remove_suffix(4);
-    const std::size_t cut = name.rfind('_');
-    if (cut == std::string_view::npos || cut == 0) return std::string(name);
-    return std::string(name.substr(0, cut));
+    return SaveFiles::baseName(fileName); // the one rule loading uses too
 }
 
 Status Autosave::write(const std::filesystem::path& workingCopy, int day) {

@@ -4,6 +4,7 @@
 #include "lifecycle/SaveLoad.h"
 #include "lifecycle/TGenerateMap.h"
 #include "capital/TCapital.h"
+#include "lifecycle/TNextTurn.h"
 #include "mapscreen/HelpScreens.h"
 #include "mapscreen/installMapScreens.h"
 #include "platform/app/Application.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     TCapital::install();
     HelpScreens::install();
     TacticalBattle::install();
+    registerTurnEngine();
     try {
         Application app(options);
         SaveLoad::install();

@@ -1,6 +1,9 @@
 #include "capital/TCapital.h"
 
+#include "capital/TCapitalAlchemy.h"
 #include "capital/TCapitalUnits.h"
+#include "capital/TCapitalWorkshop.h"
+#include "capital/TGraal.h"
 #include "kit/Card.h"
 #include "kit/Events.h"
 #include "mapscreen/MapScreenHooks.h"
@@ -51,6 +54,15 @@ std::map<int, TCapital::ScreenMaker>& TCapital::screens() {
     static std::map<int, ScreenMaker> makers{
         {1, [](TCapital&, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
              return TCapitalUnits::create(p.x1, p.y1, p.width1);
+         }},
+        {4, [](TCapital&, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
+             return std::make_shared<TCapitalWorkshop>(p.tab, p.backButton);
+         }},
+        {6, [](TCapital&, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
+             return std::make_shared<TCapitalAlchemy>(p.tab, p.backButton);
+         }},
+        {7, [](TCapital&, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
+             return std::make_shared<TGraal>(p.tab, p.backButton);
          }}};
     return makers;
 }

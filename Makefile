@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 RUN_ARGS ?=
 
-.PHONY: deps release debug run test bench soak crash clean
+.PHONY: deps release debug run test bench soak soak-long crash clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -29,6 +29,11 @@ test: debug
 # 500 turns on the largest world (the test suite plays a short version).
 soak: debug
 	cd build/debug && VAELGRIM_SOAK_TURNS=500 ctest --output-on-failure -R TNextTurnSoak
+
+# 1000 turns on the Release build, the resident memory at the end within 10% of turn 100
+# (the sanitizers' quarantine would hide a leak or fake one).
+soak-long: release
+	cd build/release && VAELGRIM_LONG_SOAK_TURNS=1000 ctest --output-on-failure -R LongSoak
 
 bench: release
 	./build/release/bench/vaelgrim-bench

@@ -5,6 +5,7 @@
 #include "lifecycle/NewGame.h"
 #include "lifecycle/SaveLoad.h"
 #include "lifecycle/TGenerateMap.h"
+#include "lifecycle/TNextTurn.h"
 #include "mapscreen/HelpScreens.h"
 #include "mapscreen/MapScreenHooks.h"
 #include "mapscreen/installMapScreens.h"
@@ -22,7 +23,6 @@
 #include "shell/TextureGroup.h"
 #include "shell/mainRoot.h"
 #include "world/Map.h"
-#include "world/ITurnEngine.h"
 #include "world/MapScreens.h"
 #include "world/TActions.h"
 #include "world/WorldRules.h"
@@ -64,23 +64,6 @@ public:
 
 private:
     std::filesystem::path path_;
-};
-
-// Until the turn engine is part of the program: no end of turn, and enemies' stats
-// drawn as the world generator draws its guards'.
-class StandInTurns : public ITurnEngine {
-public:
-    int turns = 0;
-    void nextTurn() override { ++turns; }
-    std::string genEnemyStats(const EnemyStatsRequest& request, int StatsGroupID) override {
-        std::map<std::int64_t, Record> qualities;
-        for (const Record& q : mainRoot::DBConnection.execute("select * from Ref_Qualities").rows())
-            qualities[q["ID"].asInt()] = q;
-        const Record kind{{"QualityID", std::int64_t(request.QualityID)},
-                          {"MaxQualityID", std::int64_t(request.MaxQualityID)},
-                          {"Level", std::int64_t(request.Level)}};
-        return TGenerateMap::genEnemyStats(kind, 6, StatsGroupID, qualities);
-    }
 };
 
 // A line of the log that reports a fault: SQL errors ("Error message:"), "Error: ...",
@@ -150,8 +133,7 @@ protected:
         TCapital::install();
         HelpScreens::install();
         TacticalBattle::install();
-        if (!MapScreens::turnEngine)
-            MapScreens::turnEngine = [](Map&) -> std::shared_ptr<ITurnEngine> { return std::make_shared<StandInTurns>(); };
+        registerTurnEngine();
         CommandLine options;
         options.headless = true;
         options.windowed = true;

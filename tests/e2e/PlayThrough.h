@@ -31,6 +31,51 @@ protected:
     std::int64_t dbInt(const std::string& sql) { return db().scalar(sql).asInt(); }
     int day() { return int(dbInt("select Value from SysData where ID = 2")); }
 
+    // Scouting and digging orders as the squad chooser gives them: a squad of one
+    // undead sent to scout the nearest fogged cell, another to dig on the nearest own
+    // cell with something to dig. The squads' ids.
+    std::pair<int, int> scoutAndDig() {
+        TActions actions(map().get());
+        const auto units = db().execute("select ID from City_Units where CityID = 1 and UnitSquadID is null order by ID").rows();
+        EXPECT_GE(units.size(), 2u);
+        if (units.size() < 2) return {0, 0};
+        const int scout = int(actions.squad_Add(std::nullopt, 1, 1)), digger = int(actions.squad_Add(std::nullopt, 1, 1));
+        actions.unit_replaceToSquad(int(units[0]["ID"].asInt()), scout);
+        actions.unit_replaceToSquad(int(units[1]["ID"].asInt()), digger);
+        const int fogged = int(dbInt("select c.ID from Cells c, Cells k where k.ID = 1 and c.Fog = 1 and c.Decor = 0 "
+                                     "and c.Exploration is not null order by (c.Col - k.Col) * (c.Col - k.Col) + "
+                                     "(c.Row - k.Row) * (c.Row - k.Row), c.ID limit 1"));
+        const int own = int(dbInt("select ID from Cells where SurfaceMainID = 4 and ID <> 1 order by ID limit 1"));
+        EXPECT_GT(fogged, 0);
+        actions.squad_MoveToCell(scout, fogged, 1, 0);
+        if (own > 0) actions.squad_MoveToCell(digger, own, 1, 5);
+        else actions.squad_MoveToCell(digger, fogged, 1, 0);
+        return {scout, digger};
+    }
+
+    // The next-turn button pressed n times, each turn played out to the end.
+    bool nextTurns(int n) {
+        for (int i = 0; i < n; ++i) {
+            const int before = day();
+            if (!play("click nextTurnButton\nframes 60\n", "next turn")) return false;
+            for (int f = 0; f < 600 && day() == before; ++f) driver().frames(1);
+            EXPECT_EQ(day(), before + 1) << "the day moved on";
+            driver().frames(30);
+        }
+        return true;
+    }
+
+    // Every squad of the player home again and merged into one, as the army screen would.
+    int gatherSquads() {
+        TActions actions(map().get());
+        const auto squads = db().execute("select ID from City_UnitSquads where CityID = 1 and Title is not null order by ID").rows();
+        for (const Record& s : squads) actions.squad_Teleport(int(s["ID"].asInt()), 1);
+        for (const Record& u : db().execute("select ID from City_Units where CityID = 1").rows())
+            actions.unit_replaceToSquad(int(u["ID"].asInt()), 0);
+        for (const Record& s : squads) actions.squad_Remove(int(s["ID"].asInt()));
+        return int(dbInt("select count(*) from City_Units where CityID = 1 and UnitSquadID is null"));
+    }
+
     // With VAELGRIM_SHOTS=DIR set, a PNG of the screen as DIR/<language>-<name>.png
     // (the README's pictures come from here).
     void shot(const std::string& name) {

@@ -18,6 +18,14 @@ TEST_P(WholeGame, ToVictory) {
     noHints();
     shot("map");
 
+    // Orders and a few turns: the scout lifts fog, the day moves on.
+    const auto fogged = dbInt("select count(*) from Cells where Fog = 1");
+    const auto [scout, digger] = scoutAndDig();
+    ASSERT_GT(scout, 0);
+    ASSERT_TRUE(nextTurns(4));
+    EXPECT_LT(dbInt("select count(*) from Cells where Fog = 1"), fogged) << "the scout lifted fog";
+    ASSERT_GT(gatherSquads(), 0);
+
     const int army = capitalArmyAndStorage();
     ASSERT_GT(army, 0);
     const int squad = sendUndeadToFight(army);

@@ -1,7 +1,21 @@
 #include "CrashSafety.h"
 #include "GameFiles.h"
 
+#include "battle/TacticalBattle.h"
+#include "capital/TCapital.h"
 #include "lifecycle/SaveFiles.h"
+#include "lifecycle/SaveLoad.h"
+#include "lifecycle/TNextTurn.h"
+#include "mapscreen/HelpScreens.h"
+#include "mapscreen/installMapScreens.h"
+#include "platform/app/Application.h"
+#include "platform/app/DisplayDriver.h"
+#include "platform/core/CommandLine.h"
+#include "platform/core/Log.h"
+#include "platform/display/Stage.h"
+#include "world/ITurnEngine.h"
+#include "world/Map.h"
+#include "world/WorldRules.h"
 #include "lifecycle/TGenerateMap.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Random.h"
@@ -36,8 +50,12 @@ Status validGame(const fs::path& file) {
     return {};
 }
 
-// What the child tells the parent it starts next (one byte each).
-enum Step : char { Turn = 't', Autosave = 'a', Save = 's' };
+// What the child tells the parent it starts next (one byte each); Ready once it runs.
+enum Step : char { Ready = 'r', Turn = 't', Autosave = 'a', Save = 's' };
+
+void tell(int fd, Step step) {
+    if (::write(fd, &step, 1) != 1) _exit(11);
+}
 
 } // namespace
 
@@ -60,10 +78,11 @@ void CrashSafety::childLoop(std::uint64_t seed, int progressFd) {
     if (!db.open(working, SQLConnection::Mode::ReadWrite)) _exit(10);
     std::mt19937_64 draw(seed);
     const fs::path saves = FileSystem::instance().storage("Saves");
+    tell(progressFd, Ready);
     for (int round = 0;; ++round) {
         const int pick = int(draw() % 6);
         const Step step = pick < 3 ? Turn : pick < 5 ? Autosave : Save;
-        if (::write(progressFd, &step, 1) != 1) _exit(11);
+        tell(progressFd, step);
         if (step == Turn) {
             // An end of turn: the day moves on and many rows change, in one transaction.
             SQLTransaction tx(db);
@@ -86,6 +105,50 @@ void CrashSafety::childLoop(std::uint64_t seed, int progressFd) {
     }
 }
 
+void CrashSafety::childGame(std::uint64_t seed, int progressFd) {
+    Log::setQuiet(true);
+    WorldRules::install();
+    installMapScreens();
+    TCapital::install();
+    HelpScreens::install();
+    TacticalBattle::install();
+    registerTurnEngine();
+    CommandLine options;
+    options.headless = true;
+    options.dataDir = FileSystem::instance().applicationDirectory().string();
+    options.storageDir = storage_.string();
+    Application app(options);
+    SaveLoad::install();
+    app.stage().addChild(std::make_shared<mainRoot>());
+    for (int i = 0; i < 600 && !app.stage().getChildByName("newGameButton"); ++i) app.driver().frames(1);
+    // The game as the load window starts it, its hints off.
+    SQLConnection& db = mainRoot::DBConnection;
+    db.close();
+    if (!db.open(working_, SQLConnection::Mode::ReadWrite)) _exit(10);
+    db.execute("update SysData set Value = '0' where ID = 9");
+    auto game = std::make_shared<Map>();
+    game->filename = working_.string();
+    mainRoot::map = game;
+    if (!game->loadGame()) _exit(16);
+    app.driver().frames(10);
+    std::mt19937_64 draw(seed);
+    tell(progressFd, Ready);
+    for (int round = 0;; ++round) {
+        const Step step = draw() % 4 ? Turn : Save;
+        tell(progressFd, step);
+        if (step == Turn) {
+            if (!game->NextTurn) _exit(17);
+            game->NextTurn->nextTurn(); // the day's autosave included
+            app.driver().frames(3);
+        } else {
+            const int day = int(db.scalar("select Value from SysData where ID = 2").asInt());
+            auto saved = SaveFiles::saveGame(db, game->filename, round % 2 ? "Crash" : "Other game", day);
+            if (!saved) _exit(15);
+            game->filename = saved.value.string();
+        }
+    }
+}
+
 Status CrashSafety::killOnce(std::uint64_t seed, int maxDelayMs) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return Status::failure("no pipe");
@@ -93,15 +156,18 @@ Status CrashSafety::killOnce(std::uint64_t seed, int maxDelayMs) {
     if (pid < 0) return Status::failure("no fork");
     if (pid == 0) {
         ::close(pipeFds[0]);
+        if (realGame_) childGame(seed, pipeFds[1]);
         childLoop(seed, pipeFds[1]);
     }
     ::close(pipeFds[1]);
+    std::string progress;
+    char first = 0;
+    if (::read(pipeFds[0], &first, 1) == 1) progress += first; // the child runs
     std::mt19937_64 draw(seed * 7919 + 1);
     std::this_thread::sleep_for(std::chrono::microseconds(1000 + draw() % (std::uint64_t(maxDelayMs) * 1000)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    std::string progress;
     char buffer[4096];
     for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) progress.append(buffer, size_t(n));
     ::close(pipeFds[0]);
@@ -109,6 +175,8 @@ Status CrashSafety::killOnce(std::uint64_t seed, int maxDelayMs) {
     if (WIFEXITED(status)) return Status::failure(fmt::format("the game stopped on its own with {}", WEXITSTATUS(status)));
     const char last = progress.empty() ? '-' : progress.back();
     killedDuring_[last == Turn ? "turn" : last == Autosave ? "autosave" : last == Save ? "save" : "start"]++;
+    if (last != Ready && last != Turn && last != Autosave && last != Save)
+        return Status::failure("the game never got going");
 
     // The game starts again from what the folder holds: the working copy it was using
     // is the newest *_Current.sav.

@@ -20,7 +20,10 @@ namespace vaelgrim::e2e {
 // what it was.
 class CrashSafety {
 public:
-    explicit CrashSafety(std::filesystem::path storage) : storage_(std::move(storage)) {}
+    // realGame: the child is the game itself (headless, the real turn engine with its
+    // autosave, saves as the save window makes them); otherwise it only does the file
+    // work: a transaction of writes for a turn, a copy for an autosave, and saves.
+    CrashSafety(std::filesystem::path storage, bool realGame) : storage_(std::move(storage)), realGame_(realGame) {}
 
     // A generated world (map size 1) as the working copy, and the named save "Keep".
     Status prepare(std::uint64_t seed);
@@ -35,8 +38,10 @@ public:
 private:
     Status checkSaves() const;
     [[noreturn]] void childLoop(std::uint64_t seed, int progressFd);
+    [[noreturn]] void childGame(std::uint64_t seed, int progressFd);
 
     std::filesystem::path storage_;
+    bool realGame_ = false;
     std::filesystem::path working_;
     std::map<std::string, std::string> kept_; // file name -> bytes of the named save
     std::map<std::string, int> killedDuring_;

@@ -39,7 +39,7 @@ bench: release
 	./build/release/bench/vaelgrim-bench
 
 # The game killed 50 times at random moments of its turns, autosaves and saves
-# (`make test` kills it 8 times).
+# (`make test` kills the file work 8 times and the game 4).
 crash: debug
 	cd build/debug && VAELGRIM_CRASH_KILLS=50 ctest --output-on-failure -R CrashSafety
 

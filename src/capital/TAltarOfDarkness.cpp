@@ -291,7 +291,7 @@ void TAltarOfDarkness::fillBones() {
     const Record city = Record().set("@City", cityID());
     // The vitae is the undead's core, never a bone of the stock.
     const SQLResult stock = db.execute(
-        "select o.QualityID, o.ObjectID, count(*) n from City_Objects o join Ref_Objects r on r.ID = o.ObjectID "
+        "select o.QualityID QualityID, o.ObjectID ObjectID, count(*) n from City_Objects o join Ref_Objects r on r.ID = o.ObjectID "
         "where o.CityID = @City and r.LootGroupID = 3 and o.ObjectID <> 12 and o.QualityID between 1 and " +
             std::to_string(Q) + " group by o.QualityID, o.ObjectID order by o.QualityID desc, o.ObjectID",
         city);
@@ -311,7 +311,8 @@ void TAltarOfDarkness::fillBones() {
     selectedBonesView->setSelectIndex(-1);
 
     const SQLResult stats = db.execute(
-        "select o.ID, o.ObjectID, o.QualityID, o.StatsGroupID, l.StatsID, l.Quantity, q.StatsCoef "
+        "select o.ID ID, o.ObjectID ObjectID, o.QualityID QualityID, o.StatsGroupID StatsGroupID, l.StatsID StatsID, "
+        "l.Quantity Quantity, q.StatsCoef StatsCoef "
         "from City_Objects o join Ref_Objects r on r.ID = o.ObjectID "
         "left join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID "
         "left join Ref_Qualities q on q.ID = o.QualityID "
@@ -371,7 +372,8 @@ void TAltarOfDarkness::fillUnits() {
     else
         where += " and q.Goal is null and q.InWay is null and s.LostBones > 0";
     const SQLResult r = mainRoot::DBConnection.execute(
-        "select p.ID, p.UnitID, p.UnitSquadID, p.ReadyAfter, p.Power, s.LostBones, u.Upgrades, q.Title "
+        "select p.ID ID, p.UnitID UnitID, p.UnitSquadID UnitSquadID, p.ReadyAfter ReadyAfter, p.Power Power, "
+        "s.LostBones LostBones, u.Upgrades Upgrades, q.Title Title "
         "from selectUndeadPower p join City_Units u on u.ID = p.ID "
         "join City_UnitSquads q on q.ID = u.UnitSquadID "
         "join selectUndeadState s on s.CityUnitID = p.ID where " +

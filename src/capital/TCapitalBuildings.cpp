@@ -137,7 +137,8 @@ void TCapitalBuildings::layout() {
 void TCapitalBuildings::readBuildings() {
     SQLConnection& db = mainRoot::DBConnection;
     const SQLResult rows = db.execute(
-        "select d.ID, d.Level, d.DaysLeft, d.Type, d.ObjectID, d.LootGroupID, d.QualityID, d.Quantity, b.MaxLevel "
+        "select d.ID ID, d.Level Level, d.DaysLeft DaysLeft, d.Type Type, d.ObjectID ObjectID, "
+        "d.LootGroupID LootGroupID, d.QualityID QualityID, d.Quantity Quantity, b.MaxLevel MaxLevel "
         "from selectBuildingsData d join Buildings b on b.ID = d.ID where d.onCell = 0 order by d.ID");
     if (!rows.ok) {
         Log::line("buildings: the buildings were not read");
@@ -178,7 +179,7 @@ void TCapitalBuildings::readBuildings() {
 void TCapitalBuildings::readArtifacts() {
     const int city = mainRoot::map && mainRoot::map->userCity ? mainRoot::map->userCity->ID : 1;
     const SQLResult rows = mainRoot::DBConnection.execute(
-        "select o.ID, o.ObjectID from City_Objects o join Ref_Objects r on r.ID = o.ObjectID "
+        "select o.ID ID, o.ObjectID ObjectID from City_Objects o join Ref_Objects r on r.ID = o.ObjectID "
         "where o.CityID = @City and r.Texture = 'BuildingsArtifact'",
         Record().set("@City", city));
     for (const Record& r : rows.rows())

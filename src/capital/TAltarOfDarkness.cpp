@@ -116,12 +116,7 @@ void TAltarOfDarkness::createMenu() {
         const double to = i == 0 ? sw_ / 2 - 2 * cardW_ : sw_ / 2 + cardW_ / 2;
         tweens_.push_back(Tween::create(card, "x", Easing::none, card->x(), to, 0.2));
         tweens_.back()->start();
-        card->addEventListener(MouseEvent::CLICK, [this, i](Event&) {
-            for (auto& c : menuCards)
-                removeChild(c);
-            menuCards.clear();
-            selectMenu(i == 0 ? Upgrade : Create);
-        }).detach();
+        card->addEventListener(MouseEvent::CLICK, [this, i](Event&) { selectMenu(i == 0 ? Upgrade : Create); }).detach();
         menuCards.push_back(card);
     }
 }
@@ -150,6 +145,10 @@ bool TAltarOfDarkness::checkVitae() {
 }
 
 void TAltarOfDarkness::selectMenu(int workingMode) {
+    if (selectedMode >= 0) return;
+    for (auto& c : menuCards)
+        removeChild(c);
+    menuCards.clear();
     selectedMode = workingMode;
     if (selectedMode == Create) {
         AvailableBonesQty = 15;

@@ -211,8 +211,9 @@ void TCapitalBuildings::makeCard(Building& b) {
     card->UserData = data;
     plainGlow(*card);
     const int k = static_cast<int>(&b - buildings.data());
-    const double gap = (list->width() - 4 * cardW_) / 3;
-    card->setX(tab + (k % 4) * (cardW_ + gap) - (k % 4 == 3 ? tab : 0));
+    // One margin in from both sides of the list, the rest shared between the columns.
+    const double gap = (list->width() - 2 * tab - 4 * cardW_) / 3;
+    card->setX(tab + (k % 4) * (cardW_ + gap));
     card->setY(tab + (k / 4) * (cardH_ + tab));
     card->addEventListener(MouseEvent::CLICK, [this, k](Event&) {
         if (!list->clickEnabled()) return;
@@ -327,11 +328,9 @@ void TCapitalBuildings::showButton(const Building& b) {
     TextFormat look = mainRoot::GlobalTextFormat;
     look.color = 0xFFFFFF;
     look.align = TextAlign::Center;
-    // Sized on a short sample so both captions come out alike.
-    const double size = GrowText::fit(*buildButton, "Build", look, cardW_, 0.4 * cardH_);
-    look.size = size;
-    buildButton->setDefaultTextFormat(look);
-    buildButton->setText(lang("Buttons", o == Offer::Build ? "Button13" : "Button14"));
+    // Sized on its own caption, so a long word in another language still fits the card.
+    GrowText::fit(*buildButton, lang("Buttons", o == Offer::Build ? "Button13" : "Button14"), look,
+                  cardW_ - 2 * TextField::kGutter, 0.4 * cardH_);
     buildButton->setWidth(cardW_);
     buildButton->setHeight(0.4 * cardH_);
     const Point at = list->source()->localToGlobal({b.card->x(), b.card->y() + cardH_ * 0.6});

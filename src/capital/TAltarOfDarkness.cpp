@@ -286,7 +286,8 @@ void TAltarOfDarkness::createGrids() {
 
 void TAltarOfDarkness::fillBones() {
     SQLConnection& db = mainRoot::DBConnection;
-    const int Q = std::max(1, altarLevel());
+    // Four qualities exist, whatever level a save gives the altar.
+    const int Q = std::clamp(altarLevel(), 1, 4);
     const Record city = Record().set("@City", cityID());
     // The vitae is the undead's core, never a bone of the stock.
     const SQLResult stock = db.execute(

@@ -80,7 +80,11 @@ TAltarOfDarkness::TAltarOfDarkness(double _tab, Point _backButton, int _mode) : 
     setName("AltarOfDarkness");
 }
 
-TAltarOfDarkness::~TAltarOfDarkness() = default;
+TAltarOfDarkness::~TAltarOfDarkness() {
+    // A tween's end must never reach a screen that is gone.
+    for (auto& t : tweens_)
+        t->stop();
+}
 
 int TAltarOfDarkness::altarLevel() const {
     if (!mainRoot::map) return 0;

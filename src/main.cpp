@@ -1,5 +1,9 @@
 // Entry point of both editions; VAELGRIM_FREE_EDITION picks which one.
+#include "lifecycle/NewGame.h"
 #include "lifecycle/SaveLoad.h"
+#include "lifecycle/TGenerateMap.h"
+#include "mapscreen/HelpScreens.h"
+#include "mapscreen/installMapScreens.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileSystem.h"
@@ -35,7 +39,11 @@ int main(int argc, char** argv) {
     Log::trace("Vaelgrim {}{} (seed {})", kAppVersion, VAELGRIM_FREE_EDITION ? " FREE Version" : "",
                Random::instance().seedValue());
 
+    mainRoot::newGameWindowFactory = [] { return std::make_shared<NewGame>(); };
+    TGenerateMap::seed = options.seed;
     WorldRules::install();
+    installMapScreens();
+    HelpScreens::install();
     try {
         Application app(options);
         SaveLoad::install();

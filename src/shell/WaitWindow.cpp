@@ -42,10 +42,20 @@ WaitWindow::WaitWindow() {
 WaitWindow::~WaitWindow() = default;
 
 void WaitWindow::addEvent(const std::string& value) {
-    waiting_ = value;
-    auto self = std::static_pointer_cast<WaitWindow>(shared());
-    finish_.cancel();
+    waiting_.push_back(value);
+    if (!busy_) next();
+}
+
+void WaitWindow::next() {
+    if (waiting_.empty()) {
+        busy_ = false;
+        keepAlive_.reset();
+        return;
+    }
+    busy_ = true;
     if (line_->x() != startX_) {
+        auto self = std::static_pointer_cast<WaitWindow>(shared());
+        finish_.cancel();
         tween_ = Tween::create(line_, "x", Easing::Strong::easeInOut, line_->x(), -line_->width(), 1.3);
         finish_ = tween_->addEventListener(TweenEvent::MOTION_FINISH, self, &WaitWindow::onDelFinish);
         return;
@@ -54,7 +64,8 @@ void WaitWindow::addEvent(const std::string& value) {
 }
 
 void WaitWindow::slideIn() {
-    line_->setText(waiting_);
+    line_->setText(waiting_.front());
+    waiting_.pop_front();
     auto self = std::static_pointer_cast<WaitWindow>(shared());
     finish_.cancel();
     tween_ = Tween::create(line_, "x", Easing::Strong::easeInOut, startX_, viewportWidth_ / 2 - line_->width() / 2,
@@ -68,17 +79,22 @@ void WaitWindow::onDelFinish(Event&) {
 }
 
 void WaitWindow::onAddFinish(Event&) {
-    auto keep = std::move(keepAlive_);
-    auto stage = stage_.lock();
-    if (!stage) return;
-    Events done(Events::ONCOMLETE);
-    done.targetObject = shared();
-    stage->dispatchEvent(done);
+    // Held through the report: its listener may free the ticker.
+    auto self = shared();
+    busy_ = false;
+    if (auto stage = stage_.lock()) {
+        Events done(Events::ONCOMLETE);
+        done.targetObject = self;
+        stage->dispatchEvent(done);
+    }
+    // A caption asked for during the report has started already.
+    if (!busy_) next();
 }
 
 void WaitWindow::free() {
-    // A slide under way still ends and still reports, even if nobody holds the ticker.
-    if (tween_ && tween_->isPlaying()) keepAlive_ = shared();
+    // Slides under way (and captions waiting) still end and still report, even if
+    // nobody holds the ticker.
+    if (busy_) keepAlive_ = shared();
     if (parent()) parent()->removeChild(this);
 }
 

@@ -184,6 +184,8 @@ void Cell::repaintIcons() {
 }
 
 bool Cell::hitTestContent(const Point& local) const {
+    // Only the few cells whose square holds the point need their mask.
+    if (local.x < 0 || local.y < 0 || local.x >= size || local.y >= size) return false;
     if (!hitMask_ || hitMask_->revision() != revision()) hitMask_ = std::make_unique<AlphaHitMask>(*this);
     return hitMask_->hit(local, 128);
 }

@@ -2,6 +2,7 @@
 
 #include "kit/Tools.h"
 #include "platform/core/Log.h"
+#include "platform/core/SQLTransaction.h"
 #include "platform/display/Event.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
@@ -14,6 +15,7 @@
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/Field.h"
+#include "world/HeroSkillRecord.h"
 #include "world/ICellInfo.h"
 #include "world/IGameMenu.h"
 #include "world/IHelpMessage.h"
@@ -21,6 +23,7 @@
 #include "world/ISquadInfo.h"
 #include "world/ITurnEngine.h"
 #include "world/MapScreens.h"
+#include "world/THero.h"
 
 #include <algorithm>
 #include <string>
@@ -32,6 +35,9 @@ namespace {
 SQLConnection& db() { return mainRoot::DBConnection; }
 
 std::string str(std::int64_t v) { return std::to_string(v); }
+
+// The rows of a query, kept past the statement's result.
+std::vector<Record> rowsOf(std::string_view sql) { return db().execute(sql).rows(); }
 
 template <class T> std::shared_ptr<DisplayObject> displayOf(const std::shared_ptr<T>& p) {
     return std::dynamic_pointer_cast<DisplayObject>(p);
@@ -66,7 +72,7 @@ Map::~Map() {
 void Map::fillConsts() {
     qualities.clear();
     if (!db().isOpen()) return;
-    for (const Record& row : db().execute("select ID, Chance, StatsCoef, Color from Ref_Qualities").rows()) {
+    for (const Record& row : rowsOf("select ID, Chance, StatsCoef, Color from Ref_Qualities")) {
         QualityRecord q;
         q.ID = int(row["ID"].asInt());
         q.Chance = int(row["Chance"].asInt());
@@ -145,10 +151,13 @@ bool Map::loadGame() {
         return false;
     }
 
+    // A map made before the connection was open has no quality table yet.
+    if (qualities.empty()) fillConsts();
+
     // 2. Start values.
     startData = Record{};
     mainRoot::DBVersion = 0;
-    for (const Record& row : db().execute("select ID, Param, Value from SysData").rows()) {
+    for (const Record& row : rowsOf("select ID, Param, Value from SysData")) {
         startData.set(row["Param"].asString(), row["Value"].asString());
         if (row["ID"].asInt() == 10) mainRoot::DBVersion = Tools::convertVersion(row["Value"].asString());
     }
@@ -172,7 +181,7 @@ bool Map::loadGame() {
 
     // 12. The capital's buildings.
     built.clear();
-    for (const Record& row : db().execute("select ID, Level from Buildings where OnCell = 0 and Level is not null").rows())
+    for (const Record& row : rowsOf("select ID, Level from Buildings where OnCell = 0 and Level is not null"))
         built[int(row["ID"].asInt())] = int(row["Level"].asInt());
 
     loadBones();
@@ -190,6 +199,7 @@ bool Map::loadGame() {
     addChildAt(field, 0);
     if (Stage* stage = mainRoot::_stage) {
         stage->addChild(sharedAs<Map>());
+        firstAddition(); // already on the stage before loading: no new addition event
         if (auto panel = displayOf(mainPanels); panel && panel->parent() == stage)
             stage->setChildIndex(panel.get(), stage->numChildren() - 1);
     }
@@ -205,7 +215,7 @@ void Map::loadCities() {
     userCity.reset();
     const std::string sql =
         "select m.ID, c.MapObjectID, c.SurfaceMainID from Map_City m join Cells c on c.ID = m.CellID order by m.ID";
-    for (const Record& row : db().execute(sql).rows()) {
+    for (const Record& row : rowsOf(sql)) {
         auto city = std::make_shared<City>();
         city->ID = int(row["ID"].asInt());
         city->Title = lang("Cities", "ID" + str(city->ID));
@@ -224,7 +234,7 @@ void Map::loadCells() {
         " from Cells c left join City_UnitSquads s on s.CellID = c.ID and s.CityID = 1"
         " where c.Explored is not null and c.Explored <> coalesce(c.Exploration, -1)"
         " group by c.ID";
-    for (const Record& row : db().execute(scoring).rows())
+    for (const Record& row : rowsOf(scoring))
         if (!row["score"].isNull() && row["score"].asInt() == 0) unscouted.push_back(row["ID"].asInt());
 
     // 6. The grail's cell.
@@ -237,7 +247,7 @@ void Map::loadCells() {
         " from Cells c left join Ref_Surfaces s on s.ID = c.SurfaceMainID"
         " left join Ref_MapObjects o on o.ID = c.MapObjectID order by c.Col, c.Row";
     const int cs = field->cellSize;
-    for (const Record& row : db().execute(sql).rows()) {
+    for (const Record& row : rowsOf(sql)) {
         const int col = int(row["Col"].asInt()), r = int(row["Row"].asInt());
         auto cell = std::make_shared<Cell>(col, r, cs);
         cell->map = this;
@@ -280,9 +290,8 @@ void Map::loadCells() {
     }
 
     // 8. Scouts on the way mark their target.
-    for (const Record& row : db().execute("select TargetCellID, Col, Row from selectScoutSquads s"
-                                          " join Cells c on c.ID = s.TargetCellID where InWay is not null")
-                                 .rows()) {
+    for (const Record& row : rowsOf("select c.Col, c.Row from selectScoutSquads s"
+                                    " join Cells c on c.ID = s.TargetCellID where s.InWay is not null")) {
         if (auto cell = field->cellAt(int(row["Col"].asInt()), int(row["Row"].asInt()))) {
             cell->setIcon(mainRoot::Textures["Icons"].picture("Move"));
             cell->inExplor = true;
@@ -295,7 +304,7 @@ void Map::loadBones() {
     const std::string sql = "select o.ID, o.StatsGroupID, o.QualityID, o.Texture from Ref_Objects o"
                             " join Ref_Qualities q on q.ID = o.QualityID where o.LootGroupID = 3"
                             " order by o.QualityID, o.rowid";
-    for (const Record& row : db().execute(sql).rows()) {
+    for (const Record& row : rowsOf(sql)) {
         BoneKindRecord kind;
         kind.ID = int(row["ID"].asInt());
         kind.StatsGroupID = int(row["StatsGroupID"].asInt());
@@ -309,7 +318,7 @@ void Map::loadCellBuildings() {
     const std::string sql = "select b.BuildingsID, b.Level, c.Col, c.Row from Map_Buildings b"
                             " join Cells c on c.ID = b.CellID order by b.BuildingsID";
     std::vector<Cell*> touched;
-    for (const Record& row : db().execute(sql).rows()) {
+    for (const Record& row : rowsOf(sql)) {
         auto cell = field->cellAt(int(row["Col"].asInt()), int(row["Row"].asInt()));
         if (!cell) continue;
         cell->buildings.push_back({int(row["BuildingsID"].asInt()), int(row["Level"].asInt())});
@@ -322,19 +331,19 @@ void Map::loadCellBuildings() {
                             " and coalesce(c.MapObjectID, 0) <> 1 and (not exists (select 1 from Map_Buildings b"
                             " where b.CellID = c.ID) or exists (select 1 from Map_Buildings b where b.CellID = c.ID"
                             " and b.DaysLeft is not null))";
-    for (const Record& row : db().execute(own).rows())
+    for (const Record& row : rowsOf(own))
         if (auto cell = field->cellAt(int(row["Col"].asInt()), int(row["Row"].asInt()))) cell->repaintIcons();
 }
 
 void Map::loadUnitTypes() {
     if (!unitData.empty()) return; // a new world: the generator filled it already
-    for (const Record& row : db().execute("select * from Ref_Units").rows()) unitData[int(row["ID"].asInt())] = row;
+    for (const Record& row : rowsOf("select * from Ref_Units")) unitData[int(row["ID"].asInt())] = row;
 }
 
 void Map::loadHelps() {
     help.clear();
     if (db().scalar("select Value from SysData where ID = 9").asInt() != 1) return;
-    for (const Record& row : db().execute("select * from Help order by ID").rows()) {
+    for (const Record& row : rowsOf("select * from Help order by ID")) {
         HintRecord h;
         h.ID = int(row["ID"].asInt());
         if (!row["Arrow"].isNull()) h.Arrow = int(row["Arrow"].asInt());
@@ -347,7 +356,11 @@ void Map::loadHelps() {
 }
 
 void Map::onAddedToStage(Event& e) {
-    if (e.target() != this || addedOnce_ || !loaded_) return;
+    if (e.target() == this) firstAddition();
+}
+
+void Map::firstAddition() {
+    if (addedOnce_ || !loaded_ || freed_) return;
     addedOnce_ = true;
     Stage* stage = mainRoot::_stage ? mainRoot::_stage : this->stage();
     // 1. The menu background rests while the game runs.
@@ -477,7 +490,7 @@ std::vector<std::shared_ptr<Cell>> Map::getNearestCells(const std::shared_ptr<Ce
     if (!cell || !field || !db().isOpen()) return out;
     const std::string sql = "select nCol, nRow from selectNearestCell where CenterID = " + str(cell->ID) +
                             " and nID <> " + str(cell->ID);
-    for (const Record& row : db().execute(sql).rows())
+    for (const Record& row : rowsOf(sql))
         if (auto n = field->cellAt(int(row["nCol"].asInt()), int(row["nRow"].asInt()))) out.push_back(n);
     return out;
 }
@@ -492,7 +505,9 @@ Rect Map::fieldBounds(double margin) const {
     const double fieldH = (field->numRows - 1) * cs * 0.775 + cs;
     const double left = mainRoot::_stage->stageWidth() - fieldW + margin * w;
     const double top = mainRoot::_stage->stageHeight() - fieldH + margin * h;
-    return {left, top, -w - left, -h - top};
+    // A field narrower or lower than the screen cannot move that way: it stays at the
+    // lower bound, as the camera places it.
+    return {left, top, std::max(0.0, -w - left), std::max(0.0, -h - top)};
 }
 
 void Map::setCamera(const std::shared_ptr<Cell>& cell) {
@@ -565,25 +580,62 @@ void Map::showHelp(int ID) {
 
 // ------------------------------------------------------------------ resources
 
-void Map::incResources(const std::vector<ResourceDelta>& list) {
+std::map<int, int> Map::stockChange(const std::vector<ResourceDelta>& list) {
     std::map<int, int> change; // a resource named twice counts once with both amounts
     for (const ResourceDelta& d : list)
         if (d.LootGroupID == 4) change[d.ObjectID] += d.Quantity;
-    if (change.empty()) return;
+    return change;
+}
+
+bool Map::storeStock(const std::map<int, int>& change) {
     std::string cases, ids;
     for (const auto& [id, q] : change) {
         cases += " when " + str(id) + " then " + str(q);
         ids += (ids.empty() ? "" : ",") + str(id);
     }
-    SQLResult r = db().execute("update City_Resources set Quantity = Quantity + case ObjectID" + cases +
-                               " else 0 end where ObjectID in (" + ids + ")");
-    // The cards follow the database, so the cache never shows what was not stored.
-    if (!r.ok || !mainPanels) return;
+    return db()
+        .execute("update City_Resources set Quantity = Quantity + case ObjectID" + cases + " else 0 end where ObjectID in (" +
+                 ids + ")")
+        .ok;
+}
+
+void Map::showStock(const std::map<int, int>& change) {
+    if (!mainPanels) return;
     for (const auto& [id, q] : change)
         if (ResourceCardData* card = mainPanels->resourceCard(id)) {
             card->Current += q;
             mainPanels->showResource(id);
         }
+}
+
+void Map::incResources(const std::vector<ResourceDelta>& list) {
+    const auto change = stockChange(list);
+    if (change.empty()) return;
+    // The cards follow the database, so the cache never shows what was not stored.
+    if (storeStock(change)) showStock(change);
+}
+
+void Map::setSpellOnSquad(int SkillID, int SquadID) {
+    if (!hero) return;
+    auto it = hero->skills.find(SkillID);
+    if (it == hero->skills.end() || !it->second) return;
+    const HeroSkillRecord& skill = *it->second;
+    const int day = mainPanels ? mainPanels->Day : int(db().scalar("select Value from SysData where ID = 2").asInt());
+    const int till = day + skill.Expired;
+    auto rowFor = [&](int stat) {
+        return " select " + str(SkillID) + ", " + str(SquadID) + ", " + str(stat) + ", " + str(skill.Value) + ", " +
+               str(till);
+    };
+    const auto change = stockChange({{4, 7, -skill.Cost}});
+    // The spell and its price are stored together or not at all.
+    SQLTransaction tx(db());
+    if (!tx.ok()) return;
+    if (!db().execute("insert into City_UnitSquadTempStats (HeroSkillID, UnitSquadID, StatsID, Value, Till)" +
+                      rowFor(2) + " union all" + rowFor(4))
+             .ok)
+        return;
+    if (!storeStock(change) || !tx.commit()) return;
+    showStock(change);
 }
 
 } // namespace vaelgrim

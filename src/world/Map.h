@@ -136,9 +136,14 @@ private:
     void loadUnitTypes();
     void loadHelps();
     void onAddedToStage(Event& e);
+    void firstAddition();
     void onPress(Event& e);
     void onRelease(Event& e);
     void stopDragging();
+    // incResources in its parts: the resources of a list, their update, the cards.
+    static std::map<int, int> stockChange(const std::vector<ResourceDelta>& list);
+    bool storeStock(const std::map<int, int>& change);
+    void showStock(const std::map<int, int>& change);
 
     bool loaded_ = false;
     bool addedOnce_ = false;

@@ -33,7 +33,7 @@ struct TMapStatuses::State {
 
 TMapStatuses::TMapStatuses(std::shared_ptr<BitmapData> pixels, int m, std::shared_ptr<Cell> c)
     : mode(m), cell(std::move(c)) {
-    Map* map = cell ? cell->map : nullptr;
+    Map* map = cell && cell->map ? cell->map : mainRoot::map.get();
     if (!pixels || pixels->width() <= 0 || pixels->height() <= 0 || !map || !map->field) return;
     texture = std::make_shared<Bitmap>(std::move(pixels), true);
     auto state = std::make_shared<State>();

@@ -111,6 +111,42 @@ TEST_F(Dialogs, WaitWindowReportsEachCaptionOnceWhenItHasSlidIn) {
     EXPECT_NEAR(reportedAt[1] - second, 78, 2); // out and in again: 2.6 s
 }
 
+TEST_F(Dialogs, WaitWindowReportsEveryCaptionAskedForMidSlide) {
+    auto ticker = stage->addChild(std::make_shared<WaitWindow>());
+    std::vector<std::string> reported;
+    ListenerHandle h = stage->addEventListener(Events::ONCOMLETE, [&](Event&) {
+        reported.push_back(ticker->line()->text());
+    });
+    ticker->addEvent("one");
+    driver->frames(10);
+    ticker->addEvent("two"); // before "one" has arrived
+    ticker->addEvent("three");
+    driver->frames(30);
+    ASSERT_EQ(reported, std::vector<std::string>{"one"});
+    // Each later caption slides out the one before and in itself, 2.6 s, one slide at a time.
+    driver->frames(80);
+    EXPECT_EQ(reported, (std::vector<std::string>{"one", "two"}));
+    driver->frames(80);
+    EXPECT_EQ(reported, (std::vector<std::string>{"one", "two", "three"}));
+    driver->frames(100);
+    EXPECT_EQ(reported.size(), 3u);
+    EXPECT_NEAR(ticker->line()->x(), 0.5 * 0.5 * 1280 - ticker->line()->width() / 2, 0.5);
+}
+
+TEST_F(Dialogs, WaitWindowFreedWithCaptionsWaitingReportsThemAll) {
+    int reports = 0;
+    ListenerHandle h = stage->addEventListener(Events::ONCOMLETE, [&](Event&) { ++reports; });
+    {
+        auto ticker = stage->addChild(std::make_shared<WaitWindow>());
+        ticker->addEvent("a");
+        ticker->addEvent("b");
+        driver->frames(5);
+        ticker->free();
+    }
+    driver->frames(150);
+    EXPECT_EQ(reports, 2);
+}
+
 TEST_F(Dialogs, WaitWindowFreedMidSlideStillReports) {
     int reports = 0;
     ListenerHandle h = stage->addEventListener(Events::ONCOMLETE, [&](Event&) { ++reports; });

@@ -1,4 +1,5 @@
 // Entry point of both editions; VAELGRIM_FREE_EDITION picks which one.
+#include "battle/TacticalBattle.h"
 #include "lifecycle/NewGame.h"
 #include "lifecycle/SaveLoad.h"
 #include "lifecycle/TGenerateMap.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     WorldRules::install();
     installMapScreens();
     HelpScreens::install();
+    TacticalBattle::install();
     try {
         Application app(options);
         SaveLoad::install();

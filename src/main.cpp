@@ -3,6 +3,7 @@
 #include "lifecycle/NewGame.h"
 #include "lifecycle/SaveLoad.h"
 #include "lifecycle/TGenerateMap.h"
+#include "capital/TCapital.h"
 #include "mapscreen/HelpScreens.h"
 #include "mapscreen/installMapScreens.h"
 #include "platform/app/Application.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     TGenerateMap::seed = options.seed;
     WorldRules::install();
     installMapScreens();
+    TCapital::install();
     HelpScreens::install();
     TacticalBattle::install();
     try {

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CapitalScreenshots : public CapitalScreenWorld {
+class CapitalBuildingsScreenshots : public CapitalScreenWorld {
 protected:
     void SetUp() override {
         const char* dir = std::getenv("VAELGRIM_SHOTS");
@@ -99,7 +99,7 @@ protected:
 
 } // namespace
 
-TEST_F(CapitalScreenshots, AllScreens) {
+TEST_F(CapitalBuildingsScreenshots, AllScreens) {
     SDL_Init(SDL_INIT_VIDEO);
     storeSkeleton();
     storeSkeleton(false);

@@ -1,4 +1,5 @@
 #include "CapitalScreenWorld.h"
+#include "capital/CapitalWorld.h"
 #include "capital/TAltarOfDarkness.h"
 #include "kit/Card.h"
 #include "kit/GridColumn.h"
@@ -302,4 +303,60 @@ TEST_F(Altar, TheQualityFilterNeverShowsMoreThanTheStorageLessTheQueue) {
     EXPECT_EQ(previewOf(7), 1) << "the vitae's point stays";
     altar->putBack(0);
     EXPECT_EQ(counterText(), counterFor(15));
+}
+
+namespace {
+
+class AltarInHub : public CapitalWorld {
+protected:
+    std::shared_ptr<TAltarOfDarkness> openCard(const std::string& name) {
+        openHub();
+        clickOn(name);
+        driver->wait(0.3);
+        return std::dynamic_pointer_cast<TAltarOfDarkness>(hub->cData);
+    }
+    std::string badge() {
+        auto t = std::dynamic_pointer_cast<TextField>(hub->menu[5]->getChildByName("wounded"));
+        return t ? t->text() : std::string();
+    }
+};
+
+} // namespace
+
+TEST_F(AltarInHub, TheAltarCardOffersTheChoiceAndTheInfirmaryHealsAtOnce) {
+    map->built[6] = 1;
+    auto altar = openCard("Type2");
+    ASSERT_TRUE(altar);
+    EXPECT_EQ(altar->name(), "AltarOfDarkness");
+    EXPECT_EQ(altar->menuCards.size(), 2u);
+    driver->wait(0.3);
+    clickOn("Type2");
+    EXPECT_FALSE(hub->cData);
+
+    auto infirmary = openCard("Type5");
+    ASSERT_TRUE(infirmary);
+    EXPECT_EQ(infirmary->selectedMode, TAltarOfDarkness::Heal);
+}
+
+TEST_F(AltarInHub, ClosingTheInfirmaryAfterAHealRecountsTheBadge) {
+    // Only undead 1 is ready to be healed; undead 2 is still being raised.
+    run("update City_Units set UnitSquadID = null where ID = 2");
+    for (int kind : {3, 11, 53, 54, 55, 55, 56})
+        run("insert into City_Objects (ObjectID, CityID, QualityID) values (" + std::to_string(kind) + ", 1, 1)");
+    auto infirmary = openCard("Type5");
+    ASSERT_TRUE(infirmary);
+    EXPECT_EQ(badge(), "1");
+    infirmary->onSelectUnit(0);
+    for (std::size_t row = 0; row < infirmary->available.size(); ++row)
+        for (int n = 0; n < 2; ++n)
+            infirmary->pick(static_cast<int>(row));
+    EXPECT_EQ(infirmary->AvailableBonesQty, 0);
+    infirmary->OnCreate();
+    driver->wait(0.5);
+    ASSERT_TRUE(infirmary->resultUnit);
+    EXPECT_EQ(one("select LostBones from selectUndeadState where CityUnitID = 1").asInt(), 0);
+    EXPECT_EQ(badge(), "1") << "the badge waits for the infirmary to close";
+    driver->wait(0.3);
+    clickOn("Type5");
+    EXPECT_EQ(badge(), "");
 }

@@ -1,6 +1,8 @@
 #include "CapitalScreenWorld.h"
+#include "capital/CapitalWorld.h"
 #include "capital/TCapitalBuildings.h"
 #include "kit/Card.h"
+#include "kit/TScrollPanelEx.h"
 #include "platform/display/BevelFilter.h"
 
 #include <algorithm>
@@ -215,4 +217,20 @@ TEST_F(CapitalBuildings, TheSelectedCardsBevelTurnsUntilFreed) {
     const double b = turning->angle();
     driver->frames(3);
     EXPECT_DOUBLE_EQ(turning->angle(), b);
+}
+
+namespace {
+class CapitalBuildingsInHub : public CapitalWorld {};
+} // namespace
+
+TEST_F(CapitalBuildingsInHub, TheBuildingsCardOpensTheScreenAndClosesIt) {
+    openHub();
+    clickOn("Type3");
+    auto screen = std::dynamic_pointer_cast<TCapitalBuildings>(hub->cData);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->tab, hub->tab);
+    EXPECT_GE(screen->list->y(), screen->backButton.y);
+    driver->wait(0.3);
+    clickOn("Type3");
+    EXPECT_FALSE(hub->cData);
 }

@@ -45,7 +45,7 @@ TEST_F(TCapitalTest, AGreyCardIgnoresClicksAndACardWithoutItsScreenOpensNothing)
     clickOn("Type0"); // no marketplace
     EXPECT_FALSE(hub->cData);
     EXPECT_FALSE((*card(*hub, 0)->UserData)["Selected"].asBool());
-    clickOn("Type3"); // buildings: enabled, its screen not registered in this program yet
+    clickOn("Type7"); // grail map: enabled, its screen not registered in this program yet
     EXPECT_FALSE(hub->cData);
     EXPECT_TRUE(hub->getChildByName("CloseButton"));
 }

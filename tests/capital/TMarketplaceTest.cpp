@@ -1,4 +1,5 @@
 #include "CapitalScreenWorld.h"
+#include "capital/CapitalWorld.h"
 #include "capital/TMarketplace.h"
 #include "kit/CardA.h"
 #include "kit/TUpDown.h"
@@ -151,4 +152,27 @@ TEST_F(Marketplace, AnIncompleteDealOrAGoodForItselfChangesNothing) {
     clickOn(market->stockCards[1]);
     step(true);
     EXPECT_EQ(market->stepper->value(), 0);
+}
+
+namespace {
+class MarketplaceInHub : public CapitalWorld {};
+} // namespace
+
+TEST_F(MarketplaceInHub, ADealShowsOnTheHeadsUpDisplayOnceTheMarketCloses) {
+    map->built[7] = 5;
+    openHub();
+    clickOn("Type0");
+    auto market = std::dynamic_pointer_cast<TMarketplace>(hub->cData);
+    ASSERT_TRUE(market);
+    EXPECT_EQ(market->rate, 1);
+    market->chooseSell(0);
+    market->chooseBuy(1);
+    clickOn(market->stepper->plusButton());
+    clickOn(market->dealButton);
+    EXPECT_EQ(panel->cards[2].Current, 60);
+    driver->wait(0.3);
+    clickOn("Type0");
+    EXPECT_FALSE(hub->cData);
+    EXPECT_EQ(panel->cards[1].Current, 39);
+    EXPECT_EQ(panel->cards[2].Current, 61);
 }

@@ -127,7 +127,7 @@ void BattleSetup::loadPotions() {
     potions.reset();
     for (const Record& r : rows.rows()) {
         if (!potions) potions.emplace();
-        potions->push_back({asInt(r["ID"]), asInt(r["ObjectID"]), asInt(r["QualityID"]) * Calculations::Potion_HPPerQuality, false});
+        potions->push_back({asInt(r["ID"]), asInt(r["ObjectID"]), Calculations::potionHeal(asInt(r["QualityID"])), false});
     }
 }
 

@@ -1,8 +1,11 @@
 #include "capital/TCapital.h"
 
 #include "capital/TAltarOfDarkness.h"
+#include "capital/TCapitalAlchemy.h"
 #include "capital/TCapitalBuildings.h"
 #include "capital/TCapitalUnits.h"
+#include "capital/TCapitalWorkshop.h"
+#include "capital/TGraal.h"
 #include "capital/TMarketplace.h"
 #include "kit/Card.h"
 #include "kit/Events.h"
@@ -64,10 +67,19 @@ std::map<int, TCapital::ScreenMaker>& TCapital::screens() {
         {3, [](TCapital&, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
              return std::make_shared<TCapitalBuildings>(p.tab, p.backButton);
          }},
+        {4, [](TCapital&, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
+             return std::make_shared<TCapitalWorkshop>(p.tab, p.backButton);
+         }},
         {5, [](TCapital& hub, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
              auto infirmary = std::make_shared<TAltarOfDarkness>(p.tab, p.backButton, 1);
              infirmary->woundedChanged = [&hub] { hub.getWoundedUndead(); };
              return infirmary;
+         }},
+        {6, [](TCapital&, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
+             return std::make_shared<TCapitalAlchemy>(p.tab, p.backButton);
+         }},
+        {7, [](TCapital&, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
+             return std::make_shared<TGraal>(p.tab, p.backButton);
          }}};
     return makers;
 }

@@ -5,6 +5,7 @@
 #include "capital/ItemButton.h"
 #include "capital/SquadCard.h"
 #include "capital/StorageItem.h"
+#include "capital/TAltarOfDarkness.h"
 #include "capital/TCapital.h"
 #include "capital/TCapitalStorage.h"
 #include "capital/TCapitalUnits.h"
@@ -179,6 +180,41 @@ protected:
              "expect-not stage.Capital\nexpect nextTurnButton\n",
              "close the capital");
         return squadId;
+    }
+
+    // The altar raises an undead from a skeleton of bones in the storage (what digging
+    // brings home) and a vitae: the capital's altar card, create, the bones picked, the
+    // caption clicked. The new undead's id, 0 when none was raised.
+    int altarRaise() {
+        for (const auto& [kind, n] : TAltarOfDarkness::skeleton())
+            for (int i = 0; i < n; ++i)
+                db().execute("insert into City_Objects (ObjectID, CityID, QualityID) values (" + std::to_string(kind) +
+                             ", 1, 1)");
+        db().execute("insert into City_Objects (ObjectID, CityID, QualityID) values (12, 1, 2)");
+        const int before = int(dbInt("select max(ID) from City_Units"));
+        if (!play("click stage.mainPanels.Capital\nframes 40\nclick Type2\nwait 0.5\nexpect AltarOfDarkness\n", "altar"))
+            return 0;
+        auto hub = stage().getChildByName<TCapital>("Capital");
+        auto altar = std::dynamic_pointer_cast<TAltarOfDarkness>(hub->cData);
+        EXPECT_TRUE(altar && altar->menuCards.size() == 2u);
+        if (!altar || altar->menuCards.size() != 2u) return 0;
+        driver().click(*driver().centreOf(*altar->menuCards[1])); // create
+        driver().frames(10);
+        for (const auto& [kind, n] : TAltarOfDarkness::skeleton())
+            for (int i = 0; i < n; ++i)
+                for (std::size_t row = 0; row < altar->available.size(); ++row)
+                    if (altar->available[row].ObjectID == kind) {
+                        altar->pick(int(row));
+                        break;
+                    }
+        driver().click(*driver().centreOf(*altar->caption));
+        driver().wait(1);
+        EXPECT_TRUE(altar->done()) << "the raise ran";
+        play("click stage.Capital.Type2\nframes 40\nclick stage.Capital.CloseButton\nframes 40\n"
+             "expect-not stage.Capital\n",
+             "close the altar");
+        const int now = int(dbInt("select max(ID) from City_Units"));
+        return now > before ? now : 0;
     }
 
     // Every undead of the capital in one squad (a new one unless given) standing on the cell of the weakest

@@ -28,6 +28,8 @@ TEST_P(WholeGame, ToVictory) {
 
     const int army = capitalArmyAndStorage();
     ASSERT_GT(army, 0);
+    const int raised = altarRaise();
+    EXPECT_GT(raised, 0) << "the altar raised an undead";
     const int squad = sendUndeadToFight(army);
     scaleUndead(50);
     const std::string result = fightFirstCard();

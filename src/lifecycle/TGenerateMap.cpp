@@ -7,6 +7,7 @@
 #include "shell/MessageBox.h"
 #include "shell/WaitWindow.h"
 #include "shell/mainRoot.h"
+#include "world/Calculations.h"
 #include "world/Map.h"
 #include "world/TActions.h"
 #include "platform/core/Log.h"
@@ -33,9 +34,6 @@ std::int64_t drawInt(double a, double b) { return std::int64_t(Tools::randomRang
 
 // An index into n entries; n must not be 0.
 std::size_t drawIndex(std::size_t n) { return std::size_t(drawInt(0, double(n) - 1)); }
-
-// Halves upward, as the rules round.
-std::int64_t roundHalfUp(double v) { return std::int64_t(std::floor(v + 0.5)); }
 
 // "case ID when 3 then 6 when 9 then 7 end" over (id, value) pairs.
 std::string caseOf(const std::vector<std::pair<std::int64_t, std::int64_t>>& values) {
@@ -377,7 +375,7 @@ void TGenerateMap::generateField() {
         const std::vector<std::int64_t> free = ids("select ID from Cells where Decor = 0 and MapObjectID is null and "
                                                    "SurfaceMainID = " + num(surface) + " order by random()");
         if (free.empty()) continue;
-        const std::size_t q = std::size_t(roundHalfUp(0.33 * double(free.size())));
+        const std::size_t q = std::size_t(Calculations::roundHalfUp(0.33 * double(free.size())));
         std::vector<std::pair<std::int64_t, std::int64_t>> kindOf, exploration;
         for (std::size_t i = 0; i < free.size() && i < 2 * q + 1; ++i) {
             const int kind = i < q ? 6 : 7;
@@ -589,7 +587,7 @@ void TGenerateMap::genUnits() {
 
 void TGenerateMap::genCellResources() {
     const std::vector<std::int64_t> cells =
-        ids("select ID from Cells where Decor = 0 order by random() limit " + num(roundHalfUp(area() * 0.33)));
+        ids("select ID from Cells where Decor = 0 order by random() limit " + num(Calculations::roundHalfUp(area() * 0.33)));
     std::vector<std::pair<std::int64_t, std::int64_t>> building;
     for (std::int64_t id : cells) building.emplace_back(id, std::int64_t(1 + drawIndex(3)));
     if (building.empty()) return;
@@ -621,7 +619,7 @@ void TGenerateMap::genTreasures() {
             "and Texture <> 'BuildingsArtifact' order by ID");
     const std::vector<std::int64_t> cells =
         ids("select ID from Cells where Decor = 0 and ID not in (select CellID from Map_Treasures) "
-            "order by random() limit " + num(roundHalfUp(area() * 0.15)));
+            "order by random() limit " + num(Calculations::roundHalfUp(area() * 0.15)));
     if (pool.empty()) {
         Log::line("genTreasures: the treasure pool is empty");
         return;

@@ -13,6 +13,7 @@
 #include "world/City.h"
 #include "world/IMainPanel.h"
 #include "world/IMapMessages.h"
+#include "world/Calculations.h"
 #include "world/Map.h"
 #include "world/MapScreens.h"
 
@@ -24,11 +25,6 @@ namespace vaelgrim {
 namespace {
 
 std::string str(std::int64_t v) { return std::to_string(v); }
-
-long long roundHalfUp(double x) {
-    const double f = std::floor(x);
-    return static_cast<long long>(x - f >= 0.5 ? f + 1 : f);
-}
 
 } // namespace
 
@@ -56,7 +52,7 @@ void TNextTurn::generateEnemyAttack() {
         if (r + bonus <= 20) type = 2;
     }
     if (type == 2) Log::line("generated fight off");
-    long long power = roundHalfUp(Day / (3 - (D - 1) * 0.25));
+    long long power = Calculations::roundHalfUp(Day / (3 - (D - 1) * 0.25));
     if (Day >= 400) power += static_cast<long long>(Day * (Day / 400.0 - 0.5));
     if (!db().execute("insert into Map_EnemyAttack (CellID, AfterDays, Power, Type) values (" + cell.asString() + ", " +
                       str(afterDays) + ", " + str(power) + ", " + str(type) + ")")
@@ -168,7 +164,7 @@ int TNextTurn::setAttack(const Record& attack) {
         for (int resource : {1, 2, 8}) {
             long long amount = 0;
             if (resource == 8) amount = P;
-            else if (P > 0) amount = (long long)Tools::randomRange(1, double(roundHalfUp(P * 0.5)), true);
+            else if (P > 0) amount = (long long)Tools::randomRange(1, double(Calculations::roundHalfUp(P * 0.5)), true);
             amount = std::max<long long>(amount, 0);
             const long long stock = std::max(resourceStock(resource), 0);
             if (resource != 8) P -= amount;

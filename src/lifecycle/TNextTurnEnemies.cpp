@@ -11,6 +11,7 @@
 #include "world/City.h"
 #include "world/IdList.h"
 #include "world/IdPredictor.h"
+#include "world/Calculations.h"
 #include "world/Map.h"
 #include "world/TMapStatuses.h"
 
@@ -21,11 +22,6 @@ namespace vaelgrim {
 namespace {
 
 std::string str(std::int64_t v) { return std::to_string(v); }
-
-long long roundHalfUp(double x) {
-    const double f = std::floor(x);
-    return static_cast<long long>(x - f >= 0.5 ? f + 1 : f);
-}
 
 } // namespace
 
@@ -146,7 +142,7 @@ std::string TNextTurn::genEnemyStats(const EnemyStatsRequest& request, int Stats
     // 3.
     const auto quality = map.qualities.find(Q);
     const double coef = quality != map.qualities.end() ? quality->second.StatsCoef : 1.0;
-    const long long points = roundHalfUp((14 + request.Level) * coef);
+    const long long points = Calculations::roundHalfUp((14 + request.Level) * coef);
     // 4, 5.
     const int d = Q > 2 ? Q : 0;
     struct Entry {

@@ -20,11 +20,6 @@ namespace {
 
 std::string str(std::int64_t v) { return std::to_string(v); }
 
-long long roundHalfUp(double x) {
-    const double f = std::floor(x);
-    return static_cast<long long>(x - f >= 0.5 ? f + 1 : f);
-}
-
 } // namespace
 
 void TNextTurn::SquadMovements() {
@@ -212,8 +207,8 @@ void TNextTurn::FindArtefact(const Record& squad, bool onTheRoad) {
             .first();
     // 3.
     long long p = 0;
-    if (onTheRoad) p = roundHalfUp(squad["s6"].asDouble() * 0.5);
-    else p = !needed.empty() ? 25 : roundHalfUp(squad["s8"].asDouble() * 0.5);
+    if (onTheRoad) p = Calculations::roundHalfUp(squad["s6"].asDouble() * 0.5);
+    else p = !needed.empty() ? 25 : Calculations::roundHalfUp(squad["s8"].asDouble() * 0.5);
     // 4.
     if (r > p) return;
     std::int64_t object = 0;

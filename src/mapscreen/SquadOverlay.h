@@ -58,7 +58,7 @@ private:
     void paint(Sprite& sp, std::uint32_t c) const;
     void addArrow(const SquadMarker& m, std::uint32_t c);
     void createColorInfo();
-    void addDragEvents(SquadMarker& m);
+    void addDragEvents(const std::shared_ptr<SquadMarker>& m);
 
     Map& map_;
     bool shown_ = false;

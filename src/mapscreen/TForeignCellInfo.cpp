@@ -219,7 +219,7 @@ void TForeignCellInfo::getExploredMiniMapObjects(double cardW, double cardH) {
     std::map<int, int> curses;
     for (auto& r : db.execute("select UnitSquadID, Value from City_UnitSquadTempStats where UnitSquadID in "
                               "(select s.ID from City_UnitSquads s join Map_MiniObjects m on m.ID = s.MiniObjectID "
-                              "where s.CityID is null and m.CellID = @Cell) or UnitSquadID = @Guard order by ID",
+                              "where s.CityID is null and m.CellID = @Cell) or UnitSquadID = @Guard order by rowid",
                               Record{{"Cell", Value(cell.ID)}, {"Guard", Value(guard)}})
                           .rows())
         curses.emplace(int(r["UnitSquadID"].asInt()), int(r["Value"].asInt()));

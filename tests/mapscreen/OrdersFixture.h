@@ -63,7 +63,7 @@ inline std::vector<std::string> operator+(std::vector<std::string> a, const std:
 
 class OrdersFixture : public MapScreenFixture {
 protected:
-    void openWith(std::vector<std::string> extra, double W = 1280, double H = 720,
+    void openWith(std::vector<std::string> extra = {}, double W = 1280, double H = 720,
                   const std::string& language = "English") {
         open(std::move(extra), W, H, language);
         loadMore();

@@ -43,13 +43,13 @@ std::uint32_t SquadOverlay::goalColor(const Value& goal) {
 }
 
 void SquadOverlay::show(bool on) {
+    // The panels go, but not through hideAllInfoPanels, which switches the overlay off itself.
+    if (map_.cellinfo) map_.cellinfo->clear();
+    if (map_.squadInfo) map_.squadInfo->hide();
     if (!on) {
         clear();
         return;
     }
-    // The panels go, but not through hideAllInfoPanels: that would switch the overlay off again.
-    if (map_.cellinfo) map_.cellinfo->clear();
-    if (map_.squadInfo) map_.squadInfo->hide();
     clear();
     shown_ = true;
     auto rows = mainRoot::DBConnection.execute("select * from selectUndeadSquadInfo where Power > 0").rows();

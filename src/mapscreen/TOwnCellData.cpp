@@ -46,7 +46,7 @@ TOwnCellData::TOwnCellData(Map& map) : map_(map) {
 }
 
 TOwnCellData::~TOwnCellData() {
-    for (auto& t : tweens_) t->stop();
+    for (auto& [key, t] : tweens_) t->stop();
 }
 
 int TOwnCellData::scaledCost(int quantity, std::optional<double> level, double coef, int buildingID) {
@@ -59,9 +59,10 @@ int TOwnCellData::scaledCost(int quantity, std::optional<double> level, double c
 void TOwnCellData::slide(const std::shared_ptr<DisplayObject>& o, const char* property, double to) {
     if (!o) return;
     const double from = std::string(property) == "x" ? o->x() : o->y();
-    std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->isPlaying(); });
     // A newer slide of the same object and property replaces the running one.
-    tweens_.push_back(Tween::create(o, property, Easing::Strong::easeInOut, from, to, 0.3));
+    auto& running = tweens_[{o.get(), property}];
+    if (running) running->stop();
+    running = Tween::create(o, property, Easing::Strong::easeInOut, from, to, 0.3);
 }
 
 std::shared_ptr<Card> TOwnCellData::makeCard(const std::string& caption, const std::string& description, double w,
@@ -486,7 +487,6 @@ void TOwnCellData::onBuild() {
             LanguageTexts::fill(lang("Messages", "Message1"), {{"%Days", num(days)}}));
     }
     closePanels();
-    setBuildEnabled(false);
 }
 
 void TOwnCellData::closePanels() {
@@ -506,6 +506,8 @@ void TOwnCellData::closePanels() {
     avBuildings.clear();
     actions.clear();
     selectedBuildings.reset();
+    // Nothing is chosen any more, so nothing can be built.
+    if (buildEnabled || (buildButton && buildButton->y() > -buildButton->height())) setBuildEnabled(false);
     slide(window_, "x", std::round(W_ / 2 - winW_ / 2));
 }
 
@@ -513,7 +515,7 @@ void TOwnCellData::onClose() {
     if (closed_) return;
     closed_ = true;
     auto self = shared();
-    for (auto& t : tweens_) t->fforward();
+    for (auto& [key, t] : tweens_) t->fforward();
     tweens_.clear();
     if (close_) close_->removeEventListeners(MouseEvent::CLICK);
     if (parent()) parent()->removeChild(this);

@@ -76,7 +76,7 @@ private:
     std::shared_ptr<Sprite> window_;
     std::shared_ptr<TScrollPanelEx> list_;
     std::shared_ptr<asButton> close_;
-    std::vector<std::shared_ptr<Tween>> tweens_;
+    std::map<std::pair<const DisplayObject*, std::string>, std::shared_ptr<Tween>> tweens_;
 };
 
 } // namespace vaelgrim

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 RUN_ARGS ?=
 
-.PHONY: deps release debug run test bench clean
+.PHONY: deps release debug run test bench soak clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -25,6 +25,10 @@ run: release
 
 test: debug
 	cd build/debug && ctest --output-on-failure -j $(JOBS)
+
+# 500 turns on the largest world (the test suite plays a short version).
+soak: debug
+	cd build/debug && VAELGRIM_SOAK_TURNS=500 ctest --output-on-failure -R TNextTurnSoak
 
 bench: release
 	./build/release/bench/vaelgrim-bench

@@ -1,7 +1,11 @@
 // Entry point of both editions; VAELGRIM_FREE_EDITION picks which one.
+#include "battle/TacticalBattle.h"
 #include "lifecycle/NewGame.h"
 #include "lifecycle/SaveLoad.h"
 #include "lifecycle/TGenerateMap.h"
+#include "capital/TCapital.h"
+#include "lifecycle/TNextTurn.h"
+#include "mapscreen/HelpScreens.h"
 #include "mapscreen/installMapScreens.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
@@ -42,6 +46,10 @@ int main(int argc, char** argv) {
     TGenerateMap::seed = options.seed;
     WorldRules::install();
     installMapScreens();
+    TCapital::install();
+    HelpScreens::install();
+    TacticalBattle::install();
+    registerTurnEngine();
     try {
         Application app(options);
         SaveLoad::install();

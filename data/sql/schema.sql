@@ -248,6 +248,8 @@ create index City_Objects_City on City_Objects (CityID);
 create index City_Objects_Squad on City_Objects (UnitSquadID);
 create index City_Objects_Unit on City_Objects (UnitID);
 create index City_Objects_Group on City_Objects (StatsGroupID);
+-- whether the player owns a kind at all (the artefact search of every scouting squad)
+create index City_Objects_Object on City_Objects (ObjectID);
 
 create table City_Units (
     ID integer primary key,

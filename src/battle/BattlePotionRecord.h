@@ -6,7 +6,7 @@ namespace vaelgrim {
 struct BattlePotionRecord {
     int ID = 0;       // City_Objects.ID
     int ObjectID = 0;
-    int Heal = 0;     // hit points it restores: quality x Calculations.Potion_HPPerQuality
+    int Heal = 0;     // hit points it restores: Calculations::potionHeal of its quality
     bool Used = false;
 };
 

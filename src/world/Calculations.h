@@ -70,6 +70,10 @@ public:
     // "low - high" of a power seen at a skill 9 level below its maximum.
     static std::string powerBand(double power, int level);
 
+    // Hit points a healing potion of that quality restores in battle; the alchemy and
+    // the reveal of a new potion print the same figure.
+    static int potionHeal(int QualityID) { return QualityID * Potion_HPPerQuality; }
+
     // Nearest whole number, halves upwards.
     static long long roundHalfUp(double x);
 

@@ -1,6 +1,7 @@
 #include "platform/app/DisplayDriver.h"
 
 #include "platform/core/Log.h"
+#include "platform/display/DisplayPath.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/Stage.h"
 
@@ -60,23 +61,7 @@ DisplayDriver::DisplayDriver(std::shared_ptr<Stage> stage, Hooks hooks)
     : stage_(std::move(stage)), hooks_(std::move(hooks)) {}
 
 std::shared_ptr<DisplayObject> DisplayDriver::findByPath(const std::string& path) const {
-    auto parts = split(path, '.');
-    if (parts.empty() || parts[0] != "stage") return nullptr;
-    std::shared_ptr<DisplayObject> at = stage_;
-    for (std::size_t i = 1; i < parts.size(); ++i) {
-        auto* c = dynamic_cast<DisplayObjectContainer*>(at.get());
-        if (!c) return nullptr;
-        std::shared_ptr<DisplayObject> next = c->getChildByName(parts[i]);
-        if (!next && at == stage_)
-            for (const auto& o : stage_->overlays())
-                if (o->name() == parts[i]) {
-                    next = o;
-                    break;
-                }
-        if (!next) return nullptr;
-        at = next;
-    }
-    return at;
+    return DisplayPath::find(*stage_, path);
 }
 
 std::shared_ptr<DisplayObject> DisplayDriver::findByName(const std::string& name) const {

@@ -153,6 +153,7 @@ void SQLConnection::close() {
 }
 
 SQLResult SQLConnection::fail(std::string message, std::string_view details) {
+    ++failures_;
     Log::trace("Error message: {}", message);
     Log::trace("Details: {}", details);
     SQLResult r;

@@ -60,6 +60,9 @@ public:
     Value scalar(std::string_view sql, const Record& params = {});
     // Row id of the most recent successful insert on this connection.
     std::int64_t lastInsertId() const;
+    // How many statements have failed on this connection so far: work spread over
+    // several classes (a whole turn) notices a failure of any of them.
+    std::uint64_t failures() const { return failures_; }
 
 private:
     friend class SQLTransaction;
@@ -73,6 +76,7 @@ private:
     // Lets a transaction notice that its connection was closed or reopened meanwhile.
     std::uint64_t generation_ = 0;
     int transactionDepth_ = 0;
+    std::uint64_t failures_ = 0;
 };
 
 } // namespace vaelgrim

@@ -1,0 +1,313 @@
+// The engine object, the order of the steps, the transaction around them and the
+// bookkeeping at the end of a turn.
+#include "lifecycle/TNextTurn.h"
+
+#include "lifecycle/Autosave.h"
+#include "lifecycle/TurnRules.h"
+#include "lifecycle/WorldTurnRules.h"
+#include "platform/core/Log.h"
+#include "platform/core/SQLTransaction.h"
+#include "platform/display/BitmapData.h"
+#include "shell/mainRoot.h"
+#include "world/Cell.h"
+#include "world/City.h"
+#include "world/Field.h"
+#include "world/ICellInfo.h"
+#include "world/IMainPanel.h"
+#include "world/IMapMessages.h"
+#include "world/Map.h"
+#include "world/MapScreens.h"
+
+#include <optional>
+
+namespace vaelgrim {
+
+TNextTurn::TNextTurn(Map& m, std::shared_ptr<TurnRules> rules) : map(m), tools(mainRoot::tools), rules_(std::move(rules)) {
+    loadLookups();
+    setLastEnemyAttack(int(map.startData["LastEnemyAttack"].asInt()));
+    exploredCells = 0;
+    if (day() != 0) exploredCells = int(db().scalar("select count(*) from Cells where Fog = 0").asInt()) - 1;
+}
+
+void TNextTurn::loadLookups() {
+    unitsBySurface.clear();
+    for (const auto& [id, row] : map.unitData) // ascending unit id
+        if (!row["SurfaceID"].isNull()) unitsBySurface[int(row["SurfaceID"].asInt())].push_back(row);
+    unitsByMiniMapObjectPercent.clear();
+    const std::string sql = "select o.ID, p.UnitID, p.Percent from Ref_MapObjects o"
+                            " join Ref_MapObjectUnitPercent p on p.MapObjectID = o.ID order by o.ID, p.Percent, p.ID";
+    const SQLResult units = db().execute(sql);
+    for (const Record& row : units.rows()) {
+        auto& shares = unitsByMiniMapObjectPercent[int(row["ID"].asInt())];
+        const int from = shares.empty() ? 0 : shares.back().to;
+        shares.push_back({int(row["UnitID"].asInt()), from, from + int(row["Percent"].asInt())});
+    }
+}
+
+// ------------------------------------------------------------------ shared helpers
+
+SQLConnection& TNextTurn::db() const { return mainRoot::DBConnection; }
+
+const std::vector<Record>& TNextTurn::squadInfo() {
+    if (!squadInfo_ || !inTurn_) squadInfo_ = db().execute("select * from selectUndeadSquadInfo order by UnitSquadID").rows();
+    return *squadInfo_;
+}
+
+int TNextTurn::day() const {
+    if (map.mainPanels) return map.mainPanels->Day;
+    return int(db().scalar("select Value from SysData where ID = 2").asInt());
+}
+
+int TNextTurn::difficulty() const { return int(map.startData["Difficult"].asInt()); }
+
+int TNextTurn::mapSize() const { return int(map.startData["MapSize"].asInt()); }
+
+int TNextTurn::lastEnemyAttack() const { return int(map.startData["LastEnemyAttack"].asInt()); }
+
+void TNextTurn::setLastEnemyAttack(int value) { map.startData.set("LastEnemyAttack", value); }
+
+std::shared_ptr<Cell> TNextTurn::cellAt(const Record& row, const char* col, const char* rowField) const {
+    if (!map.field || row[col].isNull() || row[rowField].isNull()) return nullptr;
+    return map.field->cellAt(int(row[col].asInt()), int(row[rowField].asInt()));
+}
+
+std::shared_ptr<Cell> TNextTurn::cellById(int ID) const {
+    const Record row = db().execute("select Col, Row from Cells where ID = " + std::to_string(ID)).first();
+    return cellAt(row);
+}
+
+std::shared_ptr<Cell> TNextTurn::capital() const { return map.userCity ? map.userCity->capital : nullptr; }
+
+std::shared_ptr<BitmapData> TNextTurn::icon(const std::string& name) const {
+    return mainRoot::Textures["Icons"].picture(name);
+}
+
+IMapMessages* TNextTurn::news() const { return map.mainPanels ? map.mainPanels->mapMassages() : nullptr; }
+
+IMapMessages* TNextTurn::leftColumn() const { return map.mainPanels ? map.mainPanels->attacks() : nullptr; }
+
+void TNextTurn::addNews(MapMessageRecord card) {
+    if (IMapMessages* column = news()) column->addMessage(std::move(card));
+}
+
+int TNextTurn::resourceStock(int ObjectID) const {
+    if (map.mainPanels)
+        if (ResourceCardData* card = map.mainPanels->resourceCard(ObjectID)) return card->Current;
+    return int(db().scalar("select Quantity from City_Resources where ObjectID = " + std::to_string(ObjectID)).asInt());
+}
+
+// ------------------------------------------------------------------ one turn
+
+bool TNextTurn::run(const char* name, void (TNextTurn::*step)()) {
+    (this->*step)();
+    if (db().failures() == failuresAtStart_) return true;
+    failedStep_ = name;
+    return false;
+}
+
+void TNextTurn::nextTurn() {
+    if (!db().isOpen()) return;
+    failedStep_.clear();
+    squadInfo_.reset();
+    // 1.
+    needRepaint = false;
+    resetGoalStr.clear();
+    // 2.
+    map.deSelectAllCells();
+    map.hideAllInfoPanels();
+    if (IMapMessages* column = news()) column->clear();
+    if (map.mainPanels) map.mainPanels->clearSquads();
+
+    const Snapshot before = snapshot();
+    std::optional<SQLTransaction> tx;
+    if (useTransaction) {
+        tx.emplace(db());
+        if (!tx->ok()) {
+            Log::trace("Error: the turn of day {} could not start: {}", day(), tx->error());
+            return;
+        }
+    }
+    failuresAtStart_ = db().failures();
+    inTurn_ = true;
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } inTurn{inTurn_};
+    struct Step {
+        const char* name;
+        void (TNextTurn::*run)();
+    };
+    static const Step kWorld[] = {
+        {"procRecoverExpiredBones", &TNextTurn::procRecoverExpiredBones},
+        {"procBonesToBroke", &TNextTurn::procBonesToBroke},
+        {"procSpoiledBonesByRats", &TNextTurn::procSpoiledBonesByRats},
+        {"Excavations", &TNextTurn::Excavations},
+        {"destroyBuildings", &TNextTurn::destroyBuildings},
+        {"generateEnemy", &TNextTurn::generateEnemy},
+        {"Respawn", &TNextTurn::Respawn},
+        {"SquadMovements", &TNextTurn::SquadMovements},
+        {"CellExploration", &TNextTurn::CellExploration},
+        {"generateEnemyEquipment", &TNextTurn::generateEnemyEquipment},
+        {"resetGoals", &TNextTurn::resetGoals},
+        {"ResourceIncomings", &TNextTurn::ResourceIncomings},
+        {"BuildBuildings", &TNextTurn::BuildBuildings},
+        {"CreateStuff", &TNextTurn::CreateStuff},
+        {"CreateUndead", &TNextTurn::CreateUndead},
+        {"generateEnemyAttack", &TNextTurn::generateEnemyAttack},
+        {"DeamonAttack", &TNextTurn::DeamonAttack},
+        {"EnemyAttack", &TNextTurn::EnemyAttack},
+    };
+    static const Step kDayEnd[] = {
+        {"removeTempStats", &TNextTurn::removeTempStats},
+        {"generateQuests", &TNextTurn::generateQuests},
+        {"procQuests", &TNextTurn::procQuests},
+        {"procCemeteries", &TNextTurn::procCemeteries},
+        {"OtherUpdates", &TNextTurn::OtherUpdates},
+    };
+    auto fail = [&] {
+        if (tx) tx->rollback();
+        abandon(before);
+    };
+    for (const Step& s : kWorld) {
+        if (!run(s.name, s.run)) return fail();
+        if (s.run == &TNextTurn::CreateUndead) squadInfo_.reset(); // undead got ready
+    }
+    squadInfo_.reset();
+    // 21. A lost game keeps what happened but gets no new day.
+    if (!defeat)
+        for (const Step& s : kDayEnd)
+            if (!run(s.name, s.run)) return fail();
+    if (Status s = tx ? tx->commit() : Status{}; !s) {
+        failedStep_ = "commit";
+        Log::trace("Error: the turn of day {} could not be stored: {}", day(), s.error);
+        abandon(before);
+        return;
+    }
+    if (defeat) return;
+
+    // 27. The transaction is closed, so the file on disk is the whole new day.
+    createNewSaveFile();
+    // 28.
+    if (map.mainPanels) map.mainPanels->Day += 1;
+    // 29.
+    if (needRepaint && map.mainPanels) map.mainPanels->refreshMap();
+    // 30.
+    if (map.selectedCell && map.cellinfo) map.cellinfo->getInfo(map.selectedCell);
+    // 31.
+    if (rules_) rules_->updateCostSkill10();
+    // 32.
+    if (IMapMessages* column = news()) column->reOrder();
+    if (IMapMessages* column = leftColumn()) column->reOrder();
+    // 33.
+    const int newDay = day();
+    if (rules_ && newDay == 10) rules_->openMainQuest(1);
+    if (rules_ && newDay == 150) rules_->openMainQuest(2);
+}
+
+void TNextTurn::removeTempStats() {
+    db().execute("delete from City_UnitSquadTempStats where Till = " + std::to_string(day()));
+}
+
+void TNextTurn::OtherUpdates() {
+    db().execute("update SysData set Value = case ID when 2 then cast(cast(Value as integer) + 1 as text)"
+                 " else @Last end where ID in (2, 8)",
+                 {{"@Last", std::to_string(lastEnemyAttack())}});
+}
+
+void TNextTurn::createNewSaveFile() {
+    if (map.filename.empty()) return;
+    // The autosave's failures are logged there; the game goes on either way.
+    Autosave::write(map.filename, day() + 1);
+}
+
+// ------------------------------------------------------------------ a failed turn
+
+TNextTurn::Snapshot TNextTurn::snapshot() const {
+    Snapshot s;
+    s.lastEnemyAttack = lastEnemyAttack();
+    s.exploredCells = exploredCells;
+    if (IMapMessages* column = leftColumn())
+        for (const MapMessageSlot& slot : column->buttons) s.leftColumn.push_back(slot.data);
+    return s;
+}
+
+void TNextTurn::abandon(const Snapshot& before) {
+    Log::trace("Error: the turn of day {} failed in {}; nothing of it was kept", day(), failedStep_);
+    setLastEnemyAttack(before.lastEnemyAttack);
+    exploredCells = before.exploredCells;
+    needRepaint = false;
+    resetGoalStr.clear();
+    // What the steps cached or showed follows the database again.
+    reloadBuilt();
+    resyncCells();
+    if (IMapMessages* column = news()) column->clear();
+    if (IMapMessages* column = leftColumn()) {
+        column->clear();
+        for (const MapMessageRecord& card : before.leftColumn) column->addMessage(card);
+    }
+    if (map.mainPanels) {
+        map.mainPanels->updateTitles();
+        map.mainPanels->refreshMap();
+    }
+}
+
+void TNextTurn::reloadBuilt() {
+    map.built.clear();
+    const SQLResult levels = db().execute("select ID, Level from Buildings where OnCell = 0 and Level is not null");
+    for (const Record& row : levels.rows())
+        map.built[int(row["ID"].asInt())] = int(row["Level"].asInt());
+}
+
+void TNextTurn::resyncCells() {
+    if (!map.field) return;
+    std::map<int, std::vector<CellBuilding>> buildings;
+    const SQLResult standing = db().execute("select CellID, BuildingsID, Level from Map_Buildings order by BuildingsID");
+    for (const Record& row : standing.rows())
+        buildings[int(row["CellID"].asInt())].push_back({int(row["BuildingsID"].asInt()), int(row["Level"].asInt())});
+    const std::string sql = "select c.ID, c.Col, c.Row, c.Fog, c.SurfaceMainID, c.MapObjectID, c.Exploration, c.Explored,"
+                            " c.Excavated, s.Color, o.Type, o.QualityID from Cells c"
+                            " left join Ref_Surfaces s on s.ID = c.SurfaceMainID"
+                            " left join Ref_MapObjects o on o.ID = c.MapObjectID";
+    const SQLResult cells = db().execute(sql);
+    for (const Record& row : cells.rows()) {
+        auto cell = cellAt(row);
+        if (!cell) continue;
+        const auto& list = buildings[cell->ID];
+        auto same = [&](const std::vector<CellBuilding>& a) {
+            if (a.size() != list.size()) return false;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (a[i].BuildingsID != list[i].BuildingsID || a[i].Level != list[i].Level) return false;
+            return true;
+        };
+        const bool changed = cell->fog() != row["Fog"].asBool() || cell->SurfaceMainID != row["SurfaceMainID"].asInt() ||
+                             cell->MapObjectID != row["MapObjectID"].asInt() || !same(cell->buildings);
+        cell->Exploration = int(row["Exploration"].asInt());
+        cell->Explored = int(row["Explored"].asInt());
+        cell->Excavated = row["Excavated"].asBool();
+        if (!changed) continue;
+        cell->setFogFlag(row["Fog"].asBool());
+        cell->SurfaceMainID = int(row["SurfaceMainID"].asInt());
+        cell->MapObjectID = int(row["MapObjectID"].asInt());
+        cell->MapObjectType = int(row["Type"].asInt());
+        cell->MapQualityID = int(row["QualityID"].asInt());
+        cell->color = int(row["Color"].asInt());
+        cell->buildings = list;
+        redrawCell(*cell);
+    }
+}
+
+void TNextTurn::redrawCell(Cell& cell) {
+    cell.graphics().clear();
+    cell.drawLayers();
+    cell.repaintIcons();
+}
+
+// ------------------------------------------------------------------ the maker
+
+void registerTurnEngine() {
+    MapScreens::turnEngine = [](Map& m) -> std::shared_ptr<ITurnEngine> {
+        return std::make_shared<TNextTurn>(m, std::make_shared<WorldTurnRules>(m));
+    };
+}
+
+} // namespace vaelgrim

@@ -1,0 +1,229 @@
+// Enemy attacks: announcing, the demon land's advance, resolving the attacks due.
+#include "lifecycle/TNextTurn.h"
+
+#include "lifecycle/TurnRules.h"
+#include "platform/core/Log.h"
+#include "platform/core/SQLConnection.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Stage.h"
+#include "shell/LanguageTexts.h"
+#include "shell/TSelectObject.h"
+#include "shell/mainRoot.h"
+#include "world/Cell.h"
+#include "world/City.h"
+#include "world/IMainPanel.h"
+#include "world/IMapMessages.h"
+#include "world/Map.h"
+#include "world/MapScreens.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vaelgrim {
+
+namespace {
+
+std::string str(std::int64_t v) { return std::to_string(v); }
+
+long long roundHalfUp(double x) {
+    const double f = std::floor(x);
+    return static_cast<long long>(x - f >= 0.5 ? f + 1 : f);
+}
+
+} // namespace
+
+void TNextTurn::generateEnemyAttack() {
+    const int Day = day();
+    if (Day < 150) return;
+    const int D = difficulty();
+    const std::string own = str(map.userCity ? map.userCity->SurfaceID : 4);
+    const int ownCells = int(db().scalar("select count(*) from Cells where SurfaceMainID = " + own).asInt());
+    const int A = (Day < 250 ? 2 : 4) + ownCells / 5 + lastEnemyAttack() / 10;
+    if (Tools::randomRange(1, 100) > A + D - 1) {
+        setLastEnemyAttack(lastEnemyAttack() + 1);
+        return;
+    }
+    setLastEnemyAttack(0);
+    // Each border cell weighs as many rows as it has foreign neighbours.
+    const Value cell = db().scalar("select CenterID from selectNearestCell where SurfaceMainID = " + own +
+                                   " and nSurfaceMainID <> " + own + " order by random() limit 1");
+    if (cell.isNull()) return;
+    const int afterDays = int(Tools::randomRange(8, 15, true)) - (D - 1);
+    int type = 1;
+    if (Day >= 250) {
+        const int r = int(Tools::randomRange(1, 100));
+        const int bonus = Day < 350 ? A : Day < 450 ? 10 : Day < 550 ? 20 : 30;
+        if (r + bonus <= 20) type = 2;
+    }
+    if (type == 2) Log::line("generated fight off");
+    long long power = roundHalfUp(Day / (3 - (D - 1) * 0.25));
+    if (Day >= 400) power += static_cast<long long>(Day * (Day / 400.0 - 0.5));
+    if (!db().execute("insert into Map_EnemyAttack (CellID, AfterDays, Power, Type) values (" + cell.asString() + ", " +
+                      str(afterDays) + ", " + str(power) + ", " + str(type) + ")")
+             .ok)
+        return;
+    const Record row = db().execute("select a.*, c.Col, c.Row from Map_EnemyAttack a join Cells c on c.ID = a.CellID"
+                                    " where a.ID = (select max(ID) from Map_EnemyAttack)")
+                           .first();
+    if (row.empty()) return;
+    MapMessageRecord card;
+    card.icon = icon("Adviser");
+    card.title = lang("Titles", "Title80");
+    card.MapEnemyAttackID = int(row["ID"].asInt());
+    card.aData = row;
+    card.type = 3;
+    if (IMapMessages* column = leftColumn()) column->addMessage(std::move(card));
+}
+
+void TNextTurn::DeamonAttack() {
+    const Value drawn = db().scalar("select nID from selectNearestCell where SurfaceMainID = 3 and nSurfaceMainID <> 3"
+                                    " group by nID order by random() limit 1");
+    if (drawn.isNull()) return;
+    const auto home = capital();
+    const SQLResult ring = db().execute("select nID, nSurfaceMainID from selectNearestCell where CenterID = " +
+                                        drawn.asString());
+    for (const Record& n : ring.rows())
+        if (home && n["nID"].asInt() == home->ID && n["nSurfaceMainID"].asInt() != 3) {
+            if (rules_) rules_->openMainQuest(10);
+            return;
+        }
+    if (rules_)
+        if (auto cell = cellById(int(drawn.asInt()))) rules_->summon(cell);
+}
+
+void TNextTurn::EnemyAttack() {
+    SQLResult due = db().execute("select * from Map_EnemyAttack where AfterDays = 1 order by ID");
+    if (!due.ok) return;
+    const std::vector<Record> rows = due.rows();
+    if (!rows.empty()) {
+        // Every cell's defence once: the strikes change no defence an attack still meets.
+        defences_.emplace();
+        const SQLResult all = db().execute("select ID, sum(Defence) Defence from selectCellDefence group by ID");
+        for (const Record& d : all.rows()) (*defences_)[d["ID"].asInt()] = d["Defence"].asInt();
+        long long total = 0;
+        std::string ids;
+        for (const Record& row : rows) {
+            total += setAttack(row);
+            ids += (ids.empty() ? "" : ",") + row["ID"].asString();
+        }
+        defences_.reset();
+        db().execute("delete from Map_EnemyAttack where ID in (" + ids + ")");
+        total = std::min<long long>(total, 300 + 50 * difficulty());
+        total = std::min<long long>(total, resourceStock(7));
+        total = std::max<long long>(total, 0);
+        if (total > 0) map.incResources({{4, 7, -int(total)}});
+        if (auto panel = std::dynamic_pointer_cast<DisplayObjectContainer>(map.mainPanels))
+            if (auto card = panel->getChildByName("Res7"))
+                TSelectObject::show(card, mainRoot::style.red, mainRoot::style.orange);
+    }
+    db().execute("update Map_EnemyAttack set AfterDays = AfterDays - 1");
+}
+
+int TNextTurn::setAttack(const Record& attack) {
+    const int D = difficulty();
+    // 1. The warning has done its work.
+    if (IMapMessages* column = leftColumn())
+        for (const MapMessageSlot& slot : column->buttons)
+            if (slot.data.MapEnemyAttackID == attack["ID"].asInt()) {
+                column->removeCard(slot.button);
+                break;
+            }
+    // 2.
+    const std::string cellId = attack["CellID"].asString();
+    const Record cell = db().execute("select c.Col, c.Row, c.SurfaceMainID, c.PrevMapObjectID, c.PrevSurfaceMainID,"
+                                     " s.Color PrevColor, o.Type PrevType, o.QualityID PrevQuality from Cells c"
+                                     " left join Ref_Surfaces s on s.ID = c.PrevSurfaceMainID"
+                                     " left join Ref_MapObjects o on o.ID = c.PrevMapObjectID where c.ID = " + cellId)
+                            .first();
+    const int own = map.userCity ? map.userCity->SurfaceID : 4;
+    // An attack on land the player no longer holds (the demon's, or taken back) finds
+    // nothing to rob or seize: it is dropped without a cost.
+    if (cell.empty() || cell["SurfaceMainID"].asInt() != own) {
+        Log::trace("Enemy attack {} dropped: cell {} is no longer the player's", attack["ID"].asInt(), cellId);
+        return 0;
+    }
+    long long defence = 0;
+    if (defences_) {
+        auto it = defences_->find(attack["CellID"].asInt());
+        if (it != defences_->end()) defence = it->second;
+    } else {
+        defence = db().scalar("select coalesce(sum(Defence), 0) from selectCellDefence where ID = " + cellId).asInt();
+    }
+    // 3.
+    long long P = attack["Power"].asInt() - defence;
+    const int type = int(attack["Type"].asInt());
+    // 4.
+    MapMessageRecord card;
+    card.title = lang("OffenseGoal", "ID" + str(type));
+    std::string text = LanguageTexts::fill(lang("Messages", "Message25"),
+                                           {{"%Col", cell["Col"].asString()}, {"%Row", cell["Row"].asString()}});
+    card.type = 2;
+    int fear = 0;
+    if (P > 0 && type == 1) {
+        // 5. Robbery.
+        fear = int(Tools::randomRange(50 + 10 * D, 50 + 10 * D + double(P)));
+        card.icon = icon("Robbery");
+        text += "%n" + lang("Titles", "Title84");
+        std::vector<ResourceDelta> taken;
+        for (int resource : {1, 2, 8}) {
+            long long amount = 0;
+            if (resource == 8) amount = P;
+            else if (P > 0) amount = (long long)Tools::randomRange(1, double(roundHalfUp(P * 0.5)), true);
+            amount = std::max<long long>(amount, 0);
+            const long long stock = std::max(resourceStock(resource), 0);
+            if (resource != 8) P -= amount;
+            if (amount > stock) {
+                if (resource != 8) P += amount - stock;
+                amount = stock;
+            }
+            if (amount == 0) continue;
+            taken.push_back({4, resource, -int(amount)});
+            text += "%n" + lang("Objects", "ID" + str(resource), "Title") + ": " + str(amount);
+        }
+        map.incResources(taken);
+    } else if (P > 0 && type == 2) {
+        // 6. Seizure.
+        const auto home = capital();
+        if (home && home->ID == attack["CellID"].asInt()) {
+            if (!defeat) {
+                defeat = true;
+                if (MapScreens::gameStatus && mainRoot::_stage)
+                    if (auto screen = MapScreens::gameStatus(false)) mainRoot::_stage->addChild(screen);
+            }
+            return 0;
+        }
+        fear = int(Tools::randomRange(100 + 40 * D, 300));
+        card.icon = icon("Seized");
+        text += "%n" + lang("Titles", "Title88");
+        const std::string prevObject = cell["PrevMapObjectID"].isNull() ? "null" : cell["PrevMapObjectID"].asString();
+        const std::string prevSurface = cell["PrevSurfaceMainID"].isNull() ? "SurfaceMainID" : cell["PrevSurfaceMainID"].asString();
+        if (!db().execute("update Cells set MapObjectID = " + prevObject + ", SurfaceMainID = " + prevSurface +
+                          " where ID = " + cellId)
+                 .ok)
+            return 0;
+        db().execute("delete from Map_Buildings where CellID = " + cellId);
+        if (auto c = cellById(int(attack["CellID"].asInt()))) {
+            if (!cell["PrevSurfaceMainID"].isNull()) {
+                c->color = int(cell["PrevColor"].asInt());
+                c->SurfaceMainID = int(cell["PrevSurfaceMainID"].asInt());
+            }
+            c->MapObjectID = int(cell["PrevMapObjectID"].asInt());
+            c->MapObjectType = int(cell["PrevType"].asInt());
+            c->MapQualityID = int(cell["PrevQuality"].asInt());
+            c->buildings.clear();
+            redrawCell(*c);
+            if (map.mainPanels) map.mainPanels->refreshMap();
+        }
+    } else {
+        // 7. Defended.
+        fear = int(Tools::randomRange(0, 4 + 2 * D, true));
+        card.icon = icon("Defended");
+        text += "%n" + lang("Messages", "Message26");
+    }
+    // 8.
+    card.description = text;
+    addNews(std::move(card));
+    return fear;
+}
+
+} // namespace vaelgrim

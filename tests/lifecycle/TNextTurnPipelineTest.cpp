@@ -1,0 +1,186 @@
+// The order of a turn, its bookkeeping, the transaction around it and the autosave.
+#include "TNextTurnFixture.h"
+
+#include "lifecycle/Autosave.h"
+
+#include <fstream>
+
+namespace vaelgrim::turntest {
+namespace {
+
+class TNextTurnPipeline : public TNextTurnFixture {};
+
+TEST_F(TNextTurnPipeline, ATurnRaisesTheDayInSysDataAndInTheAutosave) {
+    options.day = 4;
+    start();
+    engine->setLastEnemyAttack(7);
+    engine->nextTurn();
+    EXPECT_EQ(engine->failedStep(), "");
+    EXPECT_EQ(panel->Day, 5);
+    EXPECT_EQ(sysDay(), 5);
+    EXPECT_EQ(count("select Value from SysData where ID = 8"), 7);
+    ASSERT_TRUE(std::filesystem::exists(saves / "Game_5.sav"));
+    SQLConnection save;
+    ASSERT_TRUE(save.open(saves / "Game_5.sav", SQLConnection::Mode::ReadOnly));
+    EXPECT_EQ(save.scalar("select Value from SysData where ID = 2").asString(), "5");
+    EXPECT_EQ(save.scalar("select count(*) from Cells").asInt(), count("select count(*) from Cells"));
+    // The bookkeeping at the end of the turn.
+    EXPECT_EQ(rules->count("costSkill10"), 1);
+    EXPECT_EQ(panel->news.reorders, 1);
+    EXPECT_EQ(panel->left.reorders, 1);
+}
+
+TEST_F(TNextTurnPipeline, StoryWindowsOpenOnDaysTenAndOneHundredFiftyOnly) {
+    start();
+    const struct {
+        int before;
+        const char* expected;
+    } cases[] = {{8, ""}, {9, "mainQuest 1"}, {10, ""}, {148, ""}, {149, "mainQuest 2"}, {150, ""}};
+    for (const auto& c : cases) {
+        setDay(c.before);
+        rules->calls.clear();
+        engine->nextTurn();
+        const bool opened = rules->count("mainQuest") > 0;
+        EXPECT_EQ(opened, *c.expected != 0) << "turn of day " << c.before;
+        if (*c.expected) {
+            EXPECT_EQ(rules->count(c.expected), 1) << "turn of day " << c.before;
+        }
+    }
+}
+
+TEST_F(TNextTurnPipeline, TheTurnStartsFromACleanNewsColumnAndNoSelection) {
+    start();
+    MapMessageRecord old;
+    old.title = "yesterday";
+    panel->news.addMessage(old);
+    MapMessageRecord warning;
+    warning.type = 3;
+    panel->left.addMessage(warning);
+    map->cellClick(cell(world().cellId(TurnWorld::B + 5, TurnWorld::B + 5)));
+    ASSERT_TRUE(map->selectedCell);
+    panel->squadsCleared = 0;
+    engine->nextTurn();
+    EXPECT_FALSE(map->selectedCell);
+    for (const auto& slot : panel->news.buttons) EXPECT_NE(slot.data.title, "yesterday");
+    EXPECT_EQ(panel->left.ofType(3).size(), 1u);
+    EXPECT_EQ(panel->squadsCleared, 2); // hideAllInfoPanels and the turn's own
+}
+
+TEST_F(TNextTurnPipeline, ALostGameRunsTheWorldButGetsNoNewDay) {
+    options.day = 20;
+    start({"update Buildings set DaysLeft = 3 where ID = 2"});
+    engine->defeat = true;
+    engine->nextTurn();
+    EXPECT_EQ(panel->Day, 20);
+    EXPECT_EQ(sysDay(), 20);
+    EXPECT_FALSE(std::filesystem::exists(saves / "Game_21.sav"));
+    EXPECT_EQ(count("select DaysLeft from Buildings where ID = 2"), 2); // construction ran
+    EXPECT_EQ(rules->count("costSkill10"), 0);
+}
+
+TEST_F(TNextTurnPipeline, AFailingStatementRollsTheWholeTurnBack) {
+    options.day = 30;
+    start({"update Undead_Composition set Expired = 500",
+           "update City_Units set ReadyAfter = 2 where ID = (select min(ID) from City_Units where CityID = 1)",
+           "update Buildings set DaysLeft = 2 where ID = 2",
+           "create trigger boom before update on Buildings begin select raise(abort, 'boom'); end"});
+    MapMessageRecord warning;
+    warning.type = 3;
+    warning.MapEnemyAttackID = 99;
+    panel->left.addMessage(warning);
+    const Record stockBefore = db().execute("select group_concat(Quantity) q from City_Resources").first();
+    const int goldCard = panel->cards[1].Current;
+    engine->nextTurn();
+
+    EXPECT_EQ(engine->failedStep(), "BuildBuildings");
+    EXPECT_TRUE(logged("Error: the turn of day 30 failed in BuildBuildings"));
+    EXPECT_EQ(panel->Day, 30);
+    EXPECT_EQ(sysDay(), 30);
+    EXPECT_FALSE(std::filesystem::exists(saves / "Game_31.sav"));
+    // The production of the gold mine (a step before the failure) is gone again, in the
+    // database and on the card.
+    EXPECT_EQ(db().execute("select group_concat(Quantity) q from City_Resources").first(), stockBefore);
+    EXPECT_EQ(panel->cards[1].Current, goldCard);
+    EXPECT_EQ(count("select max(ReadyAfter) from City_Units where CityID = 1"), 2);
+    ASSERT_EQ(panel->left.buttons.size(), 1u);
+    EXPECT_EQ(panel->left.buttons[0].data.MapEnemyAttackID, 99);
+    EXPECT_TRUE(panel->news.buttons.empty());
+
+    // Once the fault is gone the same day is played.
+    exec("drop trigger boom");
+    engine->nextTurn();
+    EXPECT_EQ(engine->failedStep(), "");
+    EXPECT_EQ(sysDay(), 31);
+    EXPECT_GT(panel->cards[1].Current, goldCard);
+}
+
+TEST_F(TNextTurnPipeline, AFailedAutosaveIsLoggedAndTheGameGoesOn) {
+    options.day = 4;
+    start();
+    std::filesystem::create_directories(saves / "Game_5.sav" / "in-the-way");
+    engine->nextTurn();
+    EXPECT_EQ(panel->Day, 5);
+    EXPECT_EQ(sysDay(), 5);
+    EXPECT_TRUE(logged("Error: the autosave Game_5.sav could not be written"));
+    engine->nextTurn();
+    EXPECT_TRUE(std::filesystem::exists(saves / "Game_6.sav"));
+}
+
+TEST(AutosaveBaseName, CutsBeforeTheLastUnderscoreThatIsNotTheFirstCharacter) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"NewGame_Start.sav", "NewGame"}, {"a_b_Current.sav", "a_b"}, {"my_game_12.sav", "my_game"},
+        {"_12.sav", "_12"},               {"abc.sav", "abc"},         {"a_b_7.sav", "a_b"},
+    };
+    for (auto [file, base] : cases) EXPECT_EQ(Autosave::baseName(file), base) << file;
+}
+
+TEST_F(TNextTurnPipeline, ANewGameAndANameWithAnUnderscoreAutosaveUnderTheirWholeBase) {
+    options.day = 2;
+    start();
+    for (const char* working : {"NewGame_Start.sav", "a_b_Current.sav"}) {
+        std::filesystem::copy_file(game, saves / working, std::filesystem::copy_options::overwrite_existing);
+        map->filename = (saves / working).string();
+        engine->nextTurn();
+    }
+    EXPECT_TRUE(std::filesystem::exists(saves / "NewGame_3.sav"));
+    EXPECT_TRUE(std::filesystem::exists(saves / "a_b_4.sav"));
+    EXPECT_FALSE(std::filesystem::exists(saves / "a_4.sav"));
+}
+
+TEST_F(TNextTurnPipeline, PruningKeepsElevenAutosavesAndNeverAPlayersSave) {
+    options.enemies = false;
+    options.playerSquads = 0;
+    options.treasures = false;
+    options.day = 1;
+    start();
+    auto write = [](const std::filesystem::path& p) {
+        std::ofstream(p, std::ios::binary) << "a save the player made";
+    };
+    // Made by the player before: day files the autosave did not write. Day 2's is
+    // replaced by the autosave of day 2 (one name space), day 0's is never touched.
+    write(saves / "Game_0.sav");
+    write(saves / "Game_2.sav");
+    for (int turn = 0; turn < 14; ++turn) {
+        engine->nextTurn();
+        // On day 6 the player saves by hand under the game's name over the autosave.
+        if (panel->Day == 6) {
+            std::filesystem::remove(saves / "Game_6.sav");
+            write(saves / "Game_6.sav");
+        }
+    }
+    ASSERT_EQ(panel->Day, 15);
+    std::vector<int> days;
+    for (int d = 0; d <= 15; ++d)
+        if (std::filesystem::exists(saves / ("Game_" + std::to_string(d) + ".sav"))) days.push_back(d);
+    // The autosaves of days 5-15 (day 6 now the player's) and the player's day 0.
+    EXPECT_EQ(days, (std::vector<int>{0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(test::readFile(saves / "Game_6.sav"), "a save the player made");
+    // After another turn the autosave would have removed day 5's and the player's day 6 stays.
+    engine->nextTurn();
+    engine->nextTurn();
+    EXPECT_FALSE(std::filesystem::exists(saves / "Game_5.sav"));
+    EXPECT_TRUE(std::filesystem::exists(saves / "Game_6.sav"));
+}
+
+} // namespace
+} // namespace vaelgrim::turntest

@@ -1,0 +1,118 @@
+#include "HeroScreenFixture.h"
+#include "kit/asButton.h"
+#include "mapscreen/HelpMessage.h"
+#include "platform/display/MouseEvent.h"
+
+using namespace vaelgrim;
+using herotest::HeroScreenTest;
+
+namespace {
+
+class HelpMessageTest : public HeroScreenTest {
+protected:
+    std::shared_ptr<HelpMessage> hint() { return stage->getChildByName<HelpMessage>("HelpMessage"); }
+    bool rowExists(int id) { return scalar("select count(*) from Help where ID = " + std::to_string(id)).asInt() == 1; }
+};
+
+TEST_F(HelpMessageTest, LoadingShowsStepOneAndClosingItOpensTheArrowAtTheCapitalCard) {
+    auto game = play({}, true);
+    auto first = hint();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->ID, 1);
+    ASSERT_TRUE(first->closeButton);
+    // Every click but the two buttons is taken by the window.
+    int capitalClicks = 0;
+    auto l = panel->capital->addEventListener(MouseEvent::CLICK, [&](Event&) { ++capitalClicks; });
+    clickOn(*panel->capital);
+    EXPECT_EQ(capitalClicks, 0);
+
+    clickOn(*first->closeButton);
+    EXPECT_FALSE(first->parent());
+    EXPECT_FALSE(rowExists(1));
+    EXPECT_FALSE(game->help.count(1));
+    auto arrow = hint();
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->ID, 2);
+    EXPECT_EQ(arrow->control.lock(), panel->capital);
+    EXPECT_EQ(game->targetHelpID, 2);
+    ASSERT_TRUE(arrow->arrow);
+    EXPECT_EQ(arrow->arrow->parent(), stage.get());
+    // The tip rests under the card's bottom edge, in its middle, bobbing downwards.
+    const Rect card = panel->capital->getBounds(stage.get());
+    EXPECT_DOUBLE_EQ(arrow->arrow->x(), card.x + card.width / 2);
+    EXPECT_DOUBLE_EQ(arrow->arrow->y() - arrow->arrowOffset(), card.bottom());
+
+    // Only the pointed control stays clickable.
+    auto other = std::make_shared<Sprite>();
+    other->graphics().beginFill(0xFFFFFF);
+    other->graphics().drawRect(700, 400, 100, 100);
+    other->graphics().endFill();
+    stage->addChildAt(other, 0);
+    int otherClicks = 0;
+    auto l2 = other->addEventListener(MouseEvent::CLICK, [&](Event&) { ++otherClicks; });
+    driver->click({750, 450});
+    EXPECT_EQ(otherClicks, 0);
+    clickOn(*panel->capital);
+    EXPECT_EQ(capitalClicks, 1);
+
+    // It bobs away from the card and back.
+    double far = 0, near = 1e9;
+    for (int i = 0; i < 30; ++i) {
+        driver->frames(1);
+        far = std::max(far, arrow->arrowOffset());
+        near = std::min(near, arrow->arrowOffset());
+    }
+    EXPECT_GT(far, 0.2 * stage->stageHeight() * 0.1);
+    EXPECT_LE(near, 0);
+
+    // The screen's step control closes it (the capital hub asks for step 2).
+    game->checkHelp(2);
+    EXPECT_FALSE(arrow->parent());
+    EXPECT_FALSE(arrow->arrow->parent());
+    EXPECT_FALSE(rowExists(2));
+    EXPECT_EQ(hint()->ID, 3); // its follow-up window
+}
+
+TEST_F(HelpMessageTest, AnArrowWhosePathNamesNothingIsNotShownAndStaysPending) {
+    auto game = play([](SQLConnection& db) { db.execute("update Help set Object = 'stage.nowhere.Capital' where ID = 2"); },
+                     true);
+    ASSERT_TRUE(hint());
+    clickOn(*hint()->closeButton);
+    EXPECT_FALSE(hint());
+    EXPECT_TRUE(game->help.count(2));
+    EXPECT_TRUE(rowExists(2));
+    EXPECT_NE(log().find("stage.nowhere.Capital"), std::string::npos);
+    game->showHelp(2);
+    EXPECT_FALSE(hint());
+}
+
+TEST_F(HelpMessageTest, SwitchingOffKeepsTheRowsAndShowsNothingMore) {
+    auto game = play({}, true);
+    ASSERT_TRUE(hint());
+    clickOn(*hint()->dontShowButton);
+    EXPECT_FALSE(hint());
+    EXPECT_EQ(scalar("select Value from SysData where ID = 9").asString(), "0");
+    EXPECT_TRUE(game->help.empty());
+    EXPECT_TRUE(rowExists(1));
+    EXPECT_TRUE(rowExists(2));
+    game->checkHelp(12);
+    game->showHelp(2);
+    EXPECT_FALSE(hint());
+}
+
+TEST_F(HelpMessageTest, AskingForAStepWhileAnotherIsOpenClosesTheOpenOne) {
+    auto game = play([](SQLConnection& db) { db.execute("delete from Help where ID < 10"); }, true);
+    // Loading left step 11 waiting for step 10; step 10 opens.
+    game->showHelp(10);
+    ASSERT_TRUE(hint());
+    EXPECT_EQ(hint()->ID, 10);
+    game->checkHelp(11); // waits for 10: nothing
+    EXPECT_EQ(hint()->ID, 10);
+    game->checkHelp(13);
+    EXPECT_FALSE(rowExists(10));
+    EXPECT_TRUE(rowExists(13));
+    ASSERT_TRUE(hint());
+    EXPECT_EQ(hint()->ID, 11); // step 10's follow-up, not step 13
+}
+
+} // namespace

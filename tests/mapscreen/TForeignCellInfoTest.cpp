@@ -130,6 +130,23 @@ TEST_F(TForeignCellInfoTest, CurseWritesItsRowsWhenItsFadeEnds) {
     EXPECT_EQ(essence(), 488);
 }
 
+TEST_F(TForeignCellInfoTest, TwoCursesThatTheStockCoversOnceCostItOnce) {
+    openWith(world());
+    setSkill(8, 1, 12);
+    panel().resourceCard(7)->Current = 15;
+    auto w = openOn<TForeignCellInfo>(8, 8);
+    auto first = spellOf(*w, "MiniObject1", 0), second = spellOf(*w, "MiniObject2", 0);
+    ASSERT_TRUE(first && second);
+    clickOn(first->button);
+    clickOn(second->button);
+    EXPECT_FALSE(second->Cursed) << "the first curse already holds the stock";
+    driver->wait(1.0);
+    EXPECT_EQ(dbInt("select count(*) from City_UnitSquadTempStats where UnitSquadID = 501"), 2);
+    EXPECT_EQ(dbInt("select count(*) from City_UnitSquadTempStats where UnitSquadID = 502"), 0);
+    EXPECT_EQ(essence(), 3);
+    EXPECT_FALSE(second->button->parent()) << "a curse the stock no longer covers goes";
+}
+
 TEST_F(TForeignCellInfoTest, CurseStartedBeforeClosingIsCompleted) {
     openWith(world());
     setSkill(8, 1, 12);

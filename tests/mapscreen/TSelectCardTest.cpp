@@ -153,6 +153,23 @@ TEST_F(TSelectCardTest, TeleportMovesAMarchingScoutAndClearsItsOldTarget) {
     EXPECT_FALSE(stage->getChildByName("SelectCard"));
 }
 
+TEST_F(TSelectCardTest, TheCellBubbleOpensTheOrderWindows) {
+    openWith(army());
+    map->cellClick(cellAt(8, 8));
+    clickOn(bubble().buttons[1]);
+    auto chooser = stage->getChildByName<TSelectCard>("SelectCard");
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->mode, 0);
+    chooser->onClose();
+    map->cellClick(cellAt(8, 8));
+    clickOn(bubble().buttons[2]);
+    EXPECT_TRUE(stage->getChildByName<TForeignCellInfo>("ForeignCellInfo"));
+    stage->getChildByName<TForeignCellInfo>("ForeignCellInfo")->onClose();
+    map->cellClick(cellAt(8, 7));
+    clickOn(bubble().buttons[2]);
+    EXPECT_TRUE(stage->getChildByName<TOwnCellData>("OwnCellData"));
+}
+
 TEST(OrderToolsDays, ASquadWithoutSpeedTakesOneDay) {
     Cell a(0, 0, 128), b(5, 5, 128);
     Map map;

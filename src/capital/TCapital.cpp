@@ -1,9 +1,12 @@
 #include "capital/TCapital.h"
 
+#include "capital/TAltarOfDarkness.h"
 #include "capital/TCapitalAlchemy.h"
+#include "capital/TCapitalBuildings.h"
 #include "capital/TCapitalUnits.h"
 #include "capital/TCapitalWorkshop.h"
 #include "capital/TGraal.h"
+#include "capital/TMarketplace.h"
 #include "kit/Card.h"
 #include "kit/Events.h"
 #include "mapscreen/MapScreenHooks.h"
@@ -52,11 +55,25 @@ DisplayObject* panelDisplay(Map& map) {
 
 std::map<int, TCapital::ScreenMaker>& TCapital::screens() {
     static std::map<int, ScreenMaker> makers{
+        {0, [](TCapital&, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
+             return std::make_shared<TMarketplace>(p.tab, p.backButton);
+         }},
         {1, [](TCapital&, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
              return TCapitalUnits::create(p.x1, p.y1, p.width1);
          }},
+        {2, [](TCapital&, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
+             return std::make_shared<TAltarOfDarkness>(p.tab, p.backButton, 0);
+         }},
+        {3, [](TCapital&, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
+             return std::make_shared<TCapitalBuildings>(p.tab, p.backButton);
+         }},
         {4, [](TCapital&, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
              return std::make_shared<TCapitalWorkshop>(p.tab, p.backButton);
+         }},
+        {5, [](TCapital& hub, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
+             auto infirmary = std::make_shared<TAltarOfDarkness>(p.tab, p.backButton, 1);
+             infirmary->woundedChanged = [&hub] { hub.getWoundedUndead(); };
+             return infirmary;
          }},
         {6, [](TCapital&, const CapitalScreenPlace& p) -> std::shared_ptr<CapitalScreen> {
              return std::make_shared<TCapitalAlchemy>(p.tab, p.backButton);

@@ -45,7 +45,11 @@ TEST_F(TCapitalTest, AGreyCardIgnoresClicksAndACardWithoutItsScreenOpensNothing)
     clickOn("Type0"); // no marketplace
     EXPECT_FALSE(hub->cData);
     EXPECT_FALSE((*card(*hub, 0)->UserData)["Selected"].asBool());
-    clickOn("Type3"); // buildings: enabled, its screen not registered in this program yet
+    // Every card has its screen in this program: take the buildings screen away for a while.
+    auto buildings = TCapital::screens().at(3);
+    TCapital::setScreen(3, nullptr);
+    clickOn("Type3");
+    TCapital::setScreen(3, buildings);
     EXPECT_FALSE(hub->cData);
     EXPECT_TRUE(hub->getChildByName("CloseButton"));
 }
@@ -119,6 +123,7 @@ TEST_F(TCapitalTest, ARegisteredScreenGetsTheMarginAndTheCornerAndIsFreedBeforeI
         bool freedWhileChild = false;
     };
     std::shared_ptr<Probe> made;
+    const auto buildings = TCapital::screens().at(3);
     TCapital::setScreen(3, [&](TCapital&, const CapitalScreenPlace&) {
         made = std::make_shared<Probe>();
         return made;
@@ -133,7 +138,7 @@ TEST_F(TCapitalTest, ARegisteredScreenGetsTheMarginAndTheCornerAndIsFreedBeforeI
     clickOn("Type3");
     EXPECT_TRUE(made->freedWhileChild);
     EXPECT_FALSE(made->parent());
-    TCapital::setScreen(3, nullptr);
+    TCapital::setScreen(3, buildings);
 }
 
 TEST_F(TCapitalTest, TheMapScreensOpenTheHubThroughTheirHook) {

@@ -5,6 +5,7 @@
 #include "mapscreen/MapMessages.h"
 #include "mapscreen/MapScreenHooks.h"
 #include "mapscreen/MiniMap.h"
+#include "mapscreen/SquadOverlay.h"
 #include "mapscreen/TResourceInfo.h"
 #include "platform/display/GlowFilter.h"
 #include "platform/display/MouseEvent.h"
@@ -56,6 +57,7 @@ const std::vector<std::string>& MainPanel::cardNames() {
 MainPanel::MainPanel(Map& map) : map_(map) {
     setName("mainPanels");
     miniMap = std::make_shared<MiniMap>(map.field, 200 * mainRoot::gScale);
+    squadOverlay = std::make_shared<SquadOverlay>(map);
     const double H = mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
     menuButton = std::make_shared<asButton>();
     menuButton->setName("menuButton");

@@ -15,6 +15,7 @@ class Event;
 class Map;
 class MapMessages;
 class MiniMap;
+class SquadOverlay;
 class asButton;
 
 // The heads-up display ("mainPanels"): the day and the four resource cards with the
@@ -35,6 +36,8 @@ public:
     std::shared_ptr<MapMessages> attacksColumn;     // warnings and quests (left)
     std::shared_ptr<asButton> menuButton;
     std::shared_ptr<asButton> nextTurnButton;
+    // The squad markers, routes and legend of the card "ShowSquads".
+    std::shared_ptr<SquadOverlay> squadOverlay;
 
     // --- IMainPanel ---
     void updateTitles() override;

@@ -2,6 +2,7 @@
 
 #include "mapscreen/CellInfo.h"
 #include "mapscreen/MainPanel.h"
+#include "mapscreen/MapOrders.h"
 #include "mapscreen/TMapMessagesInfo.h"
 #include "world/MapScreens.h"
 
@@ -13,6 +14,7 @@ void installMapScreens() {
     MapScreens::infoWindow = [](const InfoWindowRecord& record) -> std::shared_ptr<DisplayObject> {
         return std::make_shared<TMapMessagesInfo>(record);
     };
+    MapOrders::install();
 }
 
 } // namespace vaelgrim

@@ -1,12 +1,6 @@
 // Entry point of both editions; VAELGRIM_FREE_EDITION picks which one.
-#include "battle/TacticalBattle.h"
-#include "lifecycle/NewGame.h"
 #include "lifecycle/SaveLoad.h"
-#include "lifecycle/TGenerateMap.h"
-#include "capital/TCapital.h"
-#include "lifecycle/TNextTurn.h"
-#include "mapscreen/HelpScreens.h"
-#include "mapscreen/installMapScreens.h"
+#include "lifecycle/installGame.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileSystem.h"
@@ -16,7 +10,6 @@
 #include "shell/free.h"
 #include "shell/mainRoot.h"
 #include "vaelgrim/Version.h"
-#include "world/WorldRules.h"
 
 #include <cstdio>
 #include <exception>
@@ -42,14 +35,7 @@ int main(int argc, char** argv) {
     Log::trace("Vaelgrim {}{} (seed {})", kAppVersion, VAELGRIM_FREE_EDITION ? " FREE Version" : "",
                Random::instance().seedValue());
 
-    mainRoot::newGameWindowFactory = [] { return std::make_shared<NewGame>(); };
-    TGenerateMap::seed = options.seed;
-    WorldRules::install();
-    installMapScreens();
-    TCapital::install();
-    HelpScreens::install();
-    TacticalBattle::install();
-    registerTurnEngine();
+    installGame(options.seed);
     try {
         Application app(options);
         SaveLoad::install();

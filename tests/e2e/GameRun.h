@@ -8,6 +8,7 @@
 #include "lifecycle/TNextTurn.h"
 #include "mapscreen/HelpScreens.h"
 #include "mapscreen/MapScreenHooks.h"
+#include "lifecycle/installGame.h"
 #include "mapscreen/installMapScreens.h"
 #include "platform/app/Application.h"
 #include "platform/app/DisplayDriver.h"
@@ -123,17 +124,10 @@ protected:
         }
         Log::openFile((storage.path() / "vaelgrim.log").string());
         Random::instance().seed(seed);
-        TGenerateMap::seed = seed;
-        mainRoot::newGameWindowFactory = [] { return std::make_shared<NewGame>(); };
         MapScreens::reset();
         MapScreenHooks::reset();
         TActions::battleScreen = nullptr;
-        WorldRules::install();
-        installMapScreens();
-        TCapital::install();
-        HelpScreens::install();
-        TacticalBattle::install();
-        registerTurnEngine();
+        installGame(seed); // as main() wires the game
         CommandLine options;
         options.headless = true;
         options.windowed = true;

@@ -3,6 +3,7 @@
 
 #include "battle/TacticalBattle.h"
 #include "capital/TCapital.h"
+#include "lifecycle/installGame.h"
 #include "lifecycle/SaveFiles.h"
 #include "lifecycle/SaveLoad.h"
 #include "lifecycle/TNextTurn.h"
@@ -107,12 +108,7 @@ void CrashSafety::childLoop(std::uint64_t seed, int progressFd) {
 
 void CrashSafety::childGame(std::uint64_t seed, int progressFd) {
     Log::setQuiet(true);
-    WorldRules::install();
-    installMapScreens();
-    TCapital::install();
-    HelpScreens::install();
-    TacticalBattle::install();
-    registerTurnEngine();
+    installGame(std::nullopt); // as main() wires the game
     CommandLine options;
     options.headless = true;
     options.dataDir = FileSystem::instance().applicationDirectory().string();

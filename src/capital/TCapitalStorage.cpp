@@ -129,7 +129,11 @@ void TCapitalStorage::init() {
 
 std::pair<int, int> TCapitalStorage::footprint(const StorageItem& item) {
     if (item.Type == 1 || item.Type == 2) return {2, 2};
-    switch (item.EquipmentTypeID.value_or(0)) {
+    return equipmentFootprint(item.EquipmentTypeID);
+}
+
+std::pair<int, int> TCapitalStorage::equipmentFootprint(std::optional<int> EquipmentTypeID) {
+    switch (EquipmentTypeID.value_or(0)) {
     case 1:
     case 4:
         return {2, 2};

@@ -38,6 +38,8 @@ public:
 
     // Width x height in cells of an item's footprint.
     static std::pair<int, int> footprint(const StorageItem& item);
+    // The footprint of a piece of equipment of that type (the reveal's plate uses it too).
+    static std::pair<int, int> equipmentFootprint(std::optional<int> EquipmentTypeID);
     // Packs footprints into a grid of that many columns: the (column, row) of each.
     static std::vector<std::pair<int, int>> pack(const std::vector<std::pair<int, int>>& sizes, int columns);
 

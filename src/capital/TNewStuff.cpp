@@ -1,5 +1,7 @@
 #include "capital/TNewStuff.h"
 
+#include "capital/TCapitalStorage.h"
+
 #include "kit/Card.h"
 #include "platform/core/SQLConnection.h"
 #include "platform/display/Bitmap.h"
@@ -91,18 +93,8 @@ TNewStuff::~TNewStuff() {
 
 TNewStuff::Footprint TNewStuff::plateCells(bool hasStats, std::optional<int> EquipmentTypeID) {
     if (!hasStats) return {3, 3};
-    switch (EquipmentTypeID.value_or(0)) {
-    case 1:
-    case 4:
-        return {2, 2};
-    case 3:
-        return {2, 3};
-    case 5:
-    case 6:
-        return {3, 3};
-    default:
-        return {3, 4};
-    }
+    const auto [w, h] = TCapitalStorage::equipmentFootprint(EquipmentTypeID);
+    return {w, h};
 }
 
 std::string TNewStuff::descriptionOf(int ObjectID, int QualityID) {

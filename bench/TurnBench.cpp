@@ -10,7 +10,9 @@
 // machine's disk. The ratio to the autocommitted turn is of wall times, as the cost of
 // autocommitting is those waits: x_faster of the whole turns, x_faster_statements of the
 // turns' database work (the autosave, one file copy alike in both, left out), and
-// x_faster_cpu of CPU times. BM_TurnStepsAtDay500 shows each step's share.
+// x_faster_cpu of CPU times; the speed report judges the 10x goal on
+// x_faster_statements. BM_TurnStepsAtDay500 shows each step's share, and
+// VAELGRIM_TURN_PROFILE=1 lists the slowest statements of one turn.
 #include "../tests/lifecycle/GeneratedTurnWorld.h"
 #include "../tests/lifecycle/TurnPlay.h"
 #include "lifecycle/TNextTurn.h"

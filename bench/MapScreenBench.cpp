@@ -18,7 +18,6 @@
 #include "shell/mainRoot.h"
 #include "world/Field.h"
 #include "world/Map.h"
-#include "world/MapScreens.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -87,18 +86,9 @@ public:
         start = {field.x(), field.y()};
     }
     ~MapScreenGame() {
-        if (app) {
-            ImageLoader::waitIdle();
-            if (mainRoot::map) mainRoot::map->free();
-            mainRoot::map.reset();
-            app->stage().removeChildren();
-            mainRoot::background.reset();
-            mainRoot::ad.reset();
-            mainRoot::DBConnection.close();
-            app.reset();
-        }
+        if (app) uninstallGame(app->stage());
+        app.reset();
         mainRoot::_stage = nullptr;
-        MapScreens::reset();
         std::error_code ec;
         fs::remove_all(storage, ec);
     }

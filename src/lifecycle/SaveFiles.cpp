@@ -191,6 +191,11 @@ Status SaveFiles::checkGame(const fs::path& file) {
         if (!r) return Status::failure(r.error);
         if (r.first().empty() || r.first().at(0).second.asInt() != c.expected) return Status::failure(c.problem);
     }
+    // A cut or damaged file may still answer those few queries; loading reads it all.
+    SQLResult pages = db.execute("pragma quick_check(1)");
+    if (!pages) return Status::failure(pages.error);
+    if (const std::string verdict = pages.first().empty() ? "" : pages.first().at(0).second.asString(); verdict != "ok")
+        return Status::failure("the file is damaged: " + verdict);
     return {};
 }
 

@@ -196,6 +196,10 @@ Status CrashSafety::checkSaves() const {
     if (listed.value.empty()) return Status::failure("no save is listed");
     for (const SaveEntry& e : listed.value)
         if (Status s = validGame(e.path); !s) return s;
+    // The listing clears what a copy cut short left; with the game dead none is in use.
+    for (const auto& entry : fs::directory_iterator(saves))
+        if (FileSystem::isTemporary(entry.path().filename().string()))
+            return Status::failure("a temporary is left: " + entry.path().filename().string());
     for (const auto& [name, bytes] : kept_) {
         if (!fs::exists(saves / name)) return Status::failure("the named save " + name + " is gone");
         if (bytesOf(saves / name) != bytes) return Status::failure("the named save " + name + " changed");

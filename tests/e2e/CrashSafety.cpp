@@ -174,9 +174,22 @@ Status CrashSafety::killOnce(std::uint64_t seed, int maxDelayMs) {
     if (last != Ready && last != Turn && last != Autosave && last != Save)
         return Status::failure("the game never got going");
 
-    // The game starts again from what the folder holds: the working copy it was using
-    // is the newest *_Current.sav.
     if (Status s = checkSaves(); !s) return s;
+    if (runs_ % 2 == 0) {
+        // Started again as a player would: the main menu's load window drops the working
+        // copies (with whatever the dead game left beside them) and the newest save loads.
+        auto listed = SaveFiles::list(true);
+        if (!listed || listed.value.empty()) return Status::failure("nothing to load after the restart");
+        auto staged = SaveFiles::stageLoad(listed.value.front().path);
+        if (!staged) return Status::failure(listed.value.front().fileName + " does not load: " + staged.error);
+        auto current = SaveFiles::commitLoad(staged.value, listed.value.front().path);
+        if (!current) return Status::failure(current.error);
+        if (Status s = validGame(current.value); !s) return s;
+        working_ = current.value;
+        return {};
+    }
+    // Or it goes on with what the folder holds: the working copy it was using is the
+    // newest *_Current.sav.
     fs::path newest;
     fs::file_time_type newestTime = fs::file_time_type::min();
     for (const auto& entry : fs::directory_iterator(FileSystem::instance().storage("Saves"))) {

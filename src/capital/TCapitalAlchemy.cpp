@@ -152,15 +152,8 @@ void TCapitalAlchemy::readInProgress() {
         "where c.CityID = @City and o.Type = 2 and o.LootGroupID = 6 and c.ReadyAfter is not null "
         "order by c.ReadyAfter, c.ID",
         Record().set("@City", userCityID()));
-    for (const Record& r : rows.rows()) {
-        InProgressRecord rec;
-        rec.ID = r["ID"].asInt();
-        rec.ObjectID = static_cast<int>(r["ObjectID"].asInt());
-        rec.QualityID = static_cast<int>(r["QualityID"].asInt());
-        rec.ReadyAfter = static_cast<int>(r["ReadyAfter"].asInt());
-        rec.Color = qualityColor(rec.QualityID);
-        inProgress.push_back(rec);
-    }
+    for (const Record& r : rows.rows())
+        inProgress.push_back(inProgressOf(r));
 }
 
 std::vector<StatsGroups::Stat> TCapitalAlchemy::statsOf(const InProgressRecord& record) const {

@@ -36,8 +36,7 @@ std::optional<int> TCapitalWorkshop::drawKind(int EquipmentTypeID, int QualityID
         "select ID from Ref_Objects where LootGroupID = 2 and EquipmentTypeID = @Type "
         "and QualityID <= @Q and @Q <= coalesce(MaxQualityID, QualityID) order by random() limit 1",
         Record().set("@Type", EquipmentTypeID).set("@Q", QualityID));
-    if (kind.isNull()) return std::nullopt;
-    return static_cast<int>(kind.asInt());
+    return kind.asOptInt32();
 }
 
 void TCapitalWorkshop::fillData() {
@@ -106,15 +105,7 @@ void TCapitalWorkshop::readInProgress() {
         "where ReadyAfter is not null and CityID = @City order by ReadyAfter, ID, StatsID",
         Record().set("@City", userCityID()));
     for (const Record& r : rows.rows()) {
-        if (inProgress.empty() || inProgress.back().ID != r["ID"].asInt()) {
-            InProgressRecord rec;
-            rec.ID = r["ID"].asInt();
-            rec.ObjectID = static_cast<int>(r["ObjectID"].asInt());
-            rec.QualityID = static_cast<int>(r["QualityID"].asInt());
-            rec.ReadyAfter = static_cast<int>(r["ReadyAfter"].asInt());
-            rec.Color = qualityColor(rec.QualityID);
-            inProgress.push_back(rec);
-        }
+        if (inProgress.empty() || inProgress.back().ID != r["ID"].asInt()) inProgress.push_back(inProgressOf(r));
         inProgress.back().Stats.push_back({r["StatsID"].asInt(), r["Quantity"].asInt()});
     }
 }

@@ -71,8 +71,7 @@ void THero::fillSkills() {
         if (!rec) rec = std::make_shared<HeroSkillRecord>();
         rec->ID = id;
         rec->Type = static_cast<int>(r["Type"].asInt());
-        rec->Level =
-            r["Level"].isNull() ? std::nullopt : std::optional<int>(static_cast<int>(r["Level"].asInt()));
+        rec->Level = r["Level"].asOptInt32();
         rec->MaxLevel = static_cast<int>(r["MaxLevel"].asInt());
         stored_[id] = {static_cast<int>(r["Cost"].asInt()), static_cast<int>(r["Value"].asInt()),
                        static_cast<int>(r["Expired"].asInt())};

@@ -72,7 +72,7 @@ int CraftScreen::level() const {
 
 int CraftScreen::selectedQuality() const {
     return selectedQualityCard && selectedQualityCard->UserData
-               ? static_cast<int>((*selectedQualityCard->UserData)["QualityID"].asInt())
+               ? (*selectedQualityCard->UserData)["QualityID"].asInt32()
                : 0;
 }
 

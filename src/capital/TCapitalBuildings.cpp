@@ -141,7 +141,7 @@ void TCapitalBuildings::readBuildings() {
     }
     int index = 0;
     for (const Record& r : rows.rows()) {
-        const int id = static_cast<int>(r["ID"].asInt());
+        const int id = r["ID"].asInt32();
         if (buildings.empty() || buildings.back().ID != id) {
             Building b;
             b.ID = id;
@@ -158,9 +158,9 @@ void TCapitalBuildings::readBuildings() {
         const bool capped = b.Level && b.MaxLevel && *b.Level >= *b.MaxLevel;
         if (r["Type"].asInt() != 0 || capped) continue;
         Requirement q;
-        q.ObjectID = static_cast<int>(r["ObjectID"].asInt());
-        q.LootGroupID = static_cast<int>(r["LootGroupID"].asInt());
-        q.Quantity = static_cast<int>(r["Quantity"].asInt());
+        q.ObjectID = r["ObjectID"].asInt32();
+        q.LootGroupID = r["LootGroupID"].asInt32();
+        q.Quantity = r["Quantity"].asInt32();
         q.QualityID = r["QualityID"].asOptInt32().value_or(1);
         // An upgrade asks for a better artifact: one quality above the level, at most the best.
         if (q.LootGroupID == 1 && b.Level) q.QualityID = *b.Level + 1;
@@ -178,7 +178,7 @@ void TCapitalBuildings::readArtifacts() {
         "where o.CityID = @City and r.Texture = 'BuildingsArtifact'",
         Record().set("@City", city));
     for (const Record& r : rows.rows())
-        artifacts[static_cast<int>(r["ObjectID"].asInt())].push_back(r["ID"].asInt());
+        artifacts[r["ObjectID"].asInt32()].push_back(r["ID"].asInt());
 }
 
 // ------------------------------------------------------------------ cards

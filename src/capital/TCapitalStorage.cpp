@@ -185,12 +185,12 @@ void TCapitalStorage::readItems(const std::string& sql, bool stored) {
     for (const Record& row : r.rows()) {
         auto item = std::make_shared<StorageItem>();
         item->ID = row["ID"].asInt();
-        item->ObjectID = static_cast<int>(row["ObjectID"].asInt());
+        item->ObjectID = row["ObjectID"].asInt32();
         item->CityID = row["CityID"].asOptInt32();
         item->UnitSquadID = row["UnitSquadID"].asOptInt32();
         item->UnitID = row["UnitID"].asOptInt32();
         item->Equipped = row["Equipped"].asInt() == 1;
-        item->QualityID = static_cast<int>(row["QualityID"].isNull() ? 1 : row["QualityID"].asInt());
+        item->QualityID = row["QualityID"].asInt32(1);
         item->StatsGroupID = row["StatsGroupID"].asOptInt32();
         item->ReadyAfter = row["ReadyAfter"].asOptInt32();
         item->Type = row["Type"].asOptInt32();

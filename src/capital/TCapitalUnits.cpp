@@ -373,7 +373,7 @@ void TCapitalUnits::fillSquads() {
         SquadCardData d;
         d.ID = row["ID"].asOptInt32();
         if (!row["Title"].isNull()) d.Title = row["Title"].asString();
-        d.Qty = static_cast<int>(row["Qty"].asInt());
+        d.Qty = row["Qty"].asInt32();
         d.TargetCellID = row["TargetCellID"].asOptInt32();
         d.CellID = row["CellID"].asOptInt32();
         d.MiniObjectID = row["MiniObjectID"].asOptInt32();
@@ -400,7 +400,7 @@ void TCapitalUnits::recount(SquadCard& card) {
                            {{"@Squad", *card.data.ID}});
     if (!r.ok || !r.data || r.data->empty()) return;
     const Record& row = r.data->front();
-    card.data.Qty = static_cast<int>(row["Qty"].asInt());
+    card.data.Qty = row["Qty"].asInt32();
     if (row["Power"].isNull())
         card.data.Power.reset();
     else
@@ -691,20 +691,20 @@ void TCapitalUnits::fillUnits() {
     int index = 0;
     for (const Record& row : r.rows()) {
         UndeadCardData d;
-        d.ID = static_cast<int>(row["ID"].asInt());
-        d.UnitID = static_cast<int>(row["UnitID"].asInt());
+        d.ID = row["ID"].asInt32();
+        d.UnitID = row["UnitID"].asInt32();
         d.UnitSquadID = row["UnitSquadID"].asOptInt32();
         d.ReadyAfter = row["ReadyAfter"].asOptInt32();
         d.Power = row["Power"].asDouble();
         d.Goal = row["Goal"].asOptInt32();
-        d.LostBones = static_cast<int>(row["LostBones"].asInt());
-        d.Enabled = static_cast<int>(row["Enabled"].asInt());
+        d.LostBones = row["LostBones"].asInt32();
+        d.Enabled = row["Enabled"].asInt32();
         if (!row["ExpiredAVG"].isNull())
             d.ExpiredAVG = static_cast<int>(std::lround(row["ExpiredAVG"].asDouble()));
         if (d.UnitSquadID) {
-            d.CellID = static_cast<int>(row["CellID"].asInt());
-            d.Col = static_cast<int>(row["Col"].asInt());
-            d.Row = static_cast<int>(row["Row"].asInt());
+            d.CellID = row["CellID"].asInt32();
+            d.Col = row["Col"].asInt32();
+            d.Row = row["Row"].asInt32();
         } else {
             d.CellID = capitalCellID();
             d.Col = capital ? capital->col : 0;
@@ -934,7 +934,7 @@ void TCapitalUnits::readPotions() {
     for (const Record& row : r.rows()) {
         Potion p;
         p.ID = row["ID"].asInt();
-        p.ObjectID = static_cast<int>(row["ObjectID"].asInt());
+        p.ObjectID = row["ObjectID"].asInt32();
         p.CityID = row["CityID"].asOptInt32();
         p.UnitSquadID = row["UnitSquadID"].asOptInt32();
         // Only finished potions of the player's own store can be carried.

@@ -44,8 +44,8 @@ void TCapitalWorkshop::fillData() {
         "select t.ID ID, t.TotalStats TotalStats from Ref_EquipmentTypes t "
         "where exists (select 1 from Ref_EquipmentTypeStats s where s.EquipmentTypeID = t.ID) order by t.ID");
     for (const Record& r : rows.rows()) {
-        const int id = static_cast<int>(r["ID"].asInt());
-        EquipmentType[id] = static_cast<int>(r["TotalStats"].asInt());
+        const int id = r["ID"].asInt32();
+        EquipmentType[id] = r["TotalStats"].asInt32();
         auto card = stuffCard(lang("EquipmentType", "ID" + std::to_string(id)),
                               mainRoot::Textures.find("Icons/Wear", std::to_string(id)));
         card->setName("type" + std::to_string(id));
@@ -60,7 +60,7 @@ std::vector<CraftScreen::Requirement> TCapitalWorkshop::requirementsFor(const Re
         auto it = mainRoot::map->qualities.find(Q);
         if (it != mainRoot::map->qualities.end()) coef = it->second.StatsCoef;
     }
-    const Cost c = orderCost(static_cast<int>(stuff["TotalStats"].asInt()), Q, coef);
+    const Cost c = orderCost(stuff["TotalStats"].asInt32(), Q, coef);
     return {{1, c.res1, stockOf(1)}, {8, c.res8, stockOf(8)}};
 }
 
@@ -68,7 +68,7 @@ void TCapitalWorkshop::onCreate() {
     Map* map = mainRoot::map.get();
     if (!createEnabled() || !map || !map->calc || !map->actions || !selectedStuff) return;
     const int Q = selectedQuality();
-    const int type = static_cast<int>((*selectedStuff->UserData)["ID"].asInt());
+    const int type = (*selectedStuff->UserData)["ID"].asInt32();
     const auto kind = drawKind(type, Q);
     if (!kind) {
         Log::line("workshop: no equipment kind of type " + std::to_string(type) + " at quality " +

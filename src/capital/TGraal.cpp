@@ -201,7 +201,7 @@ std::vector<TGraal::RingCell> TGraal::readRing() {
     for (const Record& r : rows.rows()) {
         RingCell rc;
         rc.centre = r["nID"].asInt() == grailID;
-        rc.SurfaceMainID = static_cast<int>(r["Surface"].asInt());
+        rc.SurfaceMainID = r["Surface"].asInt32();
         if (map && map->field) rc.cell = map->field->cellAt(int(r["nCol"].asInt()), int(r["nRow"].asInt()));
         if (!rc.cell) continue; // a ring cell beyond the drawn field
         if (rc.centre)

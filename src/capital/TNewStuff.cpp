@@ -109,7 +109,7 @@ void TNewStuff::onGrown() {
     const double cell = 24 * mainRoot::gScale;
     std::optional<int> type;
     if (!objectData.empty() && !objectData.front()["EquipmentTypeID"].isNull())
-        type = static_cast<int>(objectData.front()["EquipmentTypeID"].asInt());
+        type = objectData.front()["EquipmentTypeID"].asInt32();
     const Footprint f = plateCells(!objectData.empty(), type);
     const double w = f.w * cell, h = f.h * cell;
 

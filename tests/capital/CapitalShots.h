@@ -56,7 +56,7 @@ protected:
     // The qualities' colours as the data ships them.
     void useShippedColours() {
         for (const Record& q : this->rows("select ID, Color from Ref_Qualities"))
-            this->map->qualities[static_cast<int>(q["ID"].asInt())].Color = static_cast<int>(q["Color"].asInt());
+            this->map->qualities[q["ID"].asInt32()].Color = q["Color"].asInt32();
     }
 
     // A fresh stage of w x h in `language`, scaled as the game scales it, and its renderer.

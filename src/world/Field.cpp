@@ -54,8 +54,21 @@ void Field::create() {
     }
 }
 
+Rect Field::extent() const {
+    if (numCols <= 0 || numRows <= 0) return {};
+    const double cs = cellSize;
+    return {0, 0, numCols * cs + cs / 2, (numRows - 1) * cs * kRowStep + cs};
+}
+
 void Field::init() {
     if (topLayer_) return;
+    // Whatever lies under the field (the menu's backdrop stays on the stage) must not
+    // show through the multiplied border.
+    const Rect r = extent();
+    graphics().clear();
+    graphics().beginFill(GROUND_COLOR);
+    graphics().drawRect(r.x, r.y, r.width, r.height);
+    graphics().endFill();
     topLayer_ = std::make_shared<Sprite>();
     topLayer_->setMouseEnabled(false);
     addChild(topLayer_);

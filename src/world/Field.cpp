@@ -1,5 +1,7 @@
 #include "world/Field.h"
 
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
 #include "world/Cell.h"
 
 namespace vaelgrim {
@@ -63,12 +65,17 @@ Rect Field::extent() const {
 void Field::init() {
     if (topLayer_) return;
     // Whatever lies under the field (the menu's backdrop stays on the stage) must not
-    // show through the multiplied border.
+    // show through the multiplied border. One stretched pixel costs no large raster
+    // however big the field grows.
     const Rect r = extent();
-    graphics().clear();
-    graphics().beginFill(GROUND_COLOR);
-    graphics().drawRect(r.x, r.y, r.width, r.height);
-    graphics().endFill();
+    ground_ = std::make_shared<Bitmap>(BitmapData::create(1, 1, 0xFF000000u | GROUND_COLOR));
+    ground_->setName("ground");
+    ground_->setMouseEnabled(false);
+    ground_->setX(r.x);
+    ground_->setY(r.y);
+    ground_->setWidth(r.width);
+    ground_->setHeight(r.height);
+    addChildAt(ground_, 0);
     topLayer_ = std::make_shared<Sprite>();
     topLayer_->setMouseEnabled(false);
     addChild(topLayer_);

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 RUN_ARGS ?=
 
-.PHONY: deps release debug run test bench soak soak-long crash clean
+.PHONY: deps release debug run test test-release bench soak soak-long crash clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -25,6 +25,10 @@ run: release
 
 test: debug
 	cd build/debug && ctest --output-on-failure -j $(JOBS)
+
+# The whole-game runs again on the optimised build, where timing and inlining differ.
+test-release: release
+	cd build/release && ctest --output-on-failure -j $(JOBS) -R 'e2e|WholeGame|NewGamePlay|BadFiles|CrashSafety|LoaderFuzz'
 
 # 500 turns on the largest world (the test suite plays a short version).
 soak: debug

@@ -81,11 +81,8 @@ int main(int argc, char** argv) {
          [](auto& r) { return time(r, [](const std::string& n) { return has(n, "Generate"); }); }},
         {"Battle 60 v 60, worst frame", "ms", 2, true,
          [](auto& r) { return counter(r, [](const std::string& n) { return has(n, "Battle60v60"); }, "worst_frame_ms"); }},
-        {"Map frame against the direct-blit floor", "x", 1.5, true,
-         [](auto& r) {
-             return counter(r, [](const std::string& n) { return has(n, "DraggedMapFrame/cachedButtons:1"); },
-                            "ratio_to_floor");
-         }},
+        {"Map screen frame against the direct-blit floor", "x", 1.5, true,
+         [](auto& r) { return counter(r, [](const std::string& n) { return has(n, "MapScreenFrame"); }, "ratio_to_floor"); }},
         {"Start-up to the main menu", "ms", 1000, true,
          [](auto& r) { return time(r, [](const std::string& n) { return has(n, "StartupToMenu"); }); }},
         {"Peak memory of a game on the largest map", "MB", 250, true,

@@ -6,8 +6,14 @@
 #include "lifecycle/TGenerateMap.h"
 #include "lifecycle/TNextTurn.h"
 #include "mapscreen/HelpScreens.h"
+#include "mapscreen/MapScreenHooks.h"
 #include "mapscreen/installMapScreens.h"
+#include "platform/app/ImageLoader.h"
+#include "platform/display/Stage.h"
 #include "shell/mainRoot.h"
+#include "world/Map.h"
+#include "world/MapScreens.h"
+#include "world/TActions.h"
 #include "world/WorldRules.h"
 
 #include <memory>
@@ -23,6 +29,19 @@ void installGame(std::optional<std::uint64_t> seed) {
     HelpScreens::install();
     TacticalBattle::install();
     registerTurnEngine();
+}
+
+void uninstallGame(Stage& stage) {
+    ImageLoader::waitIdle();
+    if (mainRoot::map) mainRoot::map->free();
+    mainRoot::map.reset();
+    stage.removeChildren();
+    mainRoot::background.reset();
+    mainRoot::ad.reset();
+    mainRoot::DBConnection.close();
+    MapScreens::reset();
+    MapScreenHooks::reset();
+    TActions::battleScreen = nullptr;
 }
 
 } // namespace vaelgrim

@@ -145,18 +145,9 @@ protected:
 
     void stop() {
         if (!app) return;
-        ImageLoader::waitIdle();
-        if (mainRoot::map) mainRoot::map->free();
-        mainRoot::map.reset();
-        app->stage().removeChildren();
-        mainRoot::background.reset();
-        mainRoot::ad.reset();
-        mainRoot::DBConnection.close();
+        uninstallGame(app->stage()); // as main() ends the game
         app.reset();
         mainRoot::_stage = nullptr;
-        MapScreens::reset();
-        MapScreenHooks::reset();
-        TActions::battleScreen = nullptr;
     }
 
     DisplayDriver& driver() { return app->driver(); }

@@ -7,10 +7,12 @@
 #include "capital/StorageItem.h"
 #include "capital/TAltarOfDarkness.h"
 #include "capital/TCapital.h"
+#include "capital/TCapitalBuildings.h"
 #include "capital/TCapitalStorage.h"
 #include "capital/TCapitalUnits.h"
 #include "capital/TCapitalUnitsEquipment.h"
 #include "capital/UndeadCard.h"
+#include "kit/CardA.h"
 #include "kit/Grid.h"
 #include "kit/GridCell.h"
 #include "lifecycle/SaveFiles.h"
@@ -18,40 +20,131 @@
 #include "lifecycle/TGameStatus.h"
 #include "mapscreen/MainPanel.h"
 #include "mapscreen/MapMessages.h"
+#include "mapscreen/MiniMap.h"
+#include "mapscreen/SquadMarker.h"
+#include "mapscreen/SquadOverlay.h"
+#include "mapscreen/TSelectCard.h"
+#include "mapscreen/TZhulgar.h"
+#include "world/Cell.h"
+#include "world/City.h"
+#include "world/Field.h"
 #include "platform/core/SQLConnection.h"
 #include "platform/display/TextField.h"
 #include "world/IMainPanel.h"
 
 namespace vaelgrim::e2e {
 
-// The steps of a whole game as a player takes them, on top of GameRun. A step the
-// screens cannot take yet goes through the world model, as those screens would.
+// The steps of a whole game as a player takes them, on top of GameRun: clicks and drags
+// through the stage's hit testing and real turns. Where a step would take more of a game
+// than a test can play (a whole skeleton of bones, the final battle) its comment says
+// what stands in for it.
 class PlayThrough : public GameRun {
 protected:
     SQLConnection& db() { return mainRoot::DBConnection; }
     std::int64_t dbInt(const std::string& sql) { return db().scalar(sql).asInt(); }
     int day() { return int(dbInt("select Value from SysData where ID = 2")); }
 
-    // Scouting and digging orders as the squad chooser gives them: a squad of one
-    // undead sent to scout the nearest fogged cell, another to dig on the nearest own
-    // cell with something to dig. The squads' ids.
-    std::pair<int, int> scoutAndDig() {
-        TActions actions(map().get());
-        const auto units = db().execute("select ID from City_Units where CityID = 1 and UnitSquadID is null order by ID").rows();
-        EXPECT_GE(units.size(), 2u);
-        if (units.size() < 2) return {0, 0};
-        const int scout = int(actions.squad_Add(std::nullopt, 1, 1)), digger = int(actions.squad_Add(std::nullopt, 1, 1));
-        actions.unit_replaceToSquad(int(units[0]["ID"].asInt()), scout);
-        actions.unit_replaceToSquad(int(units[1]["ID"].asInt()), digger);
-        const int fogged = int(dbInt("select c.ID from Cells c, Cells k where k.ID = 1 and c.Fog = 1 and c.Decor = 0 "
-                                     "and c.Exploration is not null order by (c.Col - k.Col) * (c.Col - k.Col) + "
-                                     "(c.Row - k.Row) * (c.Row - k.Row), c.ID limit 1"));
-        const int own = int(dbInt("select ID from Cells where SurfaceMainID = 4 and ID <> 1 order by ID limit 1"));
-        EXPECT_GT(fogged, 0);
-        actions.squad_MoveToCell(scout, fogged, 1, 0);
-        if (own > 0) actions.squad_MoveToCell(digger, own, 1, 5);
-        else actions.squad_MoveToCell(digger, fogged, 1, 0);
-        return {scout, digger};
+    std::shared_ptr<Cell> cellAt(int col, int row) { return map()->field->cellAt(col, row); }
+
+    // The map moved by a click on the minimap so that the cell lies in the screen's
+    // middle; the cell's centre on the stage.
+    std::optional<Point> showCell(const std::shared_ptr<Cell>& cell) {
+        auto panel = std::dynamic_pointer_cast<MainPanel>(map()->mainPanels);
+        EXPECT_TRUE(cell && panel && panel->miniMap);
+        if (!cell || !panel || !panel->miniMap) return std::nullopt;
+        MiniMap& mini = *panel->miniMap;
+        double sx = 0, sy = 0, n = 0;
+        for (double y = 0; y < mini.size; y += 1)
+            for (double x = 0; x < mini.size; x += 1)
+                if (mini.cellAtPoint(x, y) == cell) sx += x, sy += y, n += 1;
+        EXPECT_GT(n, 0) << "the cell on the minimap";
+        if (n == 0) return std::nullopt;
+        driver().click(mini.localToGlobal({sx / n, sy / n}));
+        driver().frames(10);
+        auto at = driver().centreOf(*cell);
+        EXPECT_TRUE(at) << "the cell shows";
+        return at;
+    }
+
+    // The cell shown and clicked: the map's selection and its cell bubble.
+    bool clickCell(const std::shared_ptr<Cell>& cell) {
+        auto at = showCell(cell);
+        if (!at) return false;
+        driver().click(*at);
+        driver().frames(5);
+        EXPECT_EQ(map()->selectedCell, cell) << "the click selected cell (" << cell->col << "," << cell->row << ")";
+        return map()->selectedCell == cell;
+    }
+
+    // The squads' overlay from the heads-up display, the squad's marker dragged onto a
+    // cell and an entry of the drag menu chosen ("move", "explore", "fight"; "return" puts
+    // the marker back).
+    bool dragOrder(int squad, const std::shared_ptr<Cell>& cell, const std::string& entry) {
+        auto to = showCell(cell);
+        if (!to || !play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay")) return false;
+        std::shared_ptr<SquadMarker> marker;
+        if (auto* overlay = SquadOverlay::of(*map()))
+            for (const auto& m : overlay->squads)
+                if (m && m->data["UnitSquadID"].asInt() == squad) marker = m;
+        EXPECT_TRUE(marker && marker->sp) << "the squad's marker";
+        if (!marker || !marker->sp) return false;
+        auto from = driver().centreOf(*marker->sp);
+        EXPECT_TRUE(from);
+        if (!from) return false;
+        driver().drag(*from, {{from->x + 20, from->y}, *to, *to});
+        driver().frames(10);
+        const bool given = play("expect SquadDragMenu\nclick stage.SquadDragMenu." + entry + "\nframes 20\n", "drag menu");
+        play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay off");
+        return given;
+    }
+
+    // The squad chooser on the stage: its arrows turned to the squad's card, the card
+    // armed with one click and the order confirmed with a click on its caption.
+    bool chooseSquad(int squad) {
+        auto chooser = stage().getChildByName<TSelectCard>("SelectCard");
+        EXPECT_TRUE(chooser) << "the squad chooser opens\n" << driver().dump();
+        if (!chooser) return false;
+        driver().frames(5);
+        for (std::size_t turn = 0; turn < chooser->entries.size(); ++turn) {
+            if (chooser->entries[std::size_t(chooser->index)].row["UnitSquadID"].asInt() == squad) break;
+            play("click stage.SelectCard.rSroll\nframes 35\n", "next squad");
+        }
+        auto card = chooser->shownCard();
+        EXPECT_TRUE(card && chooser->entries[std::size_t(chooser->index)].row["UnitSquadID"].asInt() == squad)
+            << "squad " << squad << " is offered";
+        if (!card || chooser->entries[std::size_t(chooser->index)].row["UnitSquadID"].asInt() != squad) return false;
+        driver().click(card->localToGlobal({card->width() / 2, card->height() * 0.15}));
+        driver().frames(3);
+        driver().click(card->localToGlobal({card->width() / 2, card->caption->y() + card->caption->height() / 2}));
+        driver().frames(30);
+        EXPECT_FALSE(driver().find("SelectCard")) << "the chooser closes after the order";
+        return true;
+    }
+
+    // A scouting order from the cell bubble: the cell, its scout button, the squad.
+    bool scout(int squad, int col, int row) {
+        return clickCell(cellAt(col, row)) && play("click But1\nframes 20\n", "scout button") && chooseSquad(squad);
+    }
+
+    // A digging order from the cell bubble on one of the player's cells.
+    bool dig(int squad, int col, int row) {
+        return clickCell(cellAt(col, row)) && play("click But3\nframes 20\n", "dig button") && chooseSquad(squad);
+    }
+
+    // An attack order on a found guarded object: the cell's report window, the
+    // object's card, the squad.
+    bool attack(int squad, int object) {
+        const Record at = db().execute("select c.Col, c.Row from Map_MiniObjects m join Cells c on c.ID = m.CellID "
+                                       "where m.ID = " + std::to_string(object)).first();
+        if (!clickCell(cellAt(int(at["Col"].asInt()), int(at["Row"].asInt())))) return false;
+        if (!play("click But2\nframes 30\nexpect ForeignCellInfo\nclick MiniObject" + std::to_string(object) +
+                      "\nframes 20\n",
+                  "report window"))
+            return false;
+        // The report window stays over the map after the order; the player closes it.
+        return chooseSquad(squad) &&
+               play("click stage.ForeignCellInfo.Window.CloseButton\nframes 30\nexpect-not ForeignCellInfo\n",
+                    "close the report");
     }
 
     // The next-turn button pressed n times, each turn played out to the end.
@@ -64,17 +157,6 @@ protected:
             driver().frames(30);
         }
         return true;
-    }
-
-    // Every squad of the player home again and merged into one, as the army screen would.
-    int gatherSquads() {
-        TActions actions(map().get());
-        const auto squads = db().execute("select ID from City_UnitSquads where CityID = 1 and Title is not null order by ID").rows();
-        for (const Record& s : squads) actions.squad_Teleport(int(s["ID"].asInt()), 1);
-        for (const Record& u : db().execute("select ID from City_Units where CityID = 1").rows())
-            actions.unit_replaceToSquad(int(u["ID"].asInt()), 0);
-        for (const Record& s : squads) actions.squad_Remove(int(s["ID"].asInt()));
-        return int(dbInt("select count(*) from City_Units where CityID = 1 and UnitSquadID is null"));
     }
 
     // With VAELGRIM_SHOTS=DIR set, a PNG of the screen as DIR/<language>-<name>.png
@@ -120,20 +202,33 @@ protected:
         driver().frames(5);
     }
 
-    // The capital from the heads-up display: on the army screen a new squad, every
-    // undead dragged into it, and a pair of pants from the storage put on the first.
-    // The pants are what the workshop would have made. The new squad's id.
-    int capitalArmyAndStorage() {
-        const std::int64_t pants = TActions(map().get()).object_Add(21, std::nullopt, 1, 1, std::nullopt, true);
-        EXPECT_GT(pants, 0);
-        if (!play("click stage.mainPanels.Capital\nframes 40\nexpect stage.Capital\nclick Type1\nwait 0.5\n"
-                  "expect CapitalUnits\nclick addSquad\nframes 10\n",
+    // The capital from the heads-up display and its sub-screen under a hub card.
+    template <class Screen> std::shared_ptr<Screen> openCapital(int card, const std::string& name) {
+        if (!play("click stage.mainPanels.Capital\nframes 40\nexpect stage.Capital\nclick Type" + std::to_string(card) +
+                      "\nwait 0.5\nexpect " + name + "\n",
                   "capital"))
-            return 0;
+            return nullptr;
         auto hub = stage().getChildByName<TCapital>("Capital");
-        auto army = std::dynamic_pointer_cast<TCapitalUnits>(hub->cData);
-        EXPECT_TRUE(army);
-        if (!army) return 0;
+        auto screen = hub ? std::dynamic_pointer_cast<Screen>(hub->cData) : nullptr;
+        EXPECT_TRUE(screen) << name;
+        return screen;
+    }
+    // Its card again closes the sub-screen, the half-moon the hub.
+    bool closeCapital(int card) {
+        return play("click stage.Capital.Type" + std::to_string(card) +
+                        "\nframes 40\nclick stage.Capital.CloseButton\nframes 40\nexpect-not stage.Capital\n",
+                    "close the capital");
+    }
+
+    // The capital from the heads-up display: on the army screen a new squad, every
+    // undead dragged into it, and the spade the capital starts with taken from the
+    // storage into the first one's hand. The new squad's id.
+    int capitalArmyAndStorage() {
+        const std::int64_t spade =
+            dbInt("select ID from City_Objects where ObjectID = 110 and CityID = 1 and Equipped = 0 order by ID limit 1");
+        EXPECT_GT(spade, 0) << "the starting spade in the storage";
+        auto army = openCapital<TCapitalUnits>(1, "CapitalUnits");
+        if (!army || !play("click addSquad\nframes 10\n", "new squad")) return 0;
         std::shared_ptr<SquadCard> squad;
         for (const auto& card : army->squadCards())
             if (!card->data.pseudo()) squad = card;
@@ -158,7 +253,7 @@ protected:
         EXPECT_EQ(dbInt("select count(*) from City_Units where UnitSquadID = " + std::to_string(squadId)),
                   std::int64_t(moved.size()));
 
-        // The first undead of the squad gets the pants.
+        // The first undead of the squad gets the spade.
         for (const auto& card : army->squadCards())
             if (card->data.ID == squadId)
                 if (auto at = driver().centreOf(*card)) driver().click(*at);
@@ -169,22 +264,20 @@ protected:
                 break;
             }
         driver().frames(5);
-        auto item = army->storage->buttonOf(pants);
-        const EquipmentSlot* slot = army->uEquipment->slot("Pants");
-        EXPECT_TRUE(item && slot && army->selectedUnit) << "the pants, their slot and a chosen undead";
+        auto item = army->storage->buttonOf(spade);
+        const EquipmentSlot* slot = army->uEquipment->slot("lHand");
+        EXPECT_TRUE(item && slot && army->selectedUnit) << "the spade, a hand and a chosen undead";
         if (item && slot && army->selectedUnit) dragTo(*item, *slot->Sprite);
-        EXPECT_EQ(dbInt("select Equipped from City_Objects where ID = " + std::to_string(pants)), 1)
-            << "the pants are worn";
-        // The army card again closes the army screen, the half-moon the hub.
-        play("click stage.Capital.Type1\nframes 40\nclick stage.Capital.CloseButton\nframes 40\n"
-             "expect-not stage.Capital\nexpect nextTurnButton\n",
-             "close the capital");
+        EXPECT_EQ(dbInt("select Equipped from City_Objects where ID = " + std::to_string(spade)), 1)
+            << "the spade is held";
+        closeCapital(1);
         return squadId;
     }
 
-    // The altar raises an undead from a skeleton of bones in the storage (what digging
-    // brings home) and a vitae: the capital's altar card, create, the bones picked, the
-    // caption clicked. The new undead's id, 0 when none was raised.
+    // The altar raises an undead from a skeleton of bones and a vitae: the capital's
+    // altar card, create, the bones picked, the caption clicked. The bones and the vitae
+    // are put in the storage here: a whole skeleton comes from many battles' loot or
+    // from cemeteries over many turns. The new undead's id, 0 when none was raised.
     int altarRaise() {
         for (const auto& [kind, n] : TAltarOfDarkness::skeleton())
             for (int i = 0; i < n; ++i)
@@ -192,10 +285,7 @@ protected:
                              ", 1, 1)");
         db().execute("insert into City_Objects (ObjectID, CityID, QualityID) values (12, 1, 2)");
         const int before = int(dbInt("select max(ID) from City_Units"));
-        if (!play("click stage.mainPanels.Capital\nframes 40\nclick Type2\nwait 0.5\nexpect AltarOfDarkness\n", "altar"))
-            return 0;
-        auto hub = stage().getChildByName<TCapital>("Capital");
-        auto altar = std::dynamic_pointer_cast<TAltarOfDarkness>(hub->cData);
+        auto altar = openCapital<TAltarOfDarkness>(2, "AltarOfDarkness");
         EXPECT_TRUE(altar && altar->menuCards.size() == 2u);
         if (!altar || altar->menuCards.size() != 2u) return 0;
         driver().click(*driver().centreOf(*altar->menuCards[1])); // create
@@ -210,39 +300,105 @@ protected:
         driver().click(*driver().centreOf(*altar->caption));
         driver().wait(1);
         EXPECT_TRUE(altar->done()) << "the raise ran";
-        play("click stage.Capital.Type2\nframes 40\nclick stage.Capital.CloseButton\nframes 40\n"
-             "expect-not stage.Capital\n",
-             "close the altar");
+        closeCapital(2);
         const int now = int(dbInt("select max(ID) from City_Units"));
         return now > before ? now : 0;
     }
 
-    // Every undead of the capital in one squad (a new one unless given) standing on the cell of the weakest
-    // guarded mini object, arrived to attack it: what a squad chooser and a few turns
-    // would leave. The squad's id.
-    int sendUndeadToFight(int squad = 0) {
-        TActions actions(map().get());
-        if (!squad) squad = int(actions.squad_Add(std::nullopt, 1, 1));
-        EXPECT_GT(squad, 0);
-        for (const Record& r : db().execute("select ID from City_Units where CityID = 1 and UnitSquadID is null").rows())
-            actions.unit_replaceToSquad(int(r["ID"].asInt()), squad);
-        const Record target = db().execute("select mo.ID, mo.CellID from Map_MiniObjects mo "
-                                           "join City_UnitSquads s on s.MiniObjectID = mo.ID and s.CityID is null "
-                                           "join City_Units u on u.UnitSquadID = s.ID "
-                                           "group by mo.ID order by count(u.ID), mo.ID limit 1")
-                                  .first();
-        EXPECT_FALSE(target.empty()) << "a guarded mini object";
-        const int object = int(target["ID"].asInt()), cell = int(target["CellID"].asInt());
-        db().execute("update Map_MiniObjects set Found = 1, ExplorePercent = 100 where ID = " + std::to_string(object));
-        db().execute("update City_UnitSquads set CellID = " + std::to_string(cell) + ", MiniObjectID = " +
-                     std::to_string(object) + ", Goal = 1, InWay = null where ID = " + std::to_string(squad));
-        return squad;
+    // A guarded mini object on a cell next to the capital that full scouting finds: the
+    // weakest (strongest = false) or the strongest by its guards' power.
+    struct Target {
+        int object = 0, col = 0, row = 0;
+    };
+    Target guardNextToCapital(bool strongest) {
+        const Record r = db().execute("select m.ID, c.Col, c.Row, sum(p.TotalPower) P from selectNearestCell n "
+                                      "join Cells c on c.ID = n.nID join Map_MiniObjects m on m.CellID = c.ID "
+                                      "join City_UnitSquads s on s.MiniObjectID = m.ID and s.CityID is null "
+                                      "join selectEnemyUnitPower p on p.UnitSquadID = s.ID "
+                                      "where n.CenterID = 1 and n.nID <> 1 and m.ExplorePercent >= 100 "
+                                      "group by m.ID order by P " + std::string(strongest ? "desc" : "asc") +
+                                      ", m.ID limit 1")
+                             .first();
+        EXPECT_FALSE(r.empty()) << "a guarded object next to the capital";
+        return {int(r["ID"].asInt()), int(r["Col"].asInt()), int(r["Row"].asInt())};
     }
 
-    // Stats of the player's undead multiplied (a sure win) or set to 1 (a sure loss).
+    bool hasFightCard() {
+        for (const auto& slot : news().buttons)
+            if (slot.data.Fight) return true;
+        return false;
+    }
+
+    // Next turns until the condition holds; false when it never did.
+    bool turnsUntil(const std::function<bool()>& done, int maxTurns) {
+        for (int i = 0; i < maxTurns && !done(); ++i)
+            if (!nextTurns(1)) return false;
+        return done();
+    }
+
+    // The squad scouts the target's cell until the guarded object is found, is sent
+    // to attack it and marches there until its fight card is in the news.
+    bool scoutAndAttack(int squad, const Target& t) {
+        const std::string found = "select coalesce(Found, 0) from Map_MiniObjects where ID = " + std::to_string(t.object);
+        if (!scout(squad, t.col, t.row)) return false;
+        EXPECT_TRUE(turnsUntil([&] { return dbInt(found) != 0; }, 20)) << "scouting found the guarded object";
+        if (!dbInt(found) || !attack(squad, t.object)) return false;
+        EXPECT_EQ(dbInt("select MiniObjectID from City_UnitSquads where ID = " + std::to_string(squad)), t.object);
+        EXPECT_TRUE(turnsUntil([&] { return hasFightCard(); }, 20)) << "the squad arrived and its fight card shows";
+        return hasFightCard();
+    }
+
+    // The hero screen from the heads-up display: a skill learned with two clicks on its card.
+    bool learnSkill(int skill) {
+        if (!play("click stage.mainPanels.Zhulgar\nframes 30\nexpect stage.Zhulgar\n", "hero screen")) return false;
+        const std::string card = "stage.Zhulgar.Skill" + std::to_string(skill);
+        auto hero = stage().getChildByName<TZhulgar>("Zhulgar");
+        auto it = hero ? hero->skillCards.find(skill) : hero->skillCards.end();
+        EXPECT_TRUE(hero && it != hero->skillCards.end()) << "the skill's card";
+        if (!hero || it == hero->skillCards.end()) return false;
+        for (int i = 0; i < 2; ++i) {
+            auto at = driver().centreOf(*it->second.card);
+            EXPECT_TRUE(at);
+            if (!at) return false;
+            driver().click(*at);
+            driver().frames(10);
+        }
+        auto close = driver().centreOf(*hero->closeButton);
+        if (close) driver().click(*close);
+        driver().frames(30);
+        EXPECT_FALSE(driver().find("stage.Zhulgar")) << "the hero screen closed";
+        return dbInt("select coalesce(Level, 0) from Hero_Skills where ID = " + std::to_string(skill)) > 0;
+    }
+
+    // The buildings screen of the capital: the first building whose requirements the
+    // stock meets is chosen and its construction started. The building's id, 0 if none.
+    int buildWhatTheStockAllows() {
+        auto screen = openCapital<TCapitalBuildings>(3, "CapitalBuildings");
+        if (!screen) return 0;
+        int built = 0;
+        for (const auto& b : screen->buildings) {
+            if (screen->offer(b) == TCapitalBuildings::Offer::None || !b.card) continue;
+            auto at = driver().centreOf(*b.card);
+            if (!at) continue;
+            driver().click(*at);
+            driver().wait(0.6); // the button slides in
+            if (!play("click buildButton\nframes 20\n", "build")) break;
+            built = b.ID;
+            break;
+        }
+        EXPECT_GT(built, 0) << "a building the stock allows";
+        if (built) {
+            EXPECT_GT(dbInt("select coalesce(DaysLeft, 0) from Buildings where ID = " + std::to_string(built)), 0)
+                << "the construction runs";
+        }
+        closeCapital(3);
+        return built;
+    }
+
+    // Stats of the player's undead multiplied, for the final battle only: an army able
+    // to beat the demon takes far more of a game than a test plays.
     void scaleUndead(int factor) {
-        db().execute("update Ref_StatsGroupList set Quantity = " +
-                     (factor ? "Quantity * " + std::to_string(factor) : std::string("1")) +
+        db().execute("update Ref_StatsGroupList set Quantity = Quantity * " + std::to_string(factor) +
                      " where StatsGroupID in (select o.StatsGroupID from City_Objects o join Undead_Composition c on "
                      "c.CityObjectID = o.ID join City_Units u on u.ID = c.CityUnitID where u.CityID = 1)");
     }
@@ -254,7 +410,6 @@ protected:
     // The first fight card of the news column clicked, the battle fought to its
     // results and closed; the results' title.
     std::string fightFirstCard() {
-        map()->loadFights();
         driver().wait(1.2); // the card slides in
         std::shared_ptr<DisplayObject> card;
         for (const auto& slot : news().buttons)
@@ -283,8 +438,9 @@ protected:
         return title;
     }
 
-    // The final battle opened as the last main quest opens it, fought to its results;
-    // the end-of-game screen that follows.
+    // The final battle set up as the demon land's arrival at the capital sets it up (the
+    // grail's fragments, its dig and the land's spread take a whole game), fought to
+    // its results; the end-of-game screen that follows.
     std::shared_ptr<TGameStatus> finalBattle() {
         map()->prepareForFinalBattle();
         driver().frames(5);

@@ -10,32 +10,51 @@ class WholeGame : public PlayThrough, public ::testing::WithParamInterface<const
 
 } // namespace
 
-// New game, a battle from its fight card to the results, save, quit to the menu, load,
-// and on through the final battle to victory.
+// New game; on the army screen a squad of every undead with the starting spade in
+// hand; from the cell windows a scouting order and an attack on the weakest guard
+// next to the capital, real turns until the fight card, the battle won, home again by
+// a dragged marker; the hero's
+// new point spent, a building started, an undead raised; on to the story window of
+// day 10; save, quit to the menu, load, and the final battle to victory.
 TEST_P(WholeGame, ToVictory) {
     ASSERT_TRUE(start(GetParam(), 31));
     ASSERT_TRUE(newGame(1, 1));
     noHints();
     shot("map");
 
-    // Orders and a few turns: the scout lifts fog, the day moves on.
     const auto fogged = dbInt("select count(*) from Cells where Fog = 1");
-    const auto [scout, digger] = scoutAndDig();
-    ASSERT_GT(scout, 0);
-    ASSERT_TRUE(nextTurns(4));
+    const int squad = capitalArmyAndStorage();
+    ASSERT_GT(squad, 0);
+    const Target weakest = guardNextToCapital(false);
+    ASSERT_GT(weakest.object, 0);
+    ASSERT_TRUE(scoutAndAttack(squad, weakest));
     EXPECT_LT(dbInt("select count(*) from Cells where Fog = 1"), fogged) << "the scout lifted fog";
-    ASSERT_GT(gatherSquads(), 0);
 
-    const int army = capitalArmyAndStorage();
-    ASSERT_GT(army, 0);
-    const int raised = altarRaise();
-    EXPECT_GT(raised, 0) << "the altar raised an undead";
-    const int squad = sendUndeadToFight(army);
-    scaleUndead(50);
+    const auto level = dbInt("select Level from Hero");
     const std::string result = fightFirstCard();
-    EXPECT_FALSE(result.empty());
+    EXPECT_EQ(result, lang("Titles", "Title62"));
+    EXPECT_EQ(dbInt("select count(*) from City_UnitSquads where MiniObjectID = " + std::to_string(weakest.object) +
+                    " and CityID is null and exists (select 1 from City_Units u where u.UnitSquadID = City_UnitSquads.ID)"),
+              0)
+        << "the guards are beaten";
     EXPECT_EQ(dbInt("select count(*) from City_UnitSquads where ID = " + std::to_string(squad) + " and Goal = 1"), 0)
         << "the fought order is done";
+    // Home again by the drag menu of the squads' overlay, with real turns.
+    const std::string home = "select coalesce(CellID, 0) from City_UnitSquads where ID = " + std::to_string(squad);
+    ASSERT_TRUE(dragOrder(squad, map()->userCity->capital, "move"));
+    EXPECT_TRUE(turnsUntil([&] { return dbInt(home) == map()->userCity->capital->ID; }, 10)) << "the squad is home";
+
+    ASSERT_GT(dbInt("select Level from Hero"), level) << "the victory's experience raised the hero's level";
+    EXPECT_TRUE(learnSkill(6)) << "the point went to digging";
+
+    EXPECT_GT(buildWhatTheStockAllows(), 0);
+    EXPECT_GT(altarRaise(), 0) << "the altar raised an undead";
+
+    // The first main quest's story window opens with day 10.
+    ASSERT_TRUE(turnsUntil([&] { return day() >= 10; }, 12));
+    ASSERT_TRUE(waitFor("stage.MapMessagesInfo", 60)) << "the story window of day 10";
+    ASSERT_TRUE(play("click stage.MapMessagesInfo.window.CloseButton\nframes 30\nexpect-not MapMessagesInfo\n",
+                     "close the story"));
 
     const int savedDay = day();
     ASSERT_TRUE(saveAs("Journey"));
@@ -44,6 +63,7 @@ TEST_P(WholeGame, ToVictory) {
     ASSERT_TRUE(loadFromMenu(SaveFiles::dayFileName("Journey", savedDay)));
     EXPECT_EQ(day(), savedDay);
 
+    scaleUndead(50);
     auto status = finalBattle();
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->victory);
@@ -51,14 +71,23 @@ TEST_P(WholeGame, ToVictory) {
     checkClean();
 }
 
-// New game, a lost battle, and the final battle lost too: the end-of-game screen says so.
+// New game on the larger map at the hardest level: the squad scouts and attacks the
+// strongest guard next to the capital and loses; the final battle is lost too and the
+// end-of-game screen says so.
 TEST_P(WholeGame, ToDefeat) {
     ASSERT_TRUE(start(GetParam(), 32));
     ASSERT_TRUE(newGame(2, 4));
     noHints();
-    sendUndeadToFight();
-    scaleUndead(0);
-    EXPECT_FALSE(fightFirstCard().empty());
+    const int squad = capitalArmyAndStorage();
+    ASSERT_GT(squad, 0);
+    const Target strongest = guardNextToCapital(true);
+    ASSERT_GT(strongest.object, 0);
+    ASSERT_TRUE(scoutAndAttack(squad, strongest));
+    EXPECT_EQ(fightFirstCard(), lang("Titles", "Title63"));
+    EXPECT_GT(dbInt("select count(*) from City_Units u join City_UnitSquads s on s.ID = u.UnitSquadID where "
+                    "s.MiniObjectID = " + std::to_string(strongest.object) + " and s.CityID is null"),
+              0)
+        << "the guards stand";
     auto status = finalBattle();
     ASSERT_TRUE(status);
     EXPECT_FALSE(status->victory);

@@ -241,6 +241,30 @@ struct Renderer::Impl {
         SDL_DestroyTexture(tmp);
     }
 
+    std::vector<Renderer::Blit>* recording = nullptr;
+
+    void record(SDL_Texture* tex, float x, float y, float w, float h, int flip) {
+        Renderer::Blit b;
+        b.texture = tex;
+        b.x = x, b.y = y, b.w = w, b.h = h, b.flip = flip;
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(tex, &mode);
+        b.blendMode = int(mode);
+        SDL_GetTextureAlphaMod(tex, &b.alphaMod);
+        Uint8 r = 255, gr = 255, bl = 255;
+        SDL_GetTextureColorMod(tex, &r, &gr, &bl);
+        b.colorMod = r;
+        SDL_ScaleMode scale = SDL_ScaleModeNearest;
+        SDL_GetTextureScaleMode(tex, &scale);
+        b.scaleMode = int(scale);
+        if (!clips.empty()) {
+            const SDL_Rect& c = clips.back();
+            b.clipped = true;
+            b.clipX = c.x, b.clipY = c.y, b.clipW = c.w, b.clipH = c.h;
+        }
+        recording->push_back(b);
+    }
+
     void drawTexture(const Texture& t, const Matrix& g, double alpha, BlendMode mode) {
         if (!t.texture) return;
         bool blends = setBlend(t.texture, mode, alpha, t.premultiplied);
@@ -250,6 +274,8 @@ struct Renderer::Impl {
             screenByHand(t, dst, alpha);
         else
             SDL_RenderCopy(renderer, t.texture, nullptr, &dst);
+        // A screen blend done by hand is recorded as the one copy SDL would have made.
+        if (recording) record(t.texture, float(dst.x), float(dst.y), float(dst.w), float(dst.h), 0);
         ++stats.texturesDrawn;
     }
 
@@ -295,6 +321,7 @@ struct Renderer::Impl {
                       float(std::abs(h))};
         int flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
         SDL_RenderCopyExF(renderer, tex, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        if (recording) record(tex, dst.x, dst.y, dst.w, dst.h, flip);
         ++stats.texturesDrawn;
         return true;
     }
@@ -576,6 +603,10 @@ SDL_Renderer* Renderer::sdlRenderer() const {
 }
 const Renderer::Stats& Renderer::stats() const {
     return impl_->stats;
+}
+
+void Renderer::recordBlits(std::vector<Blit>* into) {
+    impl_->recording = into;
 }
 
 void Renderer::dropCache() {

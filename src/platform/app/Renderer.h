@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace vaelgrim {
 
@@ -51,6 +53,22 @@ public:
     SDL_Renderer* sdlRenderer() const;
 
     const Stats& stats() const;
+
+    // One texture copy of a frame as SDL was asked for it, with the state it was drawn
+    // in. Recorded frames replayed by SDL alone are the floor the renderer's own cost is
+    // measured against. The textures stay the renderer's: replay before the next frame.
+    struct Blit {
+        SDL_Texture* texture = nullptr;
+        float x = 0, y = 0, w = 0, h = 0;
+        int flip = 0;        // SDL_RendererFlip
+        int blendMode = 0;   // SDL_BlendMode
+        std::uint8_t alphaMod = 255, colorMod = 255;
+        int scaleMode = 0;   // SDL_ScaleMode
+        bool clipped = false;
+        int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+    };
+    // While `into` is set, each frame's copies are appended to it.
+    void recordBlits(std::vector<Blit>* into);
     // Drops every cached texture (the next frame rasterizes everything again).
     void dropCache();
 

@@ -8,7 +8,6 @@
 
 namespace vaelgrim {
 
-class Bitmap;
 class Cell;
 
 // The map's grid of hexagonal cells, border ring included; cells[col][row]. Odd rows
@@ -52,12 +51,12 @@ public:
     Rect extent() const;
     // The layer init() puts above the cells (null before).
     const std::shared_ptr<Sprite>& topLayer() const { return topLayer_; }
-    // The ground init() puts under the cells (null before).
-    const std::shared_ptr<Bitmap>& ground() const { return ground_; }
+    // The ground init() puts under the border cells (null before).
+    const std::shared_ptr<Sprite>& ground() const { return ground_; }
 
 private:
     std::shared_ptr<Sprite> topLayer_;
-    std::shared_ptr<Bitmap> ground_;
+    std::shared_ptr<Sprite> ground_;
 };
 
 } // namespace vaelgrim

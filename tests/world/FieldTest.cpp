@@ -74,6 +74,8 @@ TEST_F(FieldGroundTest, BorderCellsDarkenOverTheFieldsOwnGroundWhateverLiesBehin
         {centreOf(3, 3), worldtest::kFog, "fogged playable cell, as drawn"},
         {{2, 2}, 0xFF000000u | Field::GROUND_COLOR, "outside the top-left hexagon"},
         {{extent.width - 2, 2}, 0xFF000000u | Field::GROUND_COLOR, "beside the last cell of row 0"},
+        {{extent.width - 2, extent.height - 2}, 0xFF000000u | Field::GROUND_COLOR, "below the last cell"},
+        {{2, extent.height - 2}, 0xFF000000u | Field::GROUND_COLOR, "left of the shifted last row"},
     };
     for (const Case& c : cases) {
         const uint32_t got = pixels->getPixel32(int(c.at.x), int(c.at.y));

@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     if (Status s = FileSystem::instance().createDirectory(FileSystem::instance().storageDirectory()); !s)
         std::fprintf(stderr, "Cannot use the storage directory: %s\n", s.error.c_str());
     Log::openFile(options.storageDir + "/vaelgrim.log");
+    // Settings.xml and scores.xml are written through temporaries a kill may leave.
+    FileSystem::instance().removeStaleTemporaries(FileSystem::instance().storageDirectory());
     if (options.seed) Random::instance().seed(*options.seed);
     Log::trace("Vaelgrim {}{} (seed {})", kAppVersion, VAELGRIM_FREE_EDITION ? " FREE Version" : "",
                Random::instance().seedValue());

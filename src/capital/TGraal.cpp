@@ -84,8 +84,9 @@ TGraal::TGraal(double _tab, Point _backButton) {
 
     const bool hasMap = mainRoot::map && mainRoot::map->hero && mainRoot::map->hero->hasGrailMap;
     if (hasMap) {
-        layoutDescription(lang("CapitalCraft", "grailMapMade"));
         drawFullMap();
+        // Once dug up the grail has no row and no ring left: the map shows nothing.
+        layoutDescription(lang("CapitalCraft", mainMap->numChildren() > 0 ? "grailMapMade" : "grailDugUp"));
     } else {
         std::string text = lang("Messages", "Message41");
         found = getMapParts();

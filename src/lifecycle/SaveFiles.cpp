@@ -47,7 +47,13 @@ bool SaveFiles::isSaveFile(std::string_view fileName) {
     return fs::path(fileName).extension() == ".sav";
 }
 
-std::string SaveFiles::cleanName(std::string_view typed) { return std::string(trimBlank(typed)); }
+std::string SaveFiles::cleanName(std::string_view typed) {
+    std::string_view name = trimBlank(typed);
+    // The field starts out with a file name ("NewGame_Start.sav"); saved as it stands it
+    // names the game by what comes before the extension.
+    if (endsWith(name, kExtension)) name = trimBlank(name.substr(0, name.size() - kExtension.size()));
+    return std::string(name);
+}
 
 std::string SaveFiles::checkName(std::string_view typed) {
     const std::string name = cleanName(typed);
@@ -91,12 +97,51 @@ std::string SaveFiles::sortKeyOf(const std::string& dateText) {
            dateText.substr(14, 2) + dateText.substr(17, 2);
 }
 
+bool SaveFiles::isStagedLoad(std::string_view fileName) {
+    return fileName.size() > 1 && fileName[0] == '.' && endsWith(fileName, std::string(kWorkingSuffix) + std::string(kStagedSuffix));
+}
+
+bool SaveFiles::isWorkingCopyJournal(std::string_view fileName) {
+    for (std::string_view suffix : {"-journal", "-wal", "-shm"})
+        if (endsWith(fileName, suffix) && isWorkingCopy(fileName.substr(0, fileName.size() - suffix.size())))
+            return true;
+    return false;
+}
+
+void SaveFiles::dropLeftovers(const fs::path& dir, const std::vector<DirEntry>& listing, bool noGameRuns) {
+    FileSystem& files = FileSystem::instance();
+    // Temporaries a killed copy left; one still being written is locked and stays.
+    if (auto removed = files.removeStaleTemporaries(dir); !removed) Log::line("Error: " + removed.error);
+    else
+        for (const std::string& name : removed.value) Log::line("Removed the leftover " + name);
+    if (!noGameRuns) return;
+    // With no game running, a staged load and a working copy's journals are left over
+    // from a game that was killed; a journal must not meet a later file of its name.
+    for (const DirEntry& e : listing) {
+        if (e.isDirectory || !(isStagedLoad(e.name) || isWorkingCopyJournal(e.name))) continue;
+        if (Status s = files.remove(e.path); !s) Log::line("Error: " + s.error);
+    }
+    // A listed save that was itself the working copy (a new game's NewGame_Start.sav)
+    // may keep the journal of a turn cut short: a read-only open refuses such a file,
+    // so it is opened once for writing and SQLite rolls the turn back.
+    for (const DirEntry& e : listing) {
+        if (e.isDirectory || !isSaveFile(e.name) || isWorkingCopy(e.name)) continue;
+        if (!files.exists(dir / (e.name + "-journal"))) continue;
+        SQLConnection db;
+        SQLStatus opened = db.open(e.path, SQLConnection::Mode::ReadWrite);
+        SQLResult read = opened ? db.execute("select count(*) from sqlite_master") : SQLResult{};
+        if (!opened || !read) Log::line("Error: " + e.path.string() + ": " + (opened ? read.error : opened.error));
+        else Log::line("Rolled back the turn cut short in " + e.name);
+    }
+}
+
 Result<std::vector<SaveEntry>> SaveFiles::list(bool dropWorkingCopies) {
     using R = Result<std::vector<SaveEntry>>;
     auto dir = folder();
     if (!dir) return fail<std::vector<SaveEntry>>(dir.error);
     auto listing = FileSystem::instance().list(dir.value);
     if (!listing) return fail<std::vector<SaveEntry>>(listing.error);
+    dropLeftovers(dir.value, listing.value, dropWorkingCopies);
     std::vector<SaveEntry> out;
     for (const DirEntry& e : listing.value) {
         if (e.isDirectory || !isSaveFile(e.name)) continue;
@@ -146,6 +191,11 @@ Status SaveFiles::checkGame(const fs::path& file) {
         if (!r) return Status::failure(r.error);
         if (r.first().empty() || r.first().at(0).second.asInt() != c.expected) return Status::failure(c.problem);
     }
+    // A cut or damaged file may still answer those few queries; loading reads it all.
+    SQLResult pages = db.execute("pragma quick_check(1)");
+    if (!pages) return Status::failure(pages.error);
+    if (const std::string verdict = pages.first().empty() ? "" : pages.first().at(0).second.asString(); verdict != "ok")
+        return Status::failure("the file is damaged: " + verdict);
     return {};
 }
 
@@ -211,7 +261,8 @@ Result<fs::path> SaveFiles::saveGame(SQLConnection& db, const fs::path& workingC
 
 Result<fs::path> SaveFiles::stageLoad(const fs::path& chosen) {
     if (Status s = checkGame(chosen); !s) return fail<fs::path>(s.error);
-    auto staged = pathOf("." + baseName(chosen.filename().string()) + std::string(kWorkingSuffix) + ".loading");
+    auto staged = pathOf("." + baseName(chosen.filename().string()) + std::string(kWorkingSuffix) +
+                         std::string(kStagedSuffix));
     if (!staged) return staged;
     if (Status s = FileSystem::instance().copy(chosen, staged.value); !s) return fail<fs::path>(s.error);
     return staged;

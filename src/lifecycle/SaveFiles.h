@@ -12,6 +12,7 @@
 namespace vaelgrim {
 
 class SQLConnection;
+struct DirEntry;
 
 // One listed save game.
 struct SaveEntry {
@@ -37,6 +38,9 @@ class SaveFiles {
 public:
     static constexpr std::string_view kFolder = "Saves";
     static constexpr std::string_view kWorkingSuffix = "_Current.sav";
+    static constexpr std::string_view kExtension = ".sav";
+    // A load copies the chosen file to ".<base>_Current.sav.loading" first.
+    static constexpr std::string_view kStagedSuffix = ".loading";
 
     // The file name without ".sav", cut before its last "_" that is not its first
     // character: my_game_12.sav -> my_game, _12.sav -> _12, abc.sav -> abc.
@@ -49,7 +53,7 @@ public:
     // Why a typed save name cannot become a file name: "" when it can, else the key of
     // the reason under the language group "SaveLoad" (nameEmpty, nameTooLong,
     // nameCharacters). A usable name is 1 to 64 letters, digits, blanks, '-' or '_';
-    // blanks around it do not count.
+    // blanks around it and a trailing ".sav" do not count.
     static std::string checkName(std::string_view typed);
     static std::string cleanName(std::string_view typed);
 
@@ -59,7 +63,9 @@ public:
     static Result<std::filesystem::path> pathOf(std::string_view fileName);
 
     // Every save of the folder, newest first (ties by the exact time, then by name).
-    // Working copies are never listed; with dropWorkingCopies they are deleted.
+    // Working copies are never listed; with dropWorkingCopies (no game runs) they are
+    // deleted, with their journals and any staged load. Temporaries a killed copy left
+    // are deleted either way.
     static Result<std::vector<SaveEntry>> list(bool dropWorkingCopies);
     static std::string sortKeyOf(const std::string& dateText);
 
@@ -89,6 +95,14 @@ public:
     static void dropStaged(const std::filesystem::path& staged);
 
     static Status remove(const std::filesystem::path& file);
+
+    // Names a killed game may leave in Saves/: a staged load, a working copy's journal.
+    static bool isStagedLoad(std::string_view fileName);
+    static bool isWorkingCopyJournal(std::string_view fileName);
+
+private:
+    static void dropLeftovers(const std::filesystem::path& dir, const std::vector<DirEntry>& listing,
+                              bool noGameRuns);
 };
 
 } // namespace vaelgrim

@@ -149,6 +149,27 @@ TEST_F(TGraalTest, AGrailAtTheMapsEdgeShowsTheCellsThereAreAndStillItsCentre) {
     EXPECT_NEAR(g->centerHex->y(), 0, 1);
 }
 
+// Digging the grail takes its row away: the map screen no longer says it rests there.
+TEST_F(TGraalTest, OnceTheGrailIsDugUpTheMapSaysSo) {
+    grailAt(6);
+    fragments(6);
+    auto g = open<TGraal>();
+    clickOn(g->createButton);
+    hub->removeChild(g.get());
+    auto made = open<TGraal>();
+    EXPECT_EQ(hexagons(*made), 7);
+    EXPECT_EQ(made->description->text(), lang("CapitalCraft", "grailMapMade"));
+    hub->removeChild(made.get());
+
+    run("delete from Map_Treasures where ObjectID is null"); // as the dig's summoning does
+    map->hero->hasFoundGrail = true;
+    auto dug = open<TGraal>();
+    EXPECT_EQ(hexagons(*dug), 0);
+    EXPECT_FALSE(dug->createButton);
+    EXPECT_FALSE(lang("CapitalCraft", "grailDugUp").empty());
+    EXPECT_EQ(dug->description->text(), lang("CapitalCraft", "grailDugUp"));
+}
+
 TEST_F(TGraalTest, WithoutAGrailNothingIsMadeOrPaid) {
     fragments(6);
     auto g = open<TGraal>();

@@ -155,6 +155,12 @@ TEST_F(LoaderFuzz, ADamagedSaveIsRefusedBeforeTheRunningGameIsGivenUp) {
             auto staged = SaveFiles::stageLoad(bad);
             EXPECT_FALSE(staged) << m.label << ": a refused file is never staged";
         }
+        else {
+            // Accepted means whole: a game given up for it must be able to load it.
+            SQLConnection db;
+            ASSERT_TRUE(db.open(bad, SQLConnection::Mode::ReadOnly)) << m.label;
+            EXPECT_EQ(db.scalar("pragma integrity_check").asString(), "ok") << m.label << " was accepted";
+        }
         (void)SaveFiles::readInfo(bad);
         auto listed = SaveFiles::list(false);
         EXPECT_TRUE(listed) << m.label;
@@ -184,6 +190,7 @@ TEST_F(BadFilesInGame, TheMenuAndTheLoadWindowTellThePlayerAndGoOn) {
     writeBytes(saves / "empty_1.sav", "");
     writeBytes(saves / "cut_2.sav", good.substr(0, good.size() / 3));
     writeBytes(saves / "picture_3.sav", bytesOf(dataDir() / "Textures" / "Icons" / "Attention.png"));
+    writeBytes(saves / "short_4.sav", good.substr(0, good.size() - 1000)); // its tables still answer
 
     writeBytes(storage.path() / "Settings.xml", "<settings><broken");
     ASSERT_TRUE(start("", 12));
@@ -196,7 +203,7 @@ TEST_F(BadFilesInGame, TheMenuAndTheLoadWindowTellThePlayerAndGoOn) {
 
     ASSERT_TRUE(play("click loadGameButton\nframes 30\nexpect SaveLoad\n", "open load"));
     auto window = stage().getChildByName<SaveLoad>("SaveLoad");
-    for (const std::string bad : {"empty_1.sav", "cut_2.sav", "picture_3.sav"}) {
+    for (const std::string bad : {"empty_1.sav", "cut_2.sav", "picture_3.sav", "short_4.sav"}) {
         int row = -1;
         for (int i = 0; i < int(window->SavesView->rowCount()); ++i)
             if (window->fileNameOf(i) == bad) row = i;

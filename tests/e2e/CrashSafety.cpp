@@ -174,9 +174,22 @@ Status CrashSafety::killOnce(std::uint64_t seed, int maxDelayMs) {
     if (last != Ready && last != Turn && last != Autosave && last != Save)
         return Status::failure("the game never got going");
 
-    // The game starts again from what the folder holds: the working copy it was using
-    // is the newest *_Current.sav.
     if (Status s = checkSaves(); !s) return s;
+    if (runs_ % 2 == 0) {
+        // Started again as a player would: the main menu's load window drops the working
+        // copies (with whatever the dead game left beside them) and the newest save loads.
+        auto listed = SaveFiles::list(true);
+        if (!listed || listed.value.empty()) return Status::failure("nothing to load after the restart");
+        auto staged = SaveFiles::stageLoad(listed.value.front().path);
+        if (!staged) return Status::failure(listed.value.front().fileName + " does not load: " + staged.error);
+        auto current = SaveFiles::commitLoad(staged.value, listed.value.front().path);
+        if (!current) return Status::failure(current.error);
+        if (Status s = validGame(current.value); !s) return s;
+        working_ = current.value;
+        return {};
+    }
+    // Or it goes on with what the folder holds: the working copy it was using is the
+    // newest *_Current.sav.
     fs::path newest;
     fs::file_time_type newestTime = fs::file_time_type::min();
     for (const auto& entry : fs::directory_iterator(FileSystem::instance().storage("Saves"))) {
@@ -196,6 +209,10 @@ Status CrashSafety::checkSaves() const {
     if (listed.value.empty()) return Status::failure("no save is listed");
     for (const SaveEntry& e : listed.value)
         if (Status s = validGame(e.path); !s) return s;
+    // The listing clears what a copy cut short left; with the game dead none is in use.
+    for (const auto& entry : fs::directory_iterator(saves))
+        if (FileSystem::isTemporary(entry.path().filename().string()))
+            return Status::failure("a temporary is left: " + entry.path().filename().string());
     for (const auto& [name, bytes] : kept_) {
         if (!fs::exists(saves / name)) return Status::failure("the named save " + name + " is gone");
         if (bytesOf(saves / name) != bytes) return Status::failure("the named save " + name + " changed");

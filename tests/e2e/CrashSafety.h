@@ -17,7 +17,8 @@ namespace vaelgrim::e2e {
 // Before the kills the storage folder holds a generated game and the player's named
 // save "Keep"; after each kill every save file must open as a valid game (its checks
 // and SQLite's integrity check), the newest save too, and "Keep" must be byte for byte
-// what it was.
+// what it was. After every other kill the game restarts as from the main menu (working
+// copies dropped, the newest save loaded); otherwise it goes on with its working copy.
 class CrashSafety {
 public:
     // realGame: the child is the game itself (headless, the real turn engine with its

@@ -1,6 +1,7 @@
 #include "SaveLoadFixture.h"
 #include "kit/Tools.h"
 
+#include <algorithm>
 #include <iterator>
 #include <regex>
 #include <sys/stat.h>
@@ -55,8 +56,16 @@ TEST(SaveLoadNames, TypedNameValidation) {
         {"a\tb", "nameCharacters"},
         {std::string("a\x01", 2), "nameCharacters"},
         {"\xff\xfe", "nameCharacters"},
+        {"NewGame_Start.sav", ""}, // a file name as the field first shows it
+        {" abc .sav ", ""},
+        {".sav", "nameEmpty"},
+        {"a.b.sav", "nameCharacters"},
+        {"abc.SAV", "nameCharacters"},
     };
     for (const auto& [typed, why] : cases) EXPECT_EQ(SaveFiles::checkName(typed), why) << "[" << typed << "]";
+    const std::pair<const char*, const char*> cleaned[] = {
+        {"  abc  ", "abc"}, {"NewGame_Start.sav", "NewGame_Start"}, {" abc .sav ", "abc"}, {"a.sav.sav", "a.sav"}};
+    for (const auto& [typed, name] : cleaned) EXPECT_EQ(SaveFiles::cleanName(typed), name) << "[" << typed << "]";
 }
 
 TEST_F(SaveStorage, FileNamesStayInsideSaves) {
@@ -223,4 +232,95 @@ TEST_F(SaveStorage, DeleteRemovesTheFile) {
     EXPECT_TRUE(SaveFiles::remove(file).ok);
     EXPECT_FALSE(has("abc_4.sav"));
     EXPECT_FALSE(SaveFiles::remove(file).ok);
+}
+
+namespace {
+
+// What a game killed in the middle of a turn leaves on disk: the working copy with the
+// pages it had begun to change and the journal that would undo them.
+void killMidTurn(const fs::path& working) {
+    const std::string before = shelltest::readFile(working);
+    SQLConnection db;
+    ASSERT_TRUE(db.open(working, SQLConnection::Mode::ReadWrite).ok);
+    db.execute("pragma cache_size = 10");
+    ASSERT_TRUE(db.execute("begin").ok);
+    EXPECT_TRUE(db.execute("update SysData set Value = '999' where Param = 'Day'").ok);
+    // More pages than the cache holds: the changed ones reach the file before the commit.
+    EXPECT_TRUE(db.execute("create table TurnWork (x)").ok);
+    EXPECT_TRUE(db.execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
+                           "insert into TurnWork select zeroblob(2000) from n")
+                    .ok);
+    const fs::path journal = working.string() + "-journal";
+    ASSERT_TRUE(fs::exists(journal));
+    const std::string file = shelltest::readFile(working), pages = shelltest::readFile(journal);
+    ASSERT_TRUE(file.substr(0, before.size()) != before) << "the changes reached the file";
+    db.execute("rollback");
+    db.close();
+    shelltest::writeFile(working, file);
+    shelltest::writeFile(journal, pages);
+}
+
+} // namespace
+
+// After a kill, the main menu's list takes away what the dead game left: temporaries,
+// a staged load, the working copy and its journal; a later game of that name is then
+// never paired with the old journal.
+TEST_F(SaveStorage, WhatAKilledGameLeftIsClearedAndHarmsNoLaterLoad) {
+    const fs::path working = makeGame("my_game_Current.sav", 30);
+    killMidTurn(working);
+    const fs::path chosen = makeGame("my_game_12.sav", 12);
+    makeFile(".my_game_12.sav.tmp-Ab3xYz", "half a copy");
+    makeFile(".my_game_Current.sav.loading", "a load cut short");
+    makeFile("notes.txt", "the player's");
+    makeFile(".hidden_by_the_player", "theirs");
+
+    // In a running game only the temporaries go (the game's own files are in use).
+    ASSERT_TRUE(SaveFiles::list(false).ok);
+    EXPECT_FALSE(has(".my_game_12.sav.tmp-Ab3xYz"));
+    EXPECT_TRUE(has("my_game_Current.sav-journal"));
+    EXPECT_TRUE(has(".my_game_Current.sav.loading"));
+
+    auto listed = SaveFiles::list(true);
+    ASSERT_TRUE(listed.ok) << listed.error;
+    ASSERT_EQ(listed.value.size(), 1u);
+    EXPECT_EQ(listed.value[0].fileName, "my_game_12.sav");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(saves())) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".hidden_by_the_player", "my_game_12.sav", "notes.txt"}));
+
+    // The dead game's journal left in place all the same: loading still gets the save as it is.
+    killMidTurn(makeGame("my_game_Current.sav", 30));
+    fs::remove(working);
+    auto staged = SaveFiles::stageLoad(chosen);
+    ASSERT_TRUE(staged.ok) << staged.error;
+    auto current = SaveFiles::commitLoad(staged.value, chosen);
+    ASSERT_TRUE(current.ok) << current.error;
+    {
+        SQLConnection db;
+        ASSERT_TRUE(db.open(current.value, SQLConnection::Mode::ReadWrite).ok);
+        EXPECT_EQ(db.scalar("pragma integrity_check").asString(), "ok");
+        EXPECT_EQ(db.scalar("select Value from SysData where Param = 'Day'").asString(), "12");
+    }
+    EXPECT_EQ(shelltest::readFile(current.value), shelltest::readFile(chosen));
+}
+
+// An unsaved new game is listed and played in place: killed mid-turn, its cut turn is
+// rolled back when the main menu lists it, so it loads as it was before that turn.
+TEST_F(SaveStorage, AListedNewGameKilledMidTurnLoadsFromItsLastFullTurn) {
+    const fs::path start = makeGame("NewGame_Start.sav", 12);
+    killMidTurn(start);
+    EXPECT_FALSE(SaveFiles::checkGame(start)) << "read-only, the cut turn cannot be undone";
+    ASSERT_TRUE(SaveFiles::list(false).ok);
+    EXPECT_TRUE(has("NewGame_Start.sav-journal")) << "not while a game may run on it";
+
+    auto listed = SaveFiles::list(true);
+    ASSERT_TRUE(listed.ok) << listed.error;
+    ASSERT_EQ(listed.value.size(), 1u);
+    EXPECT_FALSE(has("NewGame_Start.sav-journal"));
+    ASSERT_TRUE(SaveFiles::checkGame(start));
+    EXPECT_EQ(lifecycletest::dayOf(start), "12");
+    auto staged = SaveFiles::stageLoad(start);
+    ASSERT_TRUE(staged.ok) << staged.error;
+    SaveFiles::dropStaged(staged.value);
 }

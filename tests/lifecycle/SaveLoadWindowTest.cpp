@@ -107,11 +107,30 @@ TEST_F(SaveLoadWindow, SavingFromTheMenuNamesTheWorkingCopyAndReturnsToTheMap) {
     EXPECT_EQ(game->filename, (saves() / "abc_Current.sav").string());
 }
 
+// The field of an unsaved new game starts with its file name; saved as it stands, the
+// game is named by what comes before ".sav".
+TEST_F(SaveLoadWindow, AnUnsavedNewGameSavesUnderTheNameItsFieldShows) {
+    auto game = runGame("NewGame_Start.sav", 12);
+    auto w = openFromMenu(game, "Save");
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->Filename->text(), "NewGame_Start.sav");
+    clickOn(*w->loadGameButton);
+    EXPECT_FALSE(stage->getChildByName("SaveNameAlert"));
+    EXPECT_TRUE(has("NewGame_Start_12.sav"));
+    EXPECT_TRUE(has("NewGame_Start_Current.sav"));
+    EXPECT_FALSE(has("NewGame_Start.sav"));
+    EXPECT_EQ(mainRoot::DBConnection.fileName(), (saves() / "NewGame_Start_Current.sav").string());
+    EXPECT_FALSE(window("MenuSaveLoad"));
+    w = openFromMenu(game, "Save");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Filename->text(), "NewGame_Start");
+}
+
 TEST_F(SaveLoadWindow, AnUnusableNameOrAFailedSaveKeepsTheGameWhereItWas) {
     auto game = runGame("NewGame_Start.sav", 12);
     auto w = openFromMenu(game, "Save");
     ASSERT_TRUE(w);
-    for (const char* bad : {"", "../up", "a/b", "x.sav"}) {
+    for (const char* bad : {"", "../up", "a/b", "x.y.sav", ".sav"}) {
         typeName(*w, bad);
         clickOn(*w->loadGameButton);
         auto box = stage->getChildByName<MessageBox>("SaveNameAlert");

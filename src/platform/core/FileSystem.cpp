@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -134,25 +135,55 @@ Result<std::string> readAll(const fs::path& file) {
     return R::success(std::move(text));
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporaryTail = 6; // mkstemp's XXXXXX
+
+// The journals SQLite may keep beside a database file. They belong to the one file they
+// were written for: paired with another file of that name, SQLite would play them into it.
+constexpr const char* kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Drops the journals left beside a file that is about to be replaced. Done before the
+// replacement lands, so a kill in between never pairs the new file with an old journal.
+Status dropJournalsOf(const fs::path& target) {
+    for (const char* suffix : kJournalSuffixes) {
+        fs::path journal = target;
+        journal += suffix;
+        if (::unlink(journal.c_str()) != 0 && errno != ENOENT) return failure(journal, errno);
+    }
+    return {};
+}
+
 // Writes the target through a temporary file beside it, renamed over the target only
-// once every byte is on disk.
+// once every byte is on disk. The temporary stays locked while it is written, so that
+// removeStaleTemporaries() can tell one in use from one a killed process left behind.
 template <typename Fill> Status writeAtomically(const fs::path& target, Fill&& fill) {
     if (Status s = replaceable(target); !s) return s;
     fs::path dir = target.parent_path();
-    std::string pattern = (dir / fmt::format(".{}.tmp-XXXXXX", target.filename().string())).string();
+    std::string pattern = (dir / fmt::format(".{}{}XXXXXX", target.filename().string(), kTemporaryMark)).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) return failure(target, errno);
+    const int lock = ::open(pattern.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
     ::fchmod(fd, 0644);
     Status s = fill(fd);
     if (s.ok && ::fsync(fd) != 0) s = failure(target, errno);
     if (::close(fd) != 0 && s.ok) s = failure(target, errno);
+    if (s.ok) s = dropJournalsOf(target);
     if (s.ok && ::rename(pattern.c_str(), target.c_str()) != 0) s = failure(target, errno);
-    if (!s.ok) {
-        ::unlink(pattern.c_str());
-        return s;
-    }
+    if (!s.ok) ::unlink(pattern.c_str());
+    if (lock >= 0) ::close(lock);
+    if (!s.ok) return s;
     syncDirectory(dir.empty() ? fs::path(".") : dir);
     return {};
+}
+
+bool isTemporaryName(std::string_view name) {
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2) return false;
+    const std::string_view tail = name.substr(mark + kTemporaryMark.size());
+    return tail.size() == kTemporaryTail && std::all_of(tail.begin(), tail.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
 }
 
 } // namespace
@@ -287,6 +318,12 @@ Status FileSystem::copy(const fs::path& from, const fs::path& to) const {
 Status FileSystem::move(const fs::path& from, const fs::path& to) const {
     if (Status s = checkWritable(from); !s) return s;
     if (Status s = checkWritable(to); !s) return s;
+    struct stat a {}, b {};
+    const bool same = ::stat(from.c_str(), &a) == 0 && ::stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+                      a.st_ino == b.st_ino;
+    if (!same && ::access(from.c_str(), F_OK) == 0) {
+        if (Status s = dropJournalsOf(to); !s) return s;
+    }
     if (::rename(from.c_str(), to.c_str()) == 0) return {};
     if (errno != EXDEV) return failure(from, errno);
     // Another file system: copy, then drop the original.
@@ -300,6 +337,35 @@ Status FileSystem::remove(const fs::path& path) const {
     if (fs::remove(path, ec)) return {};
     if (ec) return Status::failure(fmt::format("{}: {}", path.string(), ec.message()));
     return failure(path, ENOENT);
+}
+
+bool FileSystem::isTemporary(std::string_view name) { return isTemporaryName(name); }
+
+Result<std::vector<std::string>> FileSystem::removeStaleTemporaries(const fs::path& dir) const {
+    using R = Result<std::vector<std::string>>;
+    if (!inside(dir, storageDir_))
+        return R::failure(fmt::format("{}: not writable outside the storage directory", dir.string()));
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return R::failure(fmt::format("{}: {}", dir.string(), ec.message()));
+    std::vector<std::string> removed;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const fs::path path = it->path();
+        if (!isTemporaryName(path.filename().string())) continue;
+        struct stat before {}, opened {};
+        if (::lstat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) continue; // ours are plain files
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        // A writer holds the lock until its rename: such a file is in use, not left over.
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        struct stat now {};
+        const bool still = ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &now) == 0 &&
+                           opened.st_ino == before.st_ino && now.st_ino == opened.st_ino && opened.st_dev == now.st_dev;
+        if (free && still && ::unlink(path.c_str()) == 0) removed.push_back(path.filename().string());
+        ::close(fd);
+    }
+    return R::success(std::move(removed));
 }
 
 Result<std::string> FileSystem::readText(const fs::path& file) const {

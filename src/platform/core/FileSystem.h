@@ -36,7 +36,10 @@ struct DirEntry {
 //   for (const DirEntry& e : fs.list(saves.value).value) ...
 //
 // copy() and writeText() write a temporary file in the target's folder and rename it
-// over the target, so an interrupted write never leaves a half-written file.
+// over the target, so an interrupted write never leaves a half-written file; a process
+// killed meanwhile leaves the temporary, which removeStaleTemporaries() clears. A file
+// that copy(), writeText() or move() replaces loses the journals SQLite may have left
+// beside it (<name>-journal, -wal, -shm): they belong to the file being replaced.
 class FileSystem {
 public:
     enum class Root { Application, Storage };
@@ -81,6 +84,12 @@ public:
     // Refused over a read-only file or in a read-only folder (whatever the user's
     // rights), as the player asked for that file to stay as it is.
     Status writeText(const std::filesystem::path& file, std::string_view text) const;
+    // The hidden temporary names copy() and writeText() write to: ".<target>.tmp-XXXXXX".
+    static bool isTemporary(std::string_view name);
+    // Removes, directly in dir (inside the storage directory), the temporaries of that
+    // naming that no write is using any more; any other file stays. The names removed.
+    Result<std::vector<std::string>> removeStaleTemporaries(const std::filesystem::path& dir) const;
+
     // Whether writeText() / copy() could replace the file now, with the reason if not.
     Status checkReplaceable(const std::filesystem::path& file) const;
 

@@ -6,7 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <functional>
 #include <fstream>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace vaelgrim;
 using testing::HasSubstr;
@@ -187,4 +192,106 @@ TEST_F(FileSystemTest, ListingReportsEntriesItCannotExamine) {
     ASSERT_EQ(skipped.size(), 2u);
     EXPECT_THAT(skipped[0] + skipped[1], HasSubstr("loop.png: Too many levels of symbolic links"));
     EXPECT_THAT(skipped[0] + skipped[1], HasSubstr("dangling.xml: No such file or directory"));
+}
+
+// A kill during copy() or writeText() leaves its hidden temporary; only names of that
+// exact form go, and only while no write holds them.
+TEST_F(FileSystemTest, StaleTemporariesGoAndEverythingElseStays) {
+    const fs::path saves = files.storage("Saves");
+    ASSERT_TRUE(files.createDirectory(saves).ok);
+    const struct {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {".a_12.sav.tmp-Ab3xYz", true},
+        {".NewGame_Start.sav.tmp-000000", true},
+        {".Settings.xml.tmp-zzzzzz", true},
+        {"a_12.sav", false},
+        {".a_12.sav.tmp-Ab3xY", false},   // too short for the random tail
+        {".a_12.sav.tmp-Ab3xYzz", false}, // too long
+        {".a_12.sav.tmp-Ab_xYz", false},  // not from the random alphabet
+        {"a_12.sav.tmp-Ab3xYz", false},   // not hidden
+        {".tmp-Ab3xYz", false},           // no target name
+        {".a_12.sav.tmp-Ab3xYz.sav", false},
+        {".a_Current.sav.loading", false},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(saves / c.name) << c.name;
+        EXPECT_EQ(FileSystem::isTemporary(c.name), c.removed) << c.name;
+    }
+    // Of the temporary's form but no file of ours: a folder and a link to a file elsewhere.
+    fs::create_directories(saves / ".d.sav.tmp-ABCDEF");
+    std::ofstream(tmp / "app/elsewhere") << "x";
+    fs::create_symlink(tmp / "app/elsewhere", saves / ".l.sav.tmp-ABCDEF");
+    // One being written right now: its writer holds the lock.
+    std::ofstream(saves / ".b_3.sav.tmp-Writ3r") << "half";
+    const int writer = ::open((saves / ".b_3.sav.tmp-Writ3r").c_str(), O_RDONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+
+    auto removed = files.removeStaleTemporaries(saves);
+    ASSERT_TRUE(removed.ok) << removed.error;
+    std::sort(removed.value.begin(), removed.value.end());
+    EXPECT_EQ(removed.value, (std::vector<std::string>{".NewGame_Start.sav.tmp-000000", ".Settings.xml.tmp-zzzzzz",
+                                                       ".a_12.sav.tmp-Ab3xYz"}));
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(saves / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(saves / ".d.sav.tmp-ABCDEF"));
+    EXPECT_TRUE(fs::is_symlink(saves / ".l.sav.tmp-ABCDEF"));
+    EXPECT_TRUE(fs::exists(tmp / "app/elsewhere"));
+    EXPECT_TRUE(fs::exists(saves / ".b_3.sav.tmp-Writ3r")) << "a write in progress keeps its file";
+    ::close(writer);
+    EXPECT_EQ(files.removeStaleTemporaries(saves).value, std::vector<std::string>{".b_3.sav.tmp-Writ3r"});
+
+    // Successful writes leave nothing for it to find; outside the storage it does nothing.
+    ASSERT_TRUE(files.copy(files.application("data.db"), saves / "c_1.sav").ok);
+    ASSERT_TRUE(files.writeText(saves / "c_2.sav", "x").ok);
+    EXPECT_TRUE(files.removeStaleTemporaries(saves).value.empty());
+    std::ofstream(tmp / "app/.data.db.tmp-Ab3xYz") << "x";
+    EXPECT_FALSE(files.removeStaleTemporaries(tmp / "app").ok);
+    EXPECT_TRUE(fs::exists(tmp / "app/.data.db.tmp-Ab3xYz"));
+}
+
+// SQLite plays a journal left beside a file into whatever file next has that name, so
+// a file replaced by a copy, a write or a move takes its journals with it.
+TEST_F(FileSystemTest, AReplacedFileLosesTheJournalsLeftBesideIt) {
+    const fs::path saves = files.storage("Saves");
+    ASSERT_TRUE(files.createDirectory(saves).ok);
+    const std::vector<std::string> journals = {"-journal", "-wal", "-shm"};
+    auto leaveJournals = [&](const fs::path& file) {
+        for (const std::string& j : journals) std::ofstream(file.string() + j) << "old pages";
+    };
+    auto journalsLeft = [&](const fs::path& file) {
+        int n = 0;
+        for (const std::string& j : journals) n += fs::exists(file.string() + j);
+        return n;
+    };
+    const fs::path target = saves / "a_Current.sav", other = saves / "b_Current.sav";
+    const struct {
+        const char* how;
+        std::function<Status()> replace;
+    } ways[] = {
+        {"copy", [&] { return files.copy(files.application("data.db"), target); }},
+        {"write", [&] { return files.writeText(target, "new"); }},
+        {"move", [&] {
+             std::ofstream(saves / "staged") << "new";
+             return files.move(saves / "staged", target);
+         }},
+    };
+    for (const auto& way : ways) {
+        for (bool targetExists : {true, false}) {
+            if (targetExists) std::ofstream(target) << "old";
+            else fs::remove(target);
+            leaveJournals(target);
+            leaveJournals(other);
+            ASSERT_TRUE(way.replace()) << way.how;
+            EXPECT_EQ(journalsLeft(target), 0) << way.how;
+            EXPECT_EQ(journalsLeft(other), 3) << way.how << ": another file's journals stay";
+        }
+    }
+    // Nothing replaced, nothing dropped: a failed copy, a move onto itself.
+    leaveJournals(target);
+    EXPECT_FALSE(files.copy(files.application("missing.db"), target).ok);
+    EXPECT_FALSE(files.move(saves / "missing", target).ok);
+    ASSERT_TRUE(files.move(target, target).ok);
+    EXPECT_EQ(journalsLeft(target), 3);
 }

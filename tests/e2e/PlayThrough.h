@@ -468,6 +468,41 @@ protected:
         return built;
     }
 
+    // The workshop as far as a player without its building gets: the hub's workshop
+    // card is grey and a click on it opens nothing; on the buildings screen the
+    // workshop's card lists the artifact it needs, unmet, and offers no build button.
+    // The artifact comes with the loot of guards of quality 2 or more, after the
+    // artifacts of the buildings before it; the runs' squads beat no such guards.
+    bool workshopNeedsItsArtifact() {
+        if (!play("click stage.mainPanels.Capital\nframes 40\nexpect stage.Capital\nclick Type4\nwait 0.5\n"
+                  "expect-not CapitalWorkshop\n",
+                  "workshop card"))
+            return false;
+        auto hub = stage().getChildByName<TCapital>("Capital");
+        auto card = hub ? hub->getChildByName<Card>("Type4") : nullptr;
+        EXPECT_TRUE(card && card->grayed()) << "the workshop's card is grey";
+        if (!play("click Type3\nwait 0.5\nexpect CapitalBuildings\n", "buildings")) return false;
+        auto screen = std::dynamic_pointer_cast<TCapitalBuildings>(hub->cData);
+        const auto it = screen ? std::find_if(screen->buildings.begin(), screen->buildings.end(),
+                                              [](const auto& b) { return b.ID == 5; }) // the workshop
+                               : std::vector<TCapitalBuildings::Building>::iterator{};
+        EXPECT_TRUE(screen && it != screen->buildings.end() && it->card) << "the workshop is listed";
+        if (!screen || it == screen->buildings.end() || !it->card) return false;
+        driver().click(*driver().centreOf(*it->card));
+        driver().wait(0.6);
+        std::vector<std::string> unmet;
+        for (const auto& r : it->Requirements)
+            if (r.Quantity > screen->atHand(r)) unmet.push_back(lang("Objects", "ID" + std::to_string(r.ObjectID), "Title"));
+        std::vector<std::string> listed;
+        for (const auto& row : screen->requirements->dataController()) listed.push_back(row[0]->value().asString());
+        EXPECT_FALSE(unmet.empty()) << "something the workshop needs is missing";
+        for (const auto& name : unmet)
+            EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name << " is listed";
+        EXPECT_FALSE(driver().find("buildButton")) << "no build button";
+        closeCapital(3);
+        return !unmet.empty() && !driver().find("stage.Capital");
+    }
+
     // Stats of the player's undead multiplied, for the final battle only: an army able
     // to beat the demon takes far more of a game than a test plays.
     void scaleUndead(int factor) {

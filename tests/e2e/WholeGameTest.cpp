@@ -14,7 +14,7 @@ class WholeGame : public PlayThrough, public ::testing::WithParamInterface<const
 // hand; from the cell windows a scouting order and an attack on the weakest guard
 // next to the capital, real turns until the fight card, the battle won, home again by
 // a dragged marker; the hero's
-// new point spent, a building started; on to the story window of day 10 (the altar's
+// new point spent, a building started, the workshop shown closed without its building; on to the story window of day 10 (the altar's
 // raise from battle loot, the annexation and the dig take a longer game: LongGameTest); save, quit to the menu, load, and the final battle to victory.
 TEST_P(WholeGame, ToVictory) {
     ASSERT_TRUE(start(GetParam(), 31));
@@ -48,6 +48,7 @@ TEST_P(WholeGame, ToVictory) {
     EXPECT_TRUE(learnSkill(6)) << "the point went to digging";
 
     EXPECT_GT(buildWhatTheStockAllows(), 0);
+    EXPECT_TRUE(workshopNeedsItsArtifact());
 
     // The first main quest's story window opens with day 10.
     ASSERT_TRUE(turnsUntil([&] { return day() >= 10; }, 12));

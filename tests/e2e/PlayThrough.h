@@ -103,6 +103,7 @@ protected:
     // The squad chooser on the stage: its arrows turned to the squad's card, the card
     // armed with one click and the order confirmed with a click on its caption.
     bool chooseSquad(int squad) {
+        waitFor("SelectCard", 1200);
         auto chooser = stage().getChildByName<TSelectCard>("SelectCard");
         EXPECT_TRUE(chooser) << "the squad chooser opens\n" << driver().dump();
         if (!chooser) return false;
@@ -528,7 +529,7 @@ protected:
         EXPECT_TRUE(at);
         if (!at) return {};
         driver().click(*at);
-        EXPECT_TRUE(driver().find("b_Battle")) << "the battle opens";
+        EXPECT_TRUE(waitFor("b_Battle", 1200)) << "the battle opens";
         driver().wait(2.5);
         shot("battle");
         return fightToResults();
@@ -551,8 +552,7 @@ protected:
     // its results; the end-of-game screen that follows.
     std::shared_ptr<TGameStatus> finalBattle() {
         map()->prepareForFinalBattle();
-        driver().frames(5);
-        EXPECT_TRUE(driver().find("b_Battle")) << "the final battle opens" << joined(logLines);
+        EXPECT_TRUE(waitFor("b_Battle", 1200)) << "the final battle opens" << joined(logLines);
         if (!driver().find("b_Battle")) return nullptr;
         fightToResults();
         EXPECT_TRUE(waitFor("GameStatus", 300)) << driver().dump();

@@ -15,7 +15,9 @@ class LongGame : public PlayThrough, public ::testing::WithParamInterface<const 
 // site of a beaten guard is annexed from its report window and dug from the cell
 // bubble until the excavation's report is in the news; the battles on the other site
 // go on until their loot holds a whole skeleton and a vitae, the squad brings it home
-// and the altar raises a new undead from it.
+// and the altar raises a new undead from it; the new undead joins the squad on the
+// army screen, two guards of quality 2 are beaten for the buildings' artifacts, and the
+// workshop still waits for its own.
 TEST_P(LongGame, AnnexDigAndRaise) {
     ASSERT_TRUE(start(GetParam(), 31));
     ASSERT_TRUE(newGame(1, 1));
@@ -70,6 +72,41 @@ TEST_P(LongGame, AnnexDigAndRaise) {
     ASSERT_GT(raised, 0) << "the altar raised an undead";
     EXPECT_GT(dbInt("select coalesce(ReadyAfter, 0) from City_Units where ID = " + std::to_string(raised)), 0)
         << "the new undead is in the making";
+
+    // When it is ready the new undead joins the squad on the army screen, and the
+    // stronger squad beats two guards of quality 2, whose loot hands out the buildings'
+    // artifacts in their order: the gold mine's next level's, then the cemetery's.
+    const std::string ready = "select count(*) from City_Units where ReadyAfter is null and ID = " + std::to_string(raised);
+    ASSERT_TRUE(turnsUntil([&] { return dbInt(ready) > 0; }, 80)) << "the new undead is ready";
+    auto army = openCapital<TCapitalUnits>(1, "CapitalUnits");
+    ASSERT_TRUE(army);
+    EXPECT_EQ(joinSquad(*army, squad), std::vector<int>{raised});
+    army.reset();
+    closeCapital(1);
+    EXPECT_EQ(dbInt("select UnitSquadID from City_Units where ID = " + std::to_string(raised)), squad);
+    const std::string strong = "select m.ID, c.Col, c.Row, sum(p.TotalPower) P from selectNearestCell n "
+                               "join Cells c on c.ID = n.nID join Map_MiniObjects m on m.CellID = c.ID "
+                               "join City_UnitSquads s on s.MiniObjectID = m.ID and s.CityID is null "
+                               "join selectEnemyUnitPower p on p.UnitSquadID = s.ID "
+                               "where n.CenterID = 1 and c.SurfaceMainID <> 4 and m.ExplorePercent >= 100 and "
+                               "exists (select 1 from City_Units u where u.UnitSquadID = s.ID and u.QualityID = 2) "
+                               "group by m.ID order by P, m.ID limit 2";
+    std::vector<Target> quality2;
+    for (const Record& r : db().execute(strong).rows())
+        quality2.push_back({int(r["ID"].asInt()), int(r["Col"].asInt()), int(r["Row"].asInt())});
+    ASSERT_EQ(quality2.size(), 2u);
+    const auto has = [&](int artifact) {
+        return dbInt("select count(*) from City_Objects where UnitID is null and ObjectID = " + std::to_string(artifact) +
+                     " and (CityID = 1 or UnitSquadID = " + std::to_string(squad) + ")") > 0;
+    };
+    ASSERT_TRUE(fightUntil(squad, quality2, [&] { return has(40); }, 200)) << "day " << day();
+    EXPECT_TRUE(has(37));
+    // The workshop's artifact comes next; the squad, worn by its battles, can win no
+    // third such fight without the infirmary's care.
+    EXPECT_FALSE(has(41));
+    ASSERT_TRUE(dragOrder(squad, map()->userCity->capital, "move"));
+    ASSERT_TRUE(turnsUntil([&] { return dbInt(home) == map()->userCity->capital->ID; }, 10)) << "the squad is home";
+    EXPECT_TRUE(workshopNeedsItsArtifact());
 
     checkClean();
 }

@@ -51,6 +51,7 @@ protected:
     // The map moved by a click on the minimap so that the cell lies in the screen's
     // middle; the cell's centre on the stage.
     std::optional<Point> showCell(const std::shared_ptr<Cell>& cell) {
+        closeStory();
         auto panel = std::dynamic_pointer_cast<MainPanel>(map()->mainPanels);
         EXPECT_TRUE(cell && panel && panel->miniMap);
         if (!cell || !panel || !panel->miniMap) return std::nullopt;
@@ -74,7 +75,7 @@ protected:
         if (!at) return false;
         driver().click(*at);
         driver().frames(5);
-        EXPECT_EQ(map()->selectedCell, cell) << "the click selected cell (" << cell->col << "," << cell->row << ")";
+        EXPECT_EQ(map()->selectedCell, cell) << "the click selected cell (" << cell->col << "," << cell->row << ")\n" << driver().dump();
         return map()->selectedCell == cell;
     }
 
@@ -150,14 +151,17 @@ protected:
                     "close the report");
     }
 
+    // A story window still open (days 10 and 150) is read and closed, as a player does.
+    bool closeStory() {
+        return !driver().find("stage.MapMessagesInfo") ||
+               play("click stage.MapMessagesInfo.window.CloseButton\nframes 30\nexpect-not MapMessagesInfo\n",
+                    "close the story");
+    }
+
     // The next-turn button pressed n times, each turn played out to the end.
     bool nextTurns(int n) {
         for (int i = 0; i < n; ++i) {
-            // A story window still open is read and closed first, as a player does.
-            if (driver().find("stage.MapMessagesInfo") &&
-                !play("click stage.MapMessagesInfo.window.CloseButton\nframes 30\nexpect-not MapMessagesInfo\n",
-                      "close the story"))
-                return false;
+            if (!closeStory()) return false;
             const int before = day();
             if (!play("click nextTurnButton\nframes 60\n", "next turn")) return false;
             for (int f = 0; f < 600 && day() == before; ++f) driver().frames(1);
@@ -228,6 +232,26 @@ protected:
                     "close the capital");
     }
 
+    // On the army screen every ready undead without a squad dragged from the card of
+    // those into the squad's card; the undead moved.
+    std::vector<int> joinSquad(TCapitalUnits& army, int squadId) {
+        std::vector<int> moved;
+        while (auto pseudo = army.pseudoCard()) {
+            auto at = driver().centreOf(*pseudo);
+            if (!at) break;
+            driver().click(*at);
+            driver().frames(5);
+            std::shared_ptr<UndeadCard> unit;
+            for (const auto& c : army.units->children())
+                if (auto u = std::dynamic_pointer_cast<UndeadCard>(c)) unit = u;
+            if (!unit || moved.size() > 10) break;
+            moved.push_back(unit->data.ID);
+            for (const auto& card : army.squadCards())
+                if (card->data.ID == squadId) dragTo(*unit, *card);
+        }
+        return moved;
+    }
+
     // The capital from the heads-up display: on the army screen a new squad, every
     // undead dragged into it, and the spade the capital starts with taken from the
     // storage into the first one's hand. The new squad's id.
@@ -243,20 +267,7 @@ protected:
         EXPECT_TRUE(squad && army->pseudoCard()) << "the new squad and the undead without one";
         if (!squad || !army->pseudoCard()) return 0;
         const int squadId = *squad->data.ID;
-        std::vector<int> moved;
-        while (auto pseudo = army->pseudoCard()) {
-            auto at = driver().centreOf(*pseudo);
-            if (!at) break;
-            driver().click(*at);
-            driver().frames(5);
-            std::shared_ptr<UndeadCard> unit;
-            for (const auto& c : army->units->children())
-                if (auto u = std::dynamic_pointer_cast<UndeadCard>(c)) unit = u;
-            if (!unit || moved.size() > 10) break;
-            moved.push_back(unit->data.ID);
-            for (const auto& card : army->squadCards())
-                if (card->data.ID == squadId) dragTo(*unit, *card);
-        }
+        const std::vector<int> moved = joinSquad(*army, squadId);
         EXPECT_EQ(dbInt("select count(*) from City_Units where CityID = 1 and UnitSquadID is null"), 0);
         EXPECT_EQ(dbInt("select count(*) from City_Units where UnitSquadID = " + std::to_string(squadId)),
                   std::int64_t(moved.size()));

@@ -1,8 +1,19 @@
-// One end of turn on the largest world at day 500: the world is played for 499 days by
-// a random player (orders, annexations, buildings, the grail on day 120), then the same
-// turn runs from the same saved state once in its one transaction and once with every
-// statement committed on its own. Counters: turn_ms and autocommit_ms per turn, and the
-// time of each step within the transaction.
+// One end of turn on the largest world at day 500: a world made by the generator on the
+// largest map size, with a late game's army, is played for 499 days by a random player
+// (orders, annexations, buildings, the grail on day 120); then the same turn runs from
+// the same saved state once in its one transaction and once with every statement
+// committed on its own.
+//
+// The goal (at most 20 ms of work) is judged on the process CPU time of the turn,
+// turn_cpu_ms: the work the game does. turn_ms is the wall time, which adds the waits
+// for the disk to confirm the commit and the autosave (fsync), a property of the
+// machine's disk. The ratio to the autocommitted turn is of wall times, as the cost of
+// autocommitting is those waits: x_faster of the whole turns, x_faster_statements of the
+// turns' database work (the autosave, one file copy alike in both, left out), and
+// x_faster_cpu of CPU times; the speed report judges the 10x goal on
+// x_faster_statements. BM_TurnStepsAtDay500 shows each step's share, and
+// VAELGRIM_TURN_PROFILE=1 lists the slowest statements of one turn.
+#include "../tests/lifecycle/GeneratedTurnWorld.h"
 #include "../tests/lifecycle/TurnPlay.h"
 #include "lifecycle/TNextTurn.h"
 #include "lifecycle/WorldTurnRules.h"
@@ -17,8 +28,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <unistd.h>
 
@@ -35,6 +48,12 @@ std::filesystem::path dataDir() {
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
+double cpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 class Day500 {
 public:
     Day500() {
@@ -43,41 +62,35 @@ public:
         std::filesystem::create_directories(storage / "Saves");
         FileSystem::instance().setRoots(dataDir(), storage);
         game = storage / "Saves" / "Bench_Current.sav";
-        snapshot = storage / "day500.db";
+        snapshot = storage / "day499.db";
         stage = std::make_shared<Stage>(1280, 720);
         mainRoot::_stage = stage.get();
         mainRoot::gScale = 0.25;
-        Random::instance().seed(500);
-
-        TurnWorldOptions options;
-        options.playable = 14;
-        options.playerSquads = 10;
-        options.undeadPerSquad = 15;
-        options.difficulty = 3;
-        const TurnWorld world(options);
-        std::filesystem::copy_file(dataDir() / "data.db", game, std::filesystem::copy_options::overwrite_existing);
-        {
-            SQLConnection db;
-            db.open(game, SQLConnection::Mode::ReadWrite);
-            world.build(db);
-            db.execute("update Buildings set Level = 10 where OnCell = 0"); // a capital that does not fall
-            db.execute("update SysData set Value = '0' where ID = 9");
+        GeneratedTurnWorldOptions options;
+        options.seed = 500;
+        if (Status made = GeneratedTurnWorld(options).create(dataDir() / "data.db", game); !made) {
+            std::fprintf(stderr, "the benchmark world could not be made: %s\n", made.error.c_str());
+            std::exit(1);
         }
+        Random::instance().seed(500);
         load();
-        // 499 days without autosaves.
-        TurnPlayer player(*map, *panel, world);
+        grail = GeneratedTurnWorld::grailCellId();
+        // 498 days without autosaves.
+        TurnPlayer player(*map, *panel, grail);
         map->filename.clear();
-        while (panel->Day < 500) {
+        while (panel->Day < 499) {
             player.play(panel->Day);
             engine->nextTurn();
             player.winFights();
         }
-        player.play(panel->Day);
         mainRoot::DBConnection.close();
         std::filesystem::copy_file(game, snapshot, std::filesystem::copy_options::overwrite_existing);
         // A copy of the day-500 world for looking into its queries by hand.
-        if (const char* keep = std::getenv("VAELGRIM_TURN_BENCH_KEEP"))
-            std::filesystem::copy_file(snapshot, keep, std::filesystem::copy_options::overwrite_existing);
+        if (const char* keep = std::getenv("VAELGRIM_TURN_BENCH_KEEP")) {
+            restore();
+            mainRoot::DBConnection.close();
+            std::filesystem::copy_file(game, keep, std::filesystem::copy_options::overwrite_existing);
+        }
     }
     ~Day500() {
         questEvents.reset();
@@ -107,19 +120,24 @@ public:
     }
 
     // The game as it stood on the morning of day 500, the same draws to come. A game's
-    // connection has been open all along, so its page cache is warm: read every table
-    // and index once, as the days before would have.
+    // connection has been open all along, its page cache warm and its statements
+    // compiled: the game is loaded on the morning of day 499 and that day is played
+    // (with its autosave) on the same connection first.
     void restore() {
         mainRoot::DBConnection.close();
         std::filesystem::copy_file(snapshot, game, std::filesystem::copy_options::overwrite_existing);
         load();
-        const SQLResult tables = mainRoot::DBConnection.execute("select name from sqlite_master where type = 'table'");
-        for (const Record& t : tables.rows()) mainRoot::DBConnection.execute("select * from " + t["name"].asString());
-        mainRoot::DBConnection.execute("select count(*) from selectUndeadSquadInfo");
+        Random::instance().seed(499);
+        TurnPlayer player(*map, *panel, grail);
+        player.play(panel->Day);
+        engine->nextTurn();
+        player.winFights();
+        player.play(panel->Day);
         Random::instance().seed(501);
     }
 
     std::filesystem::path storage, game, snapshot;
+    int grail = 0;
     std::shared_ptr<Stage> stage;
     std::shared_ptr<Map> map;
     std::shared_ptr<FakePanel> panel;
@@ -132,70 +150,88 @@ Day500& world() {
     return w;
 }
 
+// VAELGRIM_TURN_PROFILE=1: the statements of one turn that took longest, to stderr.
+void profileOneTurn(Day500& w) {
+    std::map<std::string, std::pair<int, double>> spent; // calls, ms
+    w.restore();
+    mainRoot::DBConnection.profiler = [&](std::string_view sql, double ms) {
+        auto& s = spent[std::string(sql.substr(0, 110))];
+        ++s.first;
+        s.second += ms;
+    };
+    w.engine->nextTurn();
+    mainRoot::DBConnection.profiler = nullptr;
+    std::vector<std::pair<double, std::string>> top;
+    for (const auto& [sql, s] : spent) top.push_back({s.second, std::to_string(s.first) + "x " + sql});
+    std::sort(top.rbegin(), top.rend());
+    for (std::size_t i = 0; i < top.size() && i < 25; ++i) std::fprintf(stderr, "%8.3f ms  %s\n", top[i].first, top[i].second.c_str());
+}
+
+// Wall and CPU milliseconds of one turn, and of its autosave alone.
+struct TurnTime {
+    double wall = 0, cpu = 0, autosaveWall = 0;
+};
+
+TurnTime timeTurn(TNextTurn& engine) {
+    engine.timeSteps = true;
+    const auto t = Clock::now();
+    const double c = cpuMs();
+    engine.nextTurn();
+    TurnTime out{msSince(t), cpuMs() - c, 0};
+    for (const auto& step : engine.stepTimes)
+        if (step.name == "autosave") out.autosaveWall = step.wallMs;
+    return out;
+}
+
 void BM_TurnAtDay500(benchmark::State& state) {
     Day500& w = world();
-    double turn = 0, autocommit = 0;
+    if (std::getenv("VAELGRIM_TURN_PROFILE")) profileOneTurn(w);
+    TurnTime one, autocommit;
     for (auto _ : state) {
         w.restore();
-        auto t = Clock::now();
-        w.engine->nextTurn();
-        const double ms = msSince(t);
-        turn += ms;
-        state.SetIterationTime(ms / 1000);
-
+        const TurnTime a = timeTurn(*w.engine);
+        if (!w.engine->failedStep().empty()) state.SkipWithError(("failed in " + w.engine->failedStep()).c_str());
+        state.SetIterationTime(a.wall / 1000);
         w.restore();
         w.engine->useTransaction = false;
-        t = Clock::now();
-        w.engine->nextTurn();
-        autocommit += msSince(t);
+        const TurnTime b = timeTurn(*w.engine);
+        for (auto [sum, x] : {std::pair{&one, a}, std::pair{&autocommit, b}}) {
+            sum->wall += x.wall;
+            sum->cpu += x.cpu;
+            sum->autosaveWall += x.autosaveWall;
+        }
     }
     const double n = double(state.iterations());
-    state.counters["turn_ms"] = turn / n;
-    state.counters["autocommit_ms"] = autocommit / n;
-    state.counters["x_faster"] = autocommit / turn;
+    state.counters["turn_ms"] = one.wall / n;
+    state.counters["turn_cpu_ms"] = one.cpu / n;
+    state.counters["autocommit_ms"] = autocommit.wall / n;
+    state.counters["autocommit_cpu_ms"] = autocommit.cpu / n;
+    state.counters["x_faster"] = autocommit.wall / one.wall;
+    state.counters["x_faster_cpu"] = autocommit.cpu / one.cpu;
+    // The turn's statements alone: the autosave, the same file copy in both, left out.
+    state.counters["x_faster_statements"] = (autocommit.wall - autocommit.autosaveWall) / (one.wall - one.autosaveWall);
 }
-BENCHMARK(BM_TurnAtDay500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TurnAtDay500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
-// Where the time of a turn goes: each step on its own, in the turn's order, inside one
-// transaction as nextTurn runs it (the autosave alone at the end).
+// Where the time of the turn goes: wall_<step> and cpu_<step> for each step, the commit
+// and the autosave, as nextTurn runs them.
 void BM_TurnStepsAtDay500(benchmark::State& state) {
     Day500& w = world();
-    using Step = void (TNextTurn::*)();
-    const std::pair<const char*, Step> steps[] = {
-        {"procRecoverExpiredBones", &TNextTurn::procRecoverExpiredBones}, {"procBonesToBroke", &TNextTurn::procBonesToBroke},
-        {"procSpoiledBonesByRats", &TNextTurn::procSpoiledBonesByRats},   {"Excavations", &TNextTurn::Excavations},
-        {"destroyBuildings", &TNextTurn::destroyBuildings},               {"generateEnemy", &TNextTurn::generateEnemy},
-        {"Respawn", &TNextTurn::Respawn},                                 {"SquadMovements", &TNextTurn::SquadMovements},
-        {"CellExploration", &TNextTurn::CellExploration},                 {"generateEnemyEquipment", &TNextTurn::generateEnemyEquipment},
-        {"resetGoals", &TNextTurn::resetGoals},                           {"ResourceIncomings", &TNextTurn::ResourceIncomings},
-        {"BuildBuildings", &TNextTurn::BuildBuildings},                   {"CreateStuff", &TNextTurn::CreateStuff},
-        {"CreateUndead", &TNextTurn::CreateUndead},                       {"generateEnemyAttack", &TNextTurn::generateEnemyAttack},
-        {"DeamonAttack", &TNextTurn::DeamonAttack},                       {"EnemyAttack", &TNextTurn::EnemyAttack},
-        {"removeTempStats", &TNextTurn::removeTempStats},                 {"generateQuests", &TNextTurn::generateQuests},
-        {"procQuests", &TNextTurn::procQuests},                           {"procCemeteries", &TNextTurn::procCemeteries},
-        {"OtherUpdates", &TNextTurn::OtherUpdates},
-    };
-    std::map<std::string, double> spent;
+    std::map<std::string, std::pair<double, double>> steps; // wall, cpu
     for (auto _ : state) {
         w.restore();
-        double total = 0;
-        {
-            SQLTransaction tx(mainRoot::DBConnection);
-            for (const auto& [name, step] : steps) {
-                const auto t = Clock::now();
-                ((*w.engine).*step)();
-                const double ms = msSince(t);
-                spent[name] += ms;
-                total += ms;
-            }
-            tx.commit();
+        const TurnTime t = timeTurn(*w.engine);
+        state.SetIterationTime(t.wall / 1000);
+        for (const auto& step : w.engine->stepTimes) {
+            steps[step.name].first += step.wallMs;
+            steps[step.name].second += step.cpuMs;
         }
-        const auto t = Clock::now();
-        w.engine->createNewSaveFile();
-        spent["createNewSaveFile"] += msSince(t);
-        state.SetIterationTime((total + msSince(t)) / 1000);
     }
-    for (const auto& [name, ms] : spent) state.counters[name] = ms / double(state.iterations());
+    const double n = double(state.iterations());
+    for (const auto& [name, t] : steps) {
+        state.counters["wall_" + name] = t.first / n;
+        state.counters["cpu_" + name] = t.second / n;
+    }
 }
 BENCHMARK(BM_TurnStepsAtDay500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -207,7 +243,8 @@ namespace {
 void BM_TurnViewsAtDay500(benchmark::State& state) {
     Day500& w = world();
     w.restore();
-    const std::pair<const char*, const char*> queries[] = {
+    const std::string frontier[] = {TNextTurn::demonFrontierQuery(false), TNextTurn::demonFrontierQuery(true)};
+    std::pair<const char*, const char*> queries[] = {
         {"squadInfo", "select * from selectUndeadSquadInfo"},
         {"squadInfoOnTheRoad", "select * from selectUndeadSquadInfo where InWay is not null"},
         {"scouts", "select UnitSquadID, Title, CellID, InWay, Goal, s8 from selectScoutSquads"},
@@ -216,10 +253,12 @@ void BM_TurnViewsAtDay500(benchmark::State& state) {
         {"undeadState", "select * from selectUndeadState"},
         {"capitalDefence", "select coalesce(sum(Defence), 0) from selectCellDefence where ID = 1"},
         {"border", "select CenterID from selectNearestCell where SurfaceMainID = 4 and nSurfaceMainID <> 4 order by random() limit 1"},
-        {"demonFrontier", "select nID from selectNearestCell where SurfaceMainID = 3 and nSurfaceMainID <> 3 group by nID"
-                          " order by random() limit 1"},
+        {"demonFrontier", nullptr},
+        {"demonFrontierFromOutside", nullptr},
         {"production", "select ObjectID, sum(Qty) Qty from v_Production group by ObjectID"},
     };
+    for (auto& [name, sql] : queries)
+        if (!sql) sql = frontier[std::string(name) == "demonFrontier" ? 0 : 1].c_str();
     std::map<std::string, double> spent;
     for (auto _ : state)
         for (const auto& [name, sql] : queries) {

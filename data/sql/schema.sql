@@ -120,7 +120,8 @@ create table Ref_StatsGroupList (
     StatsID integer not null,
     Quantity integer not null
 );
-create index Ref_StatsGroupList_Group on Ref_StatsGroupList (StatsGroupID, StatsID);
+-- Holds the quantity too, so summing a unit's stats reads the index alone.
+create index Ref_StatsGroupList_Group on Ref_StatsGroupList (StatsGroupID, StatsID, Quantity);
 
 -- ---------------------------------------------------------------- pre-filled tables
 
@@ -305,5 +306,5 @@ create table Undead_Composition (
     CityUnitID integer not null,
     Expired integer
 );
-create index Undead_Composition_Unit on Undead_Composition (CityUnitID);
+create index Undead_Composition_Unit on Undead_Composition (CityUnitID, CityObjectID); -- an undead's pieces from the index
 create index Undead_Composition_Object on Undead_Composition (CityObjectID);

@@ -152,26 +152,36 @@ select s.ID, u.UnitSquadID, s.StatsID, s.Quantity
   from v_UndeadStats s
   join City_Units u on u.ID = s.ID;
 
--- Each undead of the player with its power and the stats a squad sums up.
+-- Each undead of the player with its power and the stats a squad sums up. Its stat
+-- rows are summed per undead first, so the join meets one row per undead.
 create view v_UndeadStrength as
 select u.ID, u.UnitID, u.UnitSquadID, u.ReadyAfter,
-       coalesce(sum(s.Part), 0) Power,
-       coalesce(sum(case when s.StatsID = 1 then s.Quantity end), 0) s1,
-       coalesce(sum(case when s.StatsID = 3 then s.Quantity end), 0) s3,
-       coalesce(sum(case when s.StatsID = 4 then s.Quantity end), 0) s4,
-       coalesce(sum(case when s.StatsID = 6 then s.Quantity end), 0) s6,
-       coalesce(sum(case when s.StatsID = 8 then s.Quantity end), 0) s8
+       coalesce(s.Power, 0) Power,
+       coalesce(s.s1, 0) s1,
+       coalesce(s.s3, 0) s3,
+       coalesce(s.s4, 0) s4,
+       coalesce(s.s6, 0) s6,
+       coalesce(s.s8, 0) s8
   from City_Units u
-  left join v_UndeadStats s on s.ID = u.ID
- where u.CityID = 1
- group by u.ID, u.UnitID, u.UnitSquadID, u.ReadyAfter;
+  left join (select ID,
+                    sum(Part) Power,
+                    sum(case when StatsID = 1 then Quantity end) s1,
+                    sum(case when StatsID = 3 then Quantity end) s3,
+                    sum(case when StatsID = 4 then Quantity end) s4,
+                    sum(case when StatsID = 6 then Quantity end) s6,
+                    sum(case when StatsID = 8 then Quantity end) s8
+               from v_UndeadStats
+              group by ID) s on s.ID = u.ID
+ where u.CityID = 1;
 
 create view selectUndeadPower as
 select ID, UnitID, UnitSquadID, ReadyAfter, Power
   from v_UndeadStrength;
 
-create view selectLostBones as
-select u.ID CityUnitID,
+-- What an undead's skeleton holds now and at most, and its readiness, in one pass over
+-- its body.
+create view v_UndeadBones as
+select u.ID CityUnitID, u.ReadyAfter,
        8 + coalesce(u.Upgrades, 0) Max3,
        1 + coalesce(u.Upgrades, 0) Max11,
        1 + coalesce(u.Upgrades, 0) Max53,
@@ -183,23 +193,26 @@ select u.ID CityUnitID,
        coalesce(b.Cur53, 0) Cur53,
        coalesce(b.Cur54, 0) Cur54,
        coalesce(b.Cur55, 0) Cur55,
-       coalesce(b.Cur56, 0) Cur56
+       coalesce(b.Cur56, 0) Cur56,
+       coalesce(b.Vitae, 0) Vitae
   from City_Units u
   left join v_UndeadBody b on b.CityUnitID = u.ID
  where u.CityID = 1;
 
+create view selectLostBones as
+select CityUnitID, Max3, Max11, Max53, Max54, Max55, Max56, Cur3, Cur11, Cur53, Cur54, Cur55, Cur56
+  from v_UndeadBones;
+
 create view selectUndeadState as
 select l.CityUnitID,
-       case when coalesce(u.ReadyAfter, 0) <= 0
-             and coalesce(b.Vitae, 0) > 0
+       case when coalesce(l.ReadyAfter, 0) <= 0
+             and l.Vitae > 0
              and 2 * (l.Cur3 + l.Cur11 + l.Cur53 + l.Cur54 + l.Cur55 + l.Cur56)
                  >= (l.Max3 + l.Max11 + l.Max53 + l.Max54 + l.Max55 + l.Max56)
             then 1 else 0 end Enabled,
        max(0, (l.Max3 + l.Max11 + l.Max53 + l.Max54 + l.Max55 + l.Max56)
             - (l.Cur3 + l.Cur11 + l.Cur53 + l.Cur54 + l.Cur55 + l.Cur56)) LostBones
-  from selectLostBones l
-  join City_Units u on u.ID = l.CityUnitID
-  left join v_UndeadBody b on b.CityUnitID = l.CityUnitID;
+  from v_UndeadBones l;
 
 -- The fighting strength of each squad of the player: its enabled undead only.
 create view v_SquadStrength as

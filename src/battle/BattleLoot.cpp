@@ -14,17 +14,8 @@ namespace vaelgrim {
 
 namespace {
 
-int asInt(const Value& v) { return static_cast<int>(v.asInt()); }
-
-std::optional<int> optionalInt(const Value& v) {
-    if (v.isNull()) return std::nullopt;
-    return asInt(v);
-}
-
 // a / b rounded to the nearest integer, halves upwards, for a >= 0 and b > 0.
 int divideRounded(int a, int b) { return (2 * a + b) / (2 * b); }
-
-std::string num(long long v) { return std::to_string(v); }
 
 } // namespace
 
@@ -67,7 +58,7 @@ void BattleLoot::roll() {
 
     const int r1 = static_cast<int>(draws_.randomRange(0, 10, true)) * n;
     const int r2 = static_cast<int>(draws_.randomRange(0, 15, true)) * n;
-    const int levels23 = asInt(db_.scalar("select coalesce(sum(Level), 0) from Map_Buildings where BuildingsID = 23"));
+    const int levels23 = db_.scalar("select coalesce(sum(Level), 0) from Map_Buildings where BuildingsID = 23").asInt32();
     const int r7 = resource7(totalEnemyPower, b8, levels23);
     const int r8 = static_cast<int>(draws_.randomRange(0, 20, true)) * n;
     for (auto [id, qty] : {std::pair{1, r1}, {2, r2}, {7, r7}, {8, r8}})
@@ -90,9 +81,9 @@ void BattleLoot::rollDrops(std::vector<LootEntry>& out) {
                                         "where u.ID in ",
                                         " order by u.ID, l.ID");
     for (const Record& r : rows.rows()) {
-        const int quality = asInt(r["QualityID"]);
-        const int q = static_cast<int>(draws_.randomRange(-2 * quality, asInt(r["Quantity"]), true));
-        if (q > 0) out.push_back({asInt(r["ObjectID"]), quality, q, 2, std::nullopt, "", false});
+        const int quality = r["QualityID"].asInt32();
+        const int q = static_cast<int>(draws_.randomRange(-2 * quality, r["Quantity"].asInt32(), true));
+        if (q > 0) out.push_back({r["ObjectID"].asInt32(), quality, q, 2, std::nullopt, "", false});
     }
 }
 
@@ -101,7 +92,7 @@ void BattleLoot::rollBones(std::vector<LootEntry>& out) {
                                .execute(db_, "select ID, coalesce(QualityID, 1) QualityID from City_Units where ID in ",
                                         " order by ID");
     for (const Record& r : rows.rows()) {
-        const int Q = asInt(r["QualityID"]);
+        const int Q = r["QualityID"].asInt32();
         const double keep = Q >= 2 ? 50 : 25;
         for (const BoneKindRecord& kind : boneKinds) {
             int k = 0;
@@ -122,7 +113,7 @@ void BattleLoot::rollArtifacts(std::vector<LootEntry>& out) {
                     {{"Q", mmQualityID}})
             .first();
     if (!building.empty())
-        out.push_back({asInt(building["ID"]), mmQualityID, 1, 2, std::nullopt, building["Texture"].asString(), false});
+        out.push_back({building["ID"].asInt32(), mmQualityID, 1, 2, std::nullopt, building["Texture"].asString(), false});
 
     for (int quality = mmQualityID; quality >= 1; --quality) {
         std::vector<Record> pool =
@@ -137,7 +128,7 @@ void BattleLoot::rollArtifacts(std::vector<LootEntry>& out) {
             const int last = static_cast<int>(pool.size()) - 1;
             const int index = std::clamp(static_cast<int>(draws_.randomRange(0, last, true)), 0, last);
             const Record& a = pool[index];
-            out.push_back({asInt(a["ID"]), quality, 1, 2, optionalInt(a["StatsGroupID"]), a["Texture"].asString(), false});
+            out.push_back({a["ID"].asInt32(), quality, 1, 2, a["StatsGroupID"].asOptInt32(), a["Texture"].asString(), false});
             pool.erase(pool.begin() + index);
         }
     }
@@ -152,8 +143,8 @@ void BattleLoot::rollGear(std::vector<LootEntry>& out) {
                                         "and abs(random() % 99) + 1 > 50 and o.UnitID in ",
                                         " order by o.ID");
     for (const Record& r : rows.rows())
-        out.push_back({asInt(r["ObjectID"]), asInt(r["QualityID"]), 1, optionalInt(r["Type"]),
-                       optionalInt(r["StatsGroupID"]), "", false});
+        out.push_back({r["ObjectID"].asInt32(), r["QualityID"].asInt32(), 1, r["Type"].asOptInt32(),
+                       r["StatsGroupID"].asOptInt32(), "", false});
 }
 
 void BattleLoot::rollStorage(std::vector<LootEntry>& out) {
@@ -161,7 +152,7 @@ void BattleLoot::rollStorage(std::vector<LootEntry>& out) {
                                        "join Ref_Objects r on r.ID = o.ObjectID where o.CityID = @City order by o.ID",
                                        {{"City", *tCityID}});
     for (const Record& r : rows.rows())
-        out.push_back({asInt(r["ObjectID"]), 1, 1, optionalInt(r["Type"]), optionalInt(r["StatsGroupID"]), "", false});
+        out.push_back({r["ObjectID"].asInt32(), 1, 1, r["Type"].asOptInt32(), r["StatsGroupID"].asOptInt32(), "", false});
 }
 
 bool BattleLoot::save(const std::function<bool(const LootEntry&)>& makeEquipment) {
@@ -184,7 +175,7 @@ bool BattleLoot::save(const std::function<bool(const LootEntry&)>& makeEquipment
     if (!saveItems(items)) return false;
     if (!resources.empty()) {
         std::string amounts = "case ObjectID";
-        for (auto [id, qty] : resources) amounts += " when " + num(id) + " then " + num(qty);
+        for (auto [id, qty] : resources) amounts += " when " + std::to_string(id) + " then " + std::to_string(qty);
         amounts += " else 0 end";
         if (!db_.execute("update City_Resources set Quantity = Quantity + " + amounts).ok) return false;
     }
@@ -209,8 +200,8 @@ bool BattleLoot::saveItems(const std::vector<const LootEntry*>& items) {
                 // SQLite's round() takes halves away from zero.
                 const std::string quantity =
                     e->bone ? "cast(round(Quantity * " + std::to_string(coef) + ") as integer)" : "Quantity";
-                lists.addSelects(" select " + num(id) + ", StatsID, " + quantity +
-                                 " from Ref_StatsGroupList where StatsGroupID = " + num(*e->StatsGroupID));
+                lists.addSelects(" select " + std::to_string(id) + ", StatsID, " + quantity +
+                                 " from Ref_StatsGroupList where StatsGroupID = " + std::to_string(*e->StatsGroupID));
             }
             pieces.addRow({UnitSquadID, e->ID, group, e->QualityID});
         }
@@ -228,7 +219,7 @@ bool BattleLoot::removeEnemy() {
     StatsGroups groups(db_);
     if (!groups.removeOwners(StatsGroups::Owner::Pieces, pieces).ok) return false;
     if (!groups.removeOwners(StatsGroups::Owner::Units, units).ok) return false;
-    if (!db_.execute("update City_UnitSquads set RespawnAfter = " + num(respawnDays) +
+    if (!db_.execute("update City_UnitSquads set RespawnAfter = " + std::to_string(respawnDays) +
                      " where MiniObjectID = @Mini and CityID is null",
                      {{"Mini", MiniObjectID}})
              .ok)

@@ -68,14 +68,14 @@ void BattleLostBones::readBones() {
         " order by uc.CityUnitID, o.QualityID, o.ID");
     for (const Record& r : rows.rows()) {
         LostBonesEntry::Bone b;
-        b.UnitID = static_cast<int>(r["UnitID"].asInt());
-        if (!r["StatsGroupID"].isNull()) b.StatsGroupID = static_cast<int>(r["StatsGroupID"].asInt());
-        b.COID = static_cast<int>(r["COID"].asInt());
-        b.ObjectID = static_cast<int>(r["ObjectID"].asInt());
-        b.QualityID = static_cast<int>(r["QualityID"].asInt());
+        b.UnitID = r["UnitID"].asInt32();
+        if (!r["StatsGroupID"].isNull()) b.StatsGroupID = r["StatsGroupID"].asInt32();
+        b.COID = r["COID"].asInt32();
+        b.ObjectID = r["ObjectID"].asInt32();
+        b.QualityID = r["QualityID"].asInt32();
         b.Texture = r["Texture"].asString();
-        b.UCID = static_cast<int>(r["UCID"].asInt());
-        b.CityObjectID = static_cast<int>(r["CityObjectID"].asInt());
+        b.UCID = r["UCID"].asInt32();
+        b.CityObjectID = r["CityObjectID"].asInt32();
         for (LostBonesEntry& e : wounded)
             if (e.ID == b.UnitID) e.bones[b.ObjectID].push_back(b);
     }

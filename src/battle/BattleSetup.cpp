@@ -10,24 +10,17 @@ namespace vaelgrim {
 
 namespace {
 
-std::optional<int> optionalInt(const Value& v) {
-    if (v.isNull()) return std::nullopt;
-    return static_cast<int>(v.asInt());
-}
-
-int asInt(const Value& v) { return static_cast<int>(v.asInt()); }
-
 FighterStatRow statRow(const Record& r, const char* power) {
     FighterStatRow row;
-    row.ID = asInt(r["ID"]);
-    row.UnitSquadID = optionalInt(r["UnitSquadID"]);
-    row.StatsID = asInt(r["StatsID"]);
-    row.Quantity = asInt(r["Quantity"]);
-    row.UnitID = asInt(r["UnitID"]);
-    row.CellID = optionalInt(r["CellID"]);
-    row.Power = asInt(r[power]);
-    row.SquadID = optionalInt(r["SquadID"]);
-    row.QualityID = optionalInt(r["QualityID"]);
+    row.ID = r["ID"].asInt32();
+    row.UnitSquadID = r["UnitSquadID"].asOptInt32();
+    row.StatsID = r["StatsID"].asInt32();
+    row.Quantity = r["Quantity"].asInt32();
+    row.UnitID = r["UnitID"].asInt32();
+    row.CellID = r["CellID"].asOptInt32();
+    row.Power = r[power].asInt32();
+    row.SquadID = r["SquadID"].asOptInt32();
+    row.QualityID = r["QualityID"].asOptInt32();
     return row;
 }
 
@@ -60,14 +53,14 @@ bool BattleSetup::loadTarget() {
                      .first();
     }
     if (target.empty()) return false;
-    battleCellID = asInt(target["CellID"]);
-    col = asInt(target["Col"]);
-    row = asInt(target["Row"]);
-    SurfaceMainID = asInt(target["SurfaceMainID"]);
-    cellMapObjectID = asInt(target["CellMapObjectID"]);
-    mmQualityID = asInt(target["QualityID"]);
-    MapObjectID = asInt(target["MapObjectID"]);
-    tCityID = optionalInt(target["tCityID"]);
+    battleCellID = target["CellID"].asInt32();
+    col = target["Col"].asInt32();
+    row = target["Row"].asInt32();
+    SurfaceMainID = target["SurfaceMainID"].asInt32();
+    cellMapObjectID = target["CellMapObjectID"].asInt32();
+    mmQualityID = target["QualityID"].asInt32();
+    MapObjectID = target["MapObjectID"].asInt32();
+    tCityID = target["tCityID"].asOptInt32();
     return true;
 }
 
@@ -127,7 +120,7 @@ void BattleSetup::loadPotions() {
     potions.reset();
     for (const Record& r : rows.rows()) {
         if (!potions) potions.emplace();
-        potions->push_back({asInt(r["ID"]), asInt(r["ObjectID"]), Calculations::potionHeal(asInt(r["QualityID"])), false});
+        potions->push_back({r["ID"].asInt32(), r["ObjectID"].asInt32(), Calculations::potionHeal(r["QualityID"].asInt32()), false});
     }
 }
 

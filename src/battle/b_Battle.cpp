@@ -61,8 +61,8 @@ std::map<int, QualityRecord> qualities() {
     if (mainRoot::map && !mainRoot::map->qualities.empty()) return mainRoot::map->qualities;
     std::map<int, QualityRecord> out;
     for (const Record& r : mainRoot::DBConnection.execute("select ID, Chance, StatsCoef, Color from Ref_Qualities").rows())
-        out[static_cast<int>(r["ID"].asInt())] = {static_cast<int>(r["ID"].asInt()), static_cast<int>(r["Chance"].asInt()),
-                                                  r["StatsCoef"].asDouble(), static_cast<int>(r["Color"].asInt())};
+        out[r["ID"].asInt32()] = {r["ID"].asInt32(), r["Chance"].asInt32(), r["StatsCoef"].asDouble(),
+                                  r["Color"].asInt32()};
     return out;
 }
 
@@ -154,7 +154,7 @@ b_Battle::b_Battle(const Target& target, BattleDraws& draws) : battleData(target
         }
         const Value v = mainRoot::DBConnection.scalar("select Level from Hero_Skills where ID = 1");
         if (v.isNull() || v.asInt() <= 0) return std::nullopt;
-        return static_cast<int>(v.asInt());
+        return v.asInt32();
     }();
     fillUnits(1, setup_->enemyRows, 0);
     fillUnits(0, setup_->undeadRows, skill1.value_or(0));

@@ -22,6 +22,13 @@ public:
     std::string className() const override { return "CapitalScreen"; }
     virtual void free() {}
 
+    // The stage's size (1280 x 720 before there is one) and the map's border width.
+    static double stageW();
+    static double stageH();
+    static double borderWidth();
+    // The player's city (1 before there is a map).
+    static int userCityID();
+
     double tab = 0;
     Point backButton;
 };

@@ -29,16 +29,6 @@ constexpr double kSlideSeconds = 0.3;
 constexpr std::uint32_t kShort = 0xFF0000;
 constexpr int kBestQuality = 4;
 
-double stageW() {
-    return mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
-}
-double stageH() {
-    return mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
-}
-double borderWidth() {
-    return mainRoot::map ? mainRoot::map->borderWidth : 4 * mainRoot::gScale;
-}
-
 bool flag(const std::shared_ptr<Card>& card, const char* name) {
     return card && card->UserData && (*card->UserData)[name].asBool();
 }
@@ -82,7 +72,7 @@ int CraftScreen::level() const {
 
 int CraftScreen::selectedQuality() const {
     return selectedQualityCard && selectedQualityCard->UserData
-               ? static_cast<int>((*selectedQualityCard->UserData)["QualityID"].asInt())
+               ? (*selectedQualityCard->UserData)["QualityID"].asInt32()
                : 0;
 }
 
@@ -487,14 +477,20 @@ int CraftScreen::stockOf(int resource) {
     return card ? card->Current : 0;
 }
 
+CraftScreen::InProgressRecord CraftScreen::inProgressOf(const Record& row) {
+    InProgressRecord rec;
+    rec.ID = row["ID"].asInt();
+    rec.ObjectID = row["ObjectID"].asInt32();
+    rec.QualityID = row["QualityID"].asInt32();
+    rec.ReadyAfter = row["ReadyAfter"].asInt32();
+    rec.Color = qualityColor(rec.QualityID);
+    return rec;
+}
+
 std::uint32_t CraftScreen::qualityColor(int QualityID) {
     if (!mainRoot::map) return 0;
     auto it = mainRoot::map->qualities.find(QualityID);
     return it == mainRoot::map->qualities.end() ? 0 : static_cast<std::uint32_t>(it->second.Color);
-}
-
-int CraftScreen::userCityID() {
-    return mainRoot::map && mainRoot::map->userCity ? mainRoot::map->userCity->ID : 1;
 }
 
 void CraftScreen::showReveal(std::int64_t ID, int ObjectID, int QualityID) {

@@ -90,6 +90,8 @@ protected:
     virtual std::vector<Requirement> requirementsFor(const Record& stuff, int Q) const = 0;
     // The in-progress records, read on the first visit of that page.
     virtual void readInProgress() = 0;
+    // An in-progress record from a row of ID, ObjectID, QualityID and ReadyAfter, no stats yet.
+    static InProgressRecord inProgressOf(const Record& row);
     // The stats listed for an in-progress record.
     virtual std::vector<StatsGroups::Stat> statsOf(const InProgressRecord& record) const {
         return record.Stats;
@@ -111,7 +113,6 @@ protected:
     // The heads-up display's cached stock of a resource.
     static int stockOf(int resource);
     static std::uint32_t qualityColor(int QualityID);
-    static int userCityID();
 
     int buildingID_ = 0;
 

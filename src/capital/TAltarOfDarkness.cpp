@@ -33,8 +33,6 @@ namespace {
 
 constexpr int kVitae = 12;
 
-int asInt(const Value& v, int fallback = 0) { return v.isNull() ? fallback : static_cast<int>(v.asInt()); }
-
 std::string objectTitle(int ObjectID) { return lang("Objects", "ID" + std::to_string(ObjectID), "Title"); }
 
 std::string statTitle(const std::optional<int>& StatsID) {
@@ -97,7 +95,7 @@ int TAltarOfDarkness::cityID() const {
 }
 
 int TAltarOfDarkness::unitID() const {
-    return selectedUnit >= 0 ? asInt(units[selectedUnit]["ID"]) : 0;
+    return selectedUnit >= 0 ? units[selectedUnit]["ID"].asInt32() : 0;
 }
 
 // ------------------------------------------------------------------ the choice
@@ -300,8 +298,8 @@ void TAltarOfDarkness::fillBones() {
             std::to_string(Q) + " group by o.QualityID, o.ObjectID order by o.QualityID desc, o.ObjectID",
         city);
     for (const Record& r : stock.rows()) {
-        const int q = asInt(r["QualityID"]);
-        aBones[q].push_back({asInt(r["ObjectID"]), asInt(r["n"]), qualityColor(q)});
+        const int q = r["QualityID"].asInt32();
+        aBones[q].push_back({r["ObjectID"].asInt32(), r["n"].asInt32(), qualityColor(q)});
     }
 
     needs.clear();
@@ -325,8 +323,8 @@ void TAltarOfDarkness::fillBones() {
     // The first stored bone of a kind and quality stands for all of them.
     std::map<std::pair<int, int>, std::int64_t> chosen;
     for (const Record& r : stats.rows()) {
-        const int q = asInt(r["QualityID"], 1);
-        const int kind = asInt(r["ObjectID"]);
+        const int q = r["QualityID"].asInt32(1);
+        const int kind = r["ObjectID"].asInt32();
         const auto id = r["ID"].asInt();
         auto [it, fresh] = chosen.emplace(std::make_pair(q, kind), id);
         if (!fresh && it->second != id) continue;
@@ -335,7 +333,7 @@ void TAltarOfDarkness::fillBones() {
         if (r["StatsGroupID"].isNull()) {
             entries.push_back({std::nullopt, static_cast<int>(Calculations::roundHalfUp(q * coef))});
         } else if (!r["StatsID"].isNull()) {
-            entries.push_back({asInt(r["StatsID"]),
+            entries.push_back({r["StatsID"].asInt32(),
                                static_cast<int>(Calculations::roundHalfUp(r["Quantity"].asDouble() * coef))});
         }
     }
@@ -416,8 +414,8 @@ void TAltarOfDarkness::fillUnits() {
         card->setHeight(0.1 * sh_);
         card->setMainIconRadius(0);
         card->setName("Card" + std::to_string(i));
-        card->caption->setText(lang("Units", "ID" + std::to_string(asInt(row["UnitID"])), "Title") + " " +
-                               lang("Titles", "Title49") + " " + std::to_string(asInt(row["Upgrades"]) + 1));
+        card->caption->setText(lang("Units", "ID" + std::to_string(row["UnitID"].asInt32()), "Title") + " " +
+                               lang("Titles", "Title49") + " " + std::to_string(row["Upgrades"].asInt32() + 1));
         TextFormat d = card->description->defaultTextFormat();
         d.align = TextAlign::Right;
         d.color = 0xFFFFFF;
@@ -447,9 +445,9 @@ void TAltarOfDarkness::onSelectUnit(int index) {
     unitCards[index]->setSelected(true);
     if (selectedMode == Upgrade) {
         setAvailableBonesQty(static_cast<int>(skeleton().size()));
-        fillRequiredBonesForUpgrade(asInt(units[index]["Upgrades"]));
+        fillRequiredBonesForUpgrade(units[index]["Upgrades"].asInt32());
     } else {
-        fillRequiredBonesForHeal(asInt(units[index]["LostBones"]));
+        fillRequiredBonesForHeal(units[index]["LostBones"].asInt32());
     }
     getUnitStat(unitID());
     prevStats.clear();
@@ -486,8 +484,8 @@ void TAltarOfDarkness::fillRequiredBonesForHeal(int lostBones) {
         "join Ref_Objects r on r.ID = o.ObjectID where c.CityUnitID = @Unit group by Kind",
         Record().set("@Unit", unitID()));
     for (const Record& row : r.rows())
-        present[asInt(row["Kind"])] = asInt(row["n"]);
-    const int c = altarLevel() > 0 ? asInt(units[selectedUnit]["Upgrades"]) : 0;
+        present[row["Kind"].asInt32()] = row["n"].asInt32();
+    const int c = altarLevel() > 0 ? units[selectedUnit]["Upgrades"].asInt32() : 0;
     for (std::size_t i = 0; i < needs.size(); ++i) {
         const auto [kind, full] = skeleton()[i];
         needs[i].need = kind == 3 ? 4 : 1;
@@ -658,7 +656,7 @@ void TAltarOfDarkness::showStatRow(int row) {
     cells[0]->setValue(statTitle(s.StatsID));
     cells[0]->setHorzAlign("left");
     cells[1]->setValue(s.value);
-    cells[2]->setValue(s.StatsID ? Value(*s.StatsID) : Value());
+    cells[2]->setValue(Value(s.StatsID));
 }
 
 void TAltarOfDarkness::addStats(int QualityID, int ObjectID, int sign) {
@@ -695,7 +693,7 @@ void TAltarOfDarkness::getUnitStat(int ID) {
         "select StatsID, sum(Quantity) Quantity from selectUndeadStats where ID = @ID group by StatsID order by StatsID",
         Record().set("@ID", ID));
     for (const Record& row : r.rows()) {
-        preview.push_back({asInt(row["StatsID"]), asInt(row["Quantity"])});
+        preview.push_back({row["StatsID"].asInt32(), row["Quantity"].asInt32()});
         StatsView->Insert();
         showStatRow(static_cast<int>(preview.size()) - 1);
     }
@@ -814,7 +812,7 @@ bool TAltarOfDarkness::saveUnit() {
     if (selectedMode == Create) {
         if (!db.execute("insert into City_Units (UnitID, CityID) values (1, @City)", Record().set("@City", cityID())).ok)
             return false;
-        id = asInt(db.scalar("select max(ID) ID from City_Units"));
+        id = db.scalar("select max(ID) ID from City_Units").asInt32();
     }
     const auto bodyBefore =
         db.scalar("select count(*) from Undead_Composition where CityUnitID = @ID", Record().set("@ID", id)).asInt();

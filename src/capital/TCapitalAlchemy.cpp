@@ -35,8 +35,7 @@ void TCapitalAlchemy::fillData() {
         "join Ref_CompositionList c on c.CompositionID = o.CompositionID "
         "where o.Type = 2 and o.LootGroupID = 6 order by o.ID, c.ID");
     for (const Record& r : rows.rows())
-        recipes[static_cast<int>(r["ID"].asInt())].push_back(
-            {static_cast<int>(r["ObjectID"].asInt()), static_cast<int>(r["Quantity"].asInt())});
+        recipes[r["ID"].asInt32()].push_back({r["ObjectID"].asInt32(), r["Quantity"].asInt32()});
     for (const auto& [id, recipe] : recipes) {
         const std::string key = "ID" + std::to_string(id);
         auto card =
@@ -64,12 +63,12 @@ void TCapitalAlchemy::readStock() {
             IdList(ids).text() + ") group by ObjectID",
         Record().set("@City", userCityID()));
     for (const Record& r : rows.rows())
-        available[static_cast<int>(r["ObjectID"].asInt())] = static_cast<int>(r["Qty"].asInt());
+        available[r["ObjectID"].asInt32()] = r["Qty"].asInt32();
 }
 
 std::vector<CraftScreen::Requirement> TCapitalAlchemy::requirementsFor(const Record& stuff, int Q) const {
     std::vector<Requirement> out;
-    const auto it = recipes.find(static_cast<int>(stuff["ID"].asInt()));
+    const auto it = recipes.find(stuff["ID"].asInt32());
     if (it == recipes.end()) return out;
     for (const Ingredient& i : it->second) {
         int stock = 0;
@@ -84,8 +83,7 @@ std::vector<CraftScreen::Requirement> TCapitalAlchemy::requirementsFor(const Rec
 
 void TCapitalAlchemy::stuffChosen() {
     if (!selectedStuff || !selectedStuff->UserData) return;
-    setDescription(
-        potionDescription(static_cast<int>((*selectedStuff->UserData)["ID"].asInt()), selectedQuality()));
+    setDescription(potionDescription((*selectedStuff->UserData)["ID"].asInt32(), selectedQuality()));
 }
 
 void TCapitalAlchemy::qualityChosen() {
@@ -97,7 +95,7 @@ void TCapitalAlchemy::onCreate() {
     Map* map = mainRoot::map.get();
     if (!createEnabled() || !map || !map->actions || !selectedStuff) return;
     const int Q = selectedQuality();
-    const int kind = static_cast<int>((*selectedStuff->UserData)["ID"].asInt());
+    const int kind = (*selectedStuff->UserData)["ID"].asInt32();
     SQLConnection& db = mainRoot::DBConnection;
 
     std::vector<std::int64_t> taken;
@@ -152,15 +150,8 @@ void TCapitalAlchemy::readInProgress() {
         "where c.CityID = @City and o.Type = 2 and o.LootGroupID = 6 and c.ReadyAfter is not null "
         "order by c.ReadyAfter, c.ID",
         Record().set("@City", userCityID()));
-    for (const Record& r : rows.rows()) {
-        InProgressRecord rec;
-        rec.ID = r["ID"].asInt();
-        rec.ObjectID = static_cast<int>(r["ObjectID"].asInt());
-        rec.QualityID = static_cast<int>(r["QualityID"].asInt());
-        rec.ReadyAfter = static_cast<int>(r["ReadyAfter"].asInt());
-        rec.Color = qualityColor(rec.QualityID);
-        inProgress.push_back(rec);
-    }
+    for (const Record& r : rows.rows())
+        inProgress.push_back(inProgressOf(r));
 }
 
 std::vector<StatsGroups::Stat> TCapitalAlchemy::statsOf(const InProgressRecord& record) const {

@@ -31,11 +31,6 @@ namespace vaelgrim {
 
 namespace {
 
-std::optional<int> optInt(const Value& v) {
-    if (v.isNull()) return std::nullopt;
-    return static_cast<int>(v.asInt());
-}
-
 constexpr std::uint32_t kUnmet = 0xFF0000;
 
 } // namespace
@@ -146,13 +141,13 @@ void TCapitalBuildings::readBuildings() {
     }
     int index = 0;
     for (const Record& r : rows.rows()) {
-        const int id = static_cast<int>(r["ID"].asInt());
+        const int id = r["ID"].asInt32();
         if (buildings.empty() || buildings.back().ID != id) {
             Building b;
             b.ID = id;
-            b.DaysLeft = optInt(r["DaysLeft"]);
-            b.Level = optInt(r["Level"]);
-            b.MaxLevel = optInt(r["MaxLevel"]);
+            b.DaysLeft = r["DaysLeft"].asOptInt32();
+            b.Level = r["Level"].asOptInt32();
+            b.MaxLevel = r["MaxLevel"].asOptInt32();
             b.Index = index;
             b.Description = lang("Buildings", "ID" + std::to_string(id), "Description");
             buildings.push_back(std::move(b));
@@ -163,10 +158,10 @@ void TCapitalBuildings::readBuildings() {
         const bool capped = b.Level && b.MaxLevel && *b.Level >= *b.MaxLevel;
         if (r["Type"].asInt() != 0 || capped) continue;
         Requirement q;
-        q.ObjectID = static_cast<int>(r["ObjectID"].asInt());
-        q.LootGroupID = static_cast<int>(r["LootGroupID"].asInt());
-        q.Quantity = static_cast<int>(r["Quantity"].asInt());
-        q.QualityID = optInt(r["QualityID"]).value_or(1);
+        q.ObjectID = r["ObjectID"].asInt32();
+        q.LootGroupID = r["LootGroupID"].asInt32();
+        q.Quantity = r["Quantity"].asInt32();
+        q.QualityID = r["QualityID"].asOptInt32().value_or(1);
         // An upgrade asks for a better artifact: one quality above the level, at most the best.
         if (q.LootGroupID == 1 && b.Level) q.QualityID = *b.Level + 1;
         q.QualityID = std::clamp(q.QualityID, 1, 4);
@@ -183,7 +178,7 @@ void TCapitalBuildings::readArtifacts() {
         "where o.CityID = @City and r.Texture = 'BuildingsArtifact'",
         Record().set("@City", city));
     for (const Record& r : rows.rows())
-        artifacts[static_cast<int>(r["ObjectID"].asInt())].push_back(r["ID"].asInt());
+        artifacts[r["ObjectID"].asInt32()].push_back(r["ID"].asInt());
 }
 
 // ------------------------------------------------------------------ cards
@@ -205,8 +200,8 @@ void TCapitalBuildings::makeCard(Building& b) {
     Record data;
     data.set("ID", b.ID);
     data.set("Index", b.Index);
-    data.set("Level", b.Level ? Value(*b.Level) : Value());
-    data.set("DaysLeft", b.DaysLeft ? Value(*b.DaysLeft) : Value());
+    data.set("Level", Value(b.Level));
+    data.set("DaysLeft", Value(b.DaysLeft));
     data.set("Description", b.Description);
     card->UserData = data;
     plainGlow(*card);

@@ -26,11 +26,6 @@ namespace vaelgrim {
 
 namespace {
 
-std::optional<int> optInt(const Value& v) {
-    if (v.isNull()) return std::nullopt;
-    return static_cast<int>(v.asInt());
-}
-
 // The nearest object of type T at or above `from`.
 template <class T> std::shared_ptr<T> nearest(const std::shared_ptr<DisplayObject>& from) {
     for (DisplayObject* o = from.get(); o; o = o->parent())
@@ -190,16 +185,16 @@ void TCapitalStorage::readItems(const std::string& sql, bool stored) {
     for (const Record& row : r.rows()) {
         auto item = std::make_shared<StorageItem>();
         item->ID = row["ID"].asInt();
-        item->ObjectID = static_cast<int>(row["ObjectID"].asInt());
-        item->CityID = optInt(row["CityID"]);
-        item->UnitSquadID = optInt(row["UnitSquadID"]);
-        item->UnitID = optInt(row["UnitID"]);
+        item->ObjectID = row["ObjectID"].asInt32();
+        item->CityID = row["CityID"].asOptInt32();
+        item->UnitSquadID = row["UnitSquadID"].asOptInt32();
+        item->UnitID = row["UnitID"].asOptInt32();
         item->Equipped = row["Equipped"].asInt() == 1;
-        item->QualityID = static_cast<int>(row["QualityID"].isNull() ? 1 : row["QualityID"].asInt());
-        item->StatsGroupID = optInt(row["StatsGroupID"]);
-        item->ReadyAfter = optInt(row["ReadyAfter"]);
-        item->Type = optInt(row["Type"]);
-        item->EquipmentTypeID = optInt(row["EquipmentTypeID"]);
+        item->QualityID = row["QualityID"].asInt32(1);
+        item->StatsGroupID = row["StatsGroupID"].asOptInt32();
+        item->ReadyAfter = row["ReadyAfter"].asOptInt32();
+        item->Type = row["Type"].asOptInt32();
+        item->EquipmentTypeID = row["EquipmentTypeID"].asOptInt32();
         const std::string texture = row["Texture"].isNull() ? "" : row["Texture"].asString();
         if (stored && !row["Texture"].isNull()) item->Texture = texture;
         if (!row["Power"].isNull()) item->Power = row["Power"].asDouble();

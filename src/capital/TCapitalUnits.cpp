@@ -43,15 +43,6 @@ namespace vaelgrim {
 
 namespace {
 
-std::optional<int> optInt(const Value& v) {
-    if (v.isNull()) return std::nullopt;
-    return static_cast<int>(v.asInt());
-}
-
-std::string str(long long v) {
-    return std::to_string(v);
-}
-
 SQLConnection& db() {
     return mainRoot::DBConnection;
 }
@@ -196,7 +187,7 @@ void TCapitalUnits::build() {
     for (int i = 0; i < 3; ++i) {
         auto b = std::make_shared<asButton>();
         mainRoot::ButtonSkin(*b);
-        b->setName("sqButton" + str(i));
+        b->setName("sqButton" + std::to_string(i));
         b->setBorderSize(0);
         b->setWidth(side);
         b->setHeight(side);
@@ -356,7 +347,7 @@ std::shared_ptr<SquadCard> TCapitalUnits::addSquadCard(SquadCardData data) {
     const double bw = gameMap() ? gameMap()->borderWidth : 4;
     auto card = std::make_shared<SquadCard>(std::move(data), _butWidth, _butHeight, bw);
     const int index = squads->totalItems();
-    card->setName("Card" + str(index));
+    card->setName("Card" + std::to_string(index));
     card->setY(index * (card->height() + bw));
     if (card->data.ID) {
         auto it = potions.Squad.find(*card->data.ID);
@@ -380,19 +371,19 @@ void TCapitalUnits::fillSquads() {
     }
     for (const Record& row : r.rows()) {
         SquadCardData d;
-        d.ID = optInt(row["ID"]);
+        d.ID = row["ID"].asOptInt32();
         if (!row["Title"].isNull()) d.Title = row["Title"].asString();
-        d.Qty = static_cast<int>(row["Qty"].asInt());
-        d.TargetCellID = optInt(row["TargetCellID"]);
-        d.CellID = optInt(row["CellID"]);
-        d.MiniObjectID = optInt(row["MiniObjectID"]);
-        d.InWay = optInt(row["InWay"]);
-        d.Goal = optInt(row["Goal"]);
-        d.Col = optInt(row["Col"]);
-        d.Row = optInt(row["Row"]);
-        d.TargetCol = optInt(row["TargetCol"]);
-        d.TargetRow = optInt(row["TargetRow"]);
-        d.mmObjectID = optInt(row["mmObjectID"]);
+        d.Qty = row["Qty"].asInt32();
+        d.TargetCellID = row["TargetCellID"].asOptInt32();
+        d.CellID = row["CellID"].asOptInt32();
+        d.MiniObjectID = row["MiniObjectID"].asOptInt32();
+        d.InWay = row["InWay"].asOptInt32();
+        d.Goal = row["Goal"].asOptInt32();
+        d.Col = row["Col"].asOptInt32();
+        d.Row = row["Row"].asOptInt32();
+        d.TargetCol = row["TargetCol"].asOptInt32();
+        d.TargetRow = row["TargetRow"].asOptInt32();
+        d.mmObjectID = row["mmObjectID"].asOptInt32();
         if (!row["Power"].isNull()) d.Power = row["Power"].asDouble();
         addSquadCard(std::move(d));
     }
@@ -409,7 +400,7 @@ void TCapitalUnits::recount(SquadCard& card) {
                            {{"@Squad", *card.data.ID}});
     if (!r.ok || !r.data || r.data->empty()) return;
     const Record& row = r.data->front();
-    card.data.Qty = static_cast<int>(row["Qty"].asInt());
+    card.data.Qty = row["Qty"].asInt32();
     if (row["Power"].isNull())
         card.data.Power.reset();
     else
@@ -421,7 +412,7 @@ void TCapitalUnits::placeSquadCards(bool animate) {
     const double bw = gameMap() ? gameMap()->borderWidth : 4;
     int index = 0;
     for (auto& card : squadCards()) {
-        card->setName("Card" + str(index));
+        card->setName("Card" + std::to_string(index));
         const double y = index * (card->height() + bw);
         if (animate && card->y() != y) {
             auto t = Tween::create(card, "y", Easing::Strong::easeInOut, card->y(), y, 0.6);
@@ -454,7 +445,7 @@ void TCapitalUnits::selectSquad(const std::shared_ptr<SquadCard>& card) {
     selectedSquad = card;
     showSquadState();
     Log::line("selected squad " + card->title() + " - " +
-              (card->data.ID ? str(*card->data.ID) : std::string()));
+              (card->data.ID ? std::to_string(*card->data.ID) : std::string()));
     if (activeTab_ < 0 || (activeTab_ == 1 && card->data.pseudo())) {
         // The undead without a squad carry no potions: they show their undead instead.
         activeTab_ = 0;
@@ -481,15 +472,15 @@ void TCapitalUnits::showSquadState() {
         return;
     }
     statsTitle->setText(lang("Titles", "Title31") + " " + selectedSquad->title());
-    const std::string col = str(d.Col.value_or(0)), row = str(d.Row.value_or(0));
+    const std::string col = std::to_string(d.Col.value_or(0)), row = std::to_string(d.Row.value_or(0));
     const std::string mapObject =
-        d.mmObjectID ? lang("MapObjects", "ID" + str(*d.mmObjectID), "Title") : std::string();
+        d.mmObjectID ? lang("MapObjects", "ID" + std::to_string(*d.mmObjectID), "Title") : std::string();
     std::string text;
     if (d.InWay) {
-        text = LanguageTexts::fill(lang("Messages", "Message12"), {{"%Days", str(*d.InWay)},
+        text = LanguageTexts::fill(lang("Messages", "Message12"), {{"%Days", std::to_string(*d.InWay)},
                                                                    {"%MapObjectName", mapObject},
-                                                                   {"%Col", str(d.TargetCol.value_or(0))},
-                                                                   {"%Row", str(d.TargetRow.value_or(0))}});
+                                                                   {"%Col", std::to_string(d.TargetCol.value_or(0))},
+                                                                   {"%Row", std::to_string(d.TargetRow.value_or(0))}});
     } else if (!d.Goal) {
         text = LanguageTexts::fill(lang("Messages", "Message19"), {{"%Col", col}, {"%Row", row}});
         if (d.CellID == capitalCellID()) text += "\n" + lang("Titles", "Title109");
@@ -591,7 +582,7 @@ void TCapitalUnits::removeSquad() {
     // The action also hands what the squad carries to the storage and ends its spells.
     m->actions->squad_Remove(id);
     if (db().scalar("select count(*) from City_UnitSquads where ID = @Squad", {{"@Squad", id}}).asInt() > 0) {
-        Log::line("army: squad " + str(id) + " was not removed");
+        Log::line("army: squad " + std::to_string(id) + " was not removed");
         return;
     }
     auto carriedPotions = potions.Squad.find(id);
@@ -700,20 +691,20 @@ void TCapitalUnits::fillUnits() {
     int index = 0;
     for (const Record& row : r.rows()) {
         UndeadCardData d;
-        d.ID = static_cast<int>(row["ID"].asInt());
-        d.UnitID = static_cast<int>(row["UnitID"].asInt());
-        d.UnitSquadID = optInt(row["UnitSquadID"]);
-        d.ReadyAfter = optInt(row["ReadyAfter"]);
+        d.ID = row["ID"].asInt32();
+        d.UnitID = row["UnitID"].asInt32();
+        d.UnitSquadID = row["UnitSquadID"].asOptInt32();
+        d.ReadyAfter = row["ReadyAfter"].asOptInt32();
         d.Power = row["Power"].asDouble();
-        d.Goal = optInt(row["Goal"]);
-        d.LostBones = static_cast<int>(row["LostBones"].asInt());
-        d.Enabled = static_cast<int>(row["Enabled"].asInt());
+        d.Goal = row["Goal"].asOptInt32();
+        d.LostBones = row["LostBones"].asInt32();
+        d.Enabled = row["Enabled"].asInt32();
         if (!row["ExpiredAVG"].isNull())
             d.ExpiredAVG = static_cast<int>(std::lround(row["ExpiredAVG"].asDouble()));
         if (d.UnitSquadID) {
-            d.CellID = static_cast<int>(row["CellID"].asInt());
-            d.Col = static_cast<int>(row["Col"].asInt());
-            d.Row = static_cast<int>(row["Row"].asInt());
+            d.CellID = row["CellID"].asInt32();
+            d.Col = row["Col"].asInt32();
+            d.Row = row["Row"].asInt32();
         } else {
             d.CellID = capitalCellID();
             d.Col = capital ? capital->col : 0;
@@ -802,8 +793,8 @@ void TCapitalUnits::getObjectInfo(const StorageItem& item) {
         TextFormat f = objectDescription->defaultTextFormat();
         f.align = TextAlign::Center;
         objectDescription->setDefaultTextFormat(f);
-        objectDescription->setText(lang("Objects", "ID" + str(item.ObjectID), "Description"));
-        statsTitle->setText(lang("Objects", "ID" + str(item.ObjectID), "Title"));
+        objectDescription->setText(lang("Objects", "ID" + std::to_string(item.ObjectID), "Description"));
+        statsTitle->setText(lang("Objects", "ID" + std::to_string(item.ObjectID), "Title"));
         statsRows({});
         return;
     }
@@ -910,16 +901,16 @@ void TCapitalUnits::unitDropped() {
     }
     if (targetCell != u.CellID) {
         showInfo(LanguageTexts::fill(lang("Messages", "Message15"), {{"%Squad", squad->title()},
-                                                                     {"%Col", str(targetCol)},
-                                                                     {"%Row", str(targetRow)},
+                                                                     {"%Col", std::to_string(targetCol)},
+                                                                     {"%Row", std::to_string(targetRow)},
                                                                      {"%UnitName", card->caption->text()},
-                                                                     {"%uCol", str(u.Col)},
-                                                                     {"%uRow", str(u.Row)}}));
+                                                                     {"%uCol", std::to_string(u.Col)},
+                                                                     {"%uRow", std::to_string(u.Row)}}));
         return unitHome(card);
     }
     if (t.Qty >= Calculations::Squad_MaxSize) {
         showInfo(
-            LanguageTexts::fill(lang("Messages", "Message33"), {{"%Qty", str(Calculations::Squad_MaxSize)}}));
+            LanguageTexts::fill(lang("Messages", "Message33"), {{"%Qty", std::to_string(Calculations::Squad_MaxSize)}}));
         return unitHome(card);
     }
     if (t.Qty == 1) m->checkHelp(7);
@@ -943,9 +934,9 @@ void TCapitalUnits::readPotions() {
     for (const Record& row : r.rows()) {
         Potion p;
         p.ID = row["ID"].asInt();
-        p.ObjectID = static_cast<int>(row["ObjectID"].asInt());
-        p.CityID = optInt(row["CityID"]);
-        p.UnitSquadID = optInt(row["UnitSquadID"]);
+        p.ObjectID = row["ObjectID"].asInt32();
+        p.CityID = row["CityID"].asOptInt32();
+        p.UnitSquadID = row["UnitSquadID"].asOptInt32();
         // Only finished potions of the player's own store can be carried.
         if (p.CityID) {
             if (*p.CityID == cityID() && row["ReadyAfter"].isNull()) potions.City.push_back(p);
@@ -972,16 +963,16 @@ void TCapitalUnits::fillPotions() {
     const double bw = gameMap() ? gameMap()->borderWidth : 4;
     double y = bw;
     for (int kind : kinds) {
-        const std::string title = lang("Objects", "ID" + str(kind), "Title");
-        auto field = titleLine("potionTitle" + str(kind), _butWidth, mainRoot::style.secondColor);
+        const std::string title = lang("Objects", "ID" + std::to_string(kind), "Title");
+        auto field = titleLine("potionTitle" + std::to_string(kind), _butWidth, mainRoot::style.secondColor);
         field->setHeight(statsTitle->height());
-        field->setText(title + " (" + str(store[kind]) + ")");
+        field->setText(title + " (" + std::to_string(store[kind]) + ")");
         field->setY(y);
         units->addChild(field);
         y += field->height();
 
         auto stepper = std::make_shared<TUpDown>();
-        stepper->setName("potion" + str(kind));
+        stepper->setName("potion" + std::to_string(kind));
         stepper->setCaptionVisible(false);
         stepper->setWidth(_butWidth);
         stepper->setHeight(_butHeight);
@@ -1028,7 +1019,7 @@ void TCapitalUnits::potionChanged(TUpDown& stepper) {
     if (adding && static_cast<int>(carried.size()) >= Calculations::Squad_MaxPotions) {
         stepper.setValue(stepper.value() - 1);
         showInfo(LanguageTexts::fill(lang("Messages", "Message34"),
-                                     {{"%Qty", str(Calculations::Squad_MaxPotions)}}));
+                                     {{"%Qty", std::to_string(Calculations::Squad_MaxPotions)}}));
         return;
     }
     auto& from = adding ? potions.City : carried;
@@ -1048,8 +1039,8 @@ void TCapitalUnits::potionChanged(TUpDown& stepper) {
         moved.UnitSquadID.reset();
     }
     Record params{{"@ID", moved.ID}};
-    params.set("@CityID", moved.CityID ? Value(*moved.CityID) : Value());
-    params.set("@UnitSquadID", moved.UnitSquadID ? Value(*moved.UnitSquadID) : Value());
+    params.set("@CityID", Value(moved.CityID));
+    params.set("@UnitSquadID", Value(moved.UnitSquadID));
     if (!db().execute("update City_Objects set CityID = @CityID, UnitSquadID = @UnitSquadID where ID = @ID",
                       params)
              .ok) {
@@ -1060,7 +1051,7 @@ void TCapitalUnits::potionChanged(TUpDown& stepper) {
     to.push_back(moved);
     d.Total += adding ? -1 : 1;
     d.Current = stepper.value();
-    d.description->setText(d.caption + " (" + str(d.Total) + ")");
+    d.description->setText(d.caption + " (" + std::to_string(d.Total) + ")");
     selectedSquad->data.PotionsQty = static_cast<int>(carried.size());
 }
 
@@ -1105,7 +1096,7 @@ void TCapitalUnits::fillSpell() {
         df.align = TextAlign::Right;
         df.color = 0xFFFFFF;
         card->description->setDefaultTextFormat(df);
-        card->description->setText(lang("Titles", "Title72") + " " + str(skill->Cost));
+        card->description->setText(lang("Titles", "Title72") + " " + std::to_string(skill->Cost));
         card->setY(y);
         std::weak_ptr<Card> weak = card;
         card->addEventListener(MouseEvent::CLICK,
@@ -1122,7 +1113,7 @@ void TCapitalUnits::fillSpell() {
     for (std::size_t i = 0; i < rows.size();) {
         const std::int64_t skillID = rows[i]["HeroSkillID"].asInt();
         std::string text =
-            mainRoot::LanguageSettings.get("SkillCards.SC2.ID" + str(skillID) + ".Title") + "\n" +
+            mainRoot::LanguageSettings.get("SkillCards.SC2.ID" + std::to_string(skillID) + ".Title") + "\n" +
             LanguageTexts::fill(lang("Messages", "Message27"), {{"%Day", rows[i]["Till"].asString()}});
         std::string lines;
         for (; i < rows.size() && rows[i]["HeroSkillID"].asInt() == skillID; ++i) {
@@ -1131,7 +1122,7 @@ void TCapitalUnits::fillSpell() {
             lines += "\n" + lang("Stats", "ID" + rows[i]["StatsID"].asString(), "Title") + ": " + pad +
                      (v.rfind('-', 0) == 0 ? "" : "+") + v;
         }
-        auto block = textField("effect" + str(skillID));
+        auto block = textField("effect" + std::to_string(skillID));
         block->setMultiline(true);
         block->setWordWrap(true);
         block->setBackground(true);

@@ -36,8 +36,7 @@ std::optional<int> TCapitalWorkshop::drawKind(int EquipmentTypeID, int QualityID
         "select ID from Ref_Objects where LootGroupID = 2 and EquipmentTypeID = @Type "
         "and QualityID <= @Q and @Q <= coalesce(MaxQualityID, QualityID) order by random() limit 1",
         Record().set("@Type", EquipmentTypeID).set("@Q", QualityID));
-    if (kind.isNull()) return std::nullopt;
-    return static_cast<int>(kind.asInt());
+    return kind.asOptInt32();
 }
 
 void TCapitalWorkshop::fillData() {
@@ -45,8 +44,8 @@ void TCapitalWorkshop::fillData() {
         "select t.ID ID, t.TotalStats TotalStats from Ref_EquipmentTypes t "
         "where exists (select 1 from Ref_EquipmentTypeStats s where s.EquipmentTypeID = t.ID) order by t.ID");
     for (const Record& r : rows.rows()) {
-        const int id = static_cast<int>(r["ID"].asInt());
-        EquipmentType[id] = static_cast<int>(r["TotalStats"].asInt());
+        const int id = r["ID"].asInt32();
+        EquipmentType[id] = r["TotalStats"].asInt32();
         auto card = stuffCard(lang("EquipmentType", "ID" + std::to_string(id)),
                               mainRoot::Textures.find("Icons/Wear", std::to_string(id)));
         card->setName("type" + std::to_string(id));
@@ -61,7 +60,7 @@ std::vector<CraftScreen::Requirement> TCapitalWorkshop::requirementsFor(const Re
         auto it = mainRoot::map->qualities.find(Q);
         if (it != mainRoot::map->qualities.end()) coef = it->second.StatsCoef;
     }
-    const Cost c = orderCost(static_cast<int>(stuff["TotalStats"].asInt()), Q, coef);
+    const Cost c = orderCost(stuff["TotalStats"].asInt32(), Q, coef);
     return {{1, c.res1, stockOf(1)}, {8, c.res8, stockOf(8)}};
 }
 
@@ -69,7 +68,7 @@ void TCapitalWorkshop::onCreate() {
     Map* map = mainRoot::map.get();
     if (!createEnabled() || !map || !map->calc || !map->actions || !selectedStuff) return;
     const int Q = selectedQuality();
-    const int type = static_cast<int>((*selectedStuff->UserData)["ID"].asInt());
+    const int type = (*selectedStuff->UserData)["ID"].asInt32();
     const auto kind = drawKind(type, Q);
     if (!kind) {
         Log::line("workshop: no equipment kind of type " + std::to_string(type) + " at quality " +
@@ -106,15 +105,7 @@ void TCapitalWorkshop::readInProgress() {
         "where ReadyAfter is not null and CityID = @City order by ReadyAfter, ID, StatsID",
         Record().set("@City", userCityID()));
     for (const Record& r : rows.rows()) {
-        if (inProgress.empty() || inProgress.back().ID != r["ID"].asInt()) {
-            InProgressRecord rec;
-            rec.ID = r["ID"].asInt();
-            rec.ObjectID = static_cast<int>(r["ObjectID"].asInt());
-            rec.QualityID = static_cast<int>(r["QualityID"].asInt());
-            rec.ReadyAfter = static_cast<int>(r["ReadyAfter"].asInt());
-            rec.Color = qualityColor(rec.QualityID);
-            inProgress.push_back(rec);
-        }
+        if (inProgress.empty() || inProgress.back().ID != r["ID"].asInt()) inProgress.push_back(inProgressOf(r));
         inProgress.back().Stats.push_back({r["StatsID"].asInt(), r["Quantity"].asInt()});
     }
 }

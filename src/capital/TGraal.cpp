@@ -3,6 +3,7 @@
 #include "kit/asButton.h"
 #include "platform/core/Log.h"
 #include "platform/core/SQLTransaction.h"
+#include "platform/core/Text.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/GlowFilter.h"
@@ -32,23 +33,6 @@ namespace {
 
 constexpr double kAngle = 0.45; // where the map cell's slanted edges meet its sides
 
-double stageW() {
-    return mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
-}
-double stageH() {
-    return mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
-}
-double borderWidth() {
-    return mainRoot::map ? mainRoot::map->borderWidth : 4 * mainRoot::gScale;
-}
-int userCityID() {
-    return mainRoot::map && mainRoot::map->userCity ? mainRoot::map->userCity->ID : 1;
-}
-
-void replaceAll(std::string& text, const std::string& what, const std::string& with) {
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
 void replaceFirst(std::string& text, const std::string& what, const std::string& with) {
     const auto at = text.find(what);
     if (at != std::string::npos) text.replace(at, what.size(), with);
@@ -218,7 +202,7 @@ std::vector<TGraal::RingCell> TGraal::readRing() {
     for (const Record& r : rows.rows()) {
         RingCell rc;
         rc.centre = r["nID"].asInt() == grailID;
-        rc.SurfaceMainID = static_cast<int>(r["Surface"].asInt());
+        rc.SurfaceMainID = r["Surface"].asInt32();
         if (map && map->field) rc.cell = map->field->cellAt(int(r["nCol"].asInt()), int(r["nRow"].asInt()));
         if (!rc.cell) continue; // a ring cell beyond the drawn field
         if (rc.centre)

@@ -187,7 +187,7 @@ void TMarketplace::free() {
 }
 
 int TMarketplace::current(int index) const {
-    return static_cast<int>(stockCards[index]->UserData->get("Current").asInt());
+    return stockCards[index]->UserData->get("Current").asInt32();
 }
 
 void TMarketplace::setCaption(CardA& card, const std::string& text) {

@@ -1,5 +1,6 @@
 #include "capital/TNewStuff.h"
 
+#include "capital/CapitalScreen.h"
 #include "capital/TCapitalStorage.h"
 
 #include "kit/Card.h"
@@ -26,16 +27,6 @@ constexpr double kGrowSeconds = 1.2;
 constexpr double kShrinkSeconds = 0.3;
 constexpr int kHealingPotion = 73;
 
-double stageW() {
-    return mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
-}
-double stageH() {
-    return mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
-}
-double borderWidth() {
-    return mainRoot::map ? mainRoot::map->borderWidth : 4 * mainRoot::gScale;
-}
-
 std::uint32_t qualityColor(int QualityID) {
     if (!mainRoot::map) return 0x808080;
     auto it = mainRoot::map->qualities.find(QualityID);
@@ -55,7 +46,7 @@ TNewStuff::TNewStuff(std::int64_t _ID, int _ObjectID, int _QualityID)
                      Record().set("@ID", ID))
             .rows();
 
-    const double SW = stageW(), SH = stageH();
+    const double SW = CapitalScreen::stageW(), SH = CapitalScreen::stageH();
     Graphics& g = graphics();
     g.beginFill(0x000000, 0.85);
     g.drawRect(0, 0, SW, SH);
@@ -110,15 +101,15 @@ void TNewStuff::setSplashWidth(double w) {
     if (!splash) return;
     splash->setWidth(w);
     splash->setHeight(w);
-    splash->setX(stageW() / 2 - w / 2);
-    splash->setY(stageH() / 2 - w / 2);
+    splash->setX(CapitalScreen::stageW() / 2 - w / 2);
+    splash->setY(CapitalScreen::stageH() / 2 - w / 2);
 }
 
 void TNewStuff::onGrown() {
     const double cell = 24 * mainRoot::gScale;
     std::optional<int> type;
     if (!objectData.empty() && !objectData.front()["EquipmentTypeID"].isNull())
-        type = static_cast<int>(objectData.front()["EquipmentTypeID"].asInt());
+        type = objectData.front()["EquipmentTypeID"].asInt32();
     const Footprint f = plateCells(!objectData.empty(), type);
     const double w = f.w * cell, h = f.h * cell;
 
@@ -133,8 +124,8 @@ void TNewStuff::onGrown() {
         g.drawRoundRect(0, 0, w, h, 15);
         g.endFill();
     }
-    plate->setX(stageW() / 2 - w / 2);
-    plate->setY(stageH() / 2 - h);
+    plate->setX(CapitalScreen::stageW() / 2 - w / 2);
+    plate->setY(CapitalScreen::stageH() / 2 - h);
     addChildAt(plate, getChildIndex(splash.get()));
 
     state_ = State::Shrinking;
@@ -155,7 +146,7 @@ void TNewStuff::onShrunk() {
 }
 
 void TNewStuff::fillStats() {
-    const double SW = stageW(), SH = stageH(), bw = borderWidth();
+    const double SW = CapitalScreen::stageW(), SH = CapitalScreen::stageH(), bw = CapitalScreen::borderWidth();
     for (std::size_t i = 0; i < objectData.size(); ++i) {
         const Record& row = objectData[i];
         auto card = std::make_shared<Card>();
@@ -187,7 +178,7 @@ void TNewStuff::fillStats() {
 }
 
 void TNewStuff::showDescription() {
-    const double SW = stageW(), SH = stageH();
+    const double SW = CapitalScreen::stageW(), SH = CapitalScreen::stageH();
     description = std::make_shared<TextField>();
     description->setName("description");
     description->setSelectable(false);

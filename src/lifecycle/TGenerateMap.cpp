@@ -27,8 +27,6 @@ namespace vaelgrim {
 
 namespace {
 
-std::string num(std::int64_t v) { return std::to_string(v); }
-
 // randomRange(a, b, true) as a whole number.
 std::int64_t drawInt(double a, double b) { return std::int64_t(Tools::randomRange(a, b, true)); }
 
@@ -38,7 +36,7 @@ std::size_t drawIndex(std::size_t n) { return std::size_t(drawInt(0, double(n) -
 // "case ID when 3 then 6 when 9 then 7 end" over (id, value) pairs.
 std::string caseOf(const std::vector<std::pair<std::int64_t, std::int64_t>>& values) {
     std::string s = "case ID";
-    for (const auto& [id, v] : values) s += " when " + num(id) + " then " + num(v);
+    for (const auto& [id, v] : values) s += " when " + std::to_string(id) + " then " + std::to_string(v);
     return s + " end";
 }
 
@@ -80,7 +78,7 @@ void TGenerateMap::start() {
 
 void TGenerateMap::queueCaption(int n) {
     // The caption after the last step only paces it: it has no text of its own.
-    if (ww) ww->addEvent(n <= kSteps ? lang("GenMap", "ID" + num(n)) : std::string());
+    if (ww) ww->addEvent(n <= kSteps ? lang("GenMap", "ID" + std::to_string(n)) : std::string());
 }
 
 void TGenerateMap::OnAddEvent(Event& e) {
@@ -165,7 +163,7 @@ TGenerateMap::~TGenerateMap() = default;
 Status TGenerateMap::runStep(int step) {
     if (!db_ || !db_->isOpen()) return Status::failure("the working copy is not open");
     if (!validMapSize(mapSize_) || !validDifficult(difficult_))
-        return Status::failure("map size " + num(mapSize_) + " or difficulty " + num(difficult_) + " is out of range");
+        return Status::failure("map size " + std::to_string(mapSize_) + " or difficulty " + std::to_string(difficult_) + " is out of range");
     error_.clear();
     if (seed) Random::instance().seed(*seed ^ (0x9E3779B97F4A7C15ull * std::uint64_t(step)));
     SQLTransaction tx(*db_);
@@ -184,7 +182,7 @@ Status TGenerateMap::runStep(int step) {
         genTreasures();
         genMapParts();
         break;
-    default: return Status::failure("there is no step " + num(step));
+    default: return Status::failure("there is no step " + std::to_string(step));
     }
     if (!error_.empty()) return Status::failure(error_); // the transaction rolls back
     SQLStatus done = tx.commit();
@@ -195,7 +193,7 @@ Status TGenerateMap::runStep(int step) {
 Status TGenerateMap::generate() {
     for (int step = 1; step <= kSteps; ++step) {
         Status s = runStep(step);
-        if (!s) return Status::failure("step " + num(step) + ": " + s.error);
+        if (!s) return Status::failure("step " + std::to_string(step) + ": " + s.error);
     }
     return {};
 }
@@ -238,8 +236,8 @@ int TGenerateMap::getExploration(std::optional<std::int64_t> kind) {
 void TGenerateMap::FirstFillDB() {
     const std::string sql = "update SysData set Value = @Value where Param = @Param";
     const std::pair<const char*, std::string> values[] = {
-        {"Difficult", num(difficult_)},
-        {"MapSize", num(mapSize_)},
+        {"Difficult", std::to_string(difficult_)},
+        {"MapSize", std::to_string(mapSize_)},
         {"CreateDate", Tools::getConvertedDate(std::chrono::system_clock::now())},
     };
     for (const auto& [param, value] : values) {
@@ -344,20 +342,20 @@ void TGenerateMap::generateField() {
     auto onRandomCells = [&](const std::string& set, const std::string& where, std::int64_t qty) {
         if (qty <= 0) return;
         query("update Cells set " + set + " where ID in (select ID from Cells where " + where +
-              " order by random() limit " + num(qty) + ")");
+              " order by random() limit " + std::to_string(qty) + ")");
     };
 
     // Settlements of kinds 1, 2, 3 on each natural surface.
     for (std::int64_t surface : surfaces) {
         std::int64_t count =
-            db_->scalar("select count(*) from Cells where Decor = 0 and SurfaceMainID = " + num(surface)).asInt();
+            db_->scalar("select count(*) from Cells where Decor = 0 and SurfaceMainID = " + std::to_string(surface)).asInt();
         for (int k = 0; k < 3; ++k) {
             const Record& kind = kinds[std::size_t(k)];
             const std::int64_t qty = drawInt(double(count) * kind["MinPercentQty"].asDouble(),
                                              double(count) * kind["MaxPercentQty"].asDouble());
             const int x = getExploration(kind["ID"].asInt());
-            onRandomCells("MapObjectID = " + num(kind["ID"].asInt()) + ", Exploration = " + num(x),
-                          "Decor = 0 and SurfaceMainID = " + num(surface), qty);
+            onRandomCells("MapObjectID = " + std::to_string(kind["ID"].asInt()) + ", Exploration = " + std::to_string(x),
+                          "Decor = 0 and SurfaceMainID = " + std::to_string(surface), qty);
             count -= qty;
         }
     }
@@ -367,13 +365,13 @@ void TGenerateMap::generateField() {
         const std::int64_t qty =
             drawInt(area() * kind["MinPercentQty"].asDouble(), area() * kind["MaxPercentQty"].asDouble());
         const int x = getExploration(kind["ID"].asInt());
-        onRandomCells("MapObjectID = " + num(kind["ID"].asInt()) + ", Exploration = " + num(x),
+        onRandomCells("MapObjectID = " + std::to_string(kind["ID"].asInt()) + ", Exploration = " + std::to_string(x),
                       "Decor = 0 and MapObjectID is null", qty);
     }
     // Fillers 6 and 7: a third of the free cells of each surface, and one more of kind 7.
     for (std::int64_t surface : surfaces) {
         const std::vector<std::int64_t> free = ids("select ID from Cells where Decor = 0 and MapObjectID is null and "
-                                                   "SurfaceMainID = " + num(surface) + " order by random()");
+                                                   "SurfaceMainID = " + std::to_string(surface) + " order by random()");
         if (free.empty()) continue;
         const std::size_t q = std::size_t(Calculations::roundHalfUp(0.33 * double(free.size())));
         std::vector<std::pair<std::int64_t, std::int64_t>> kindOf, exploration;
@@ -388,9 +386,9 @@ void TGenerateMap::generateField() {
     }
     // Empty cells, then the capital's ring, which never holds an object.
     const int e = getExploration(std::nullopt);
-    query("update Cells set Exploration = " + num(e) + " + ID % 3 where Decor = 0 and MapObjectID is null");
+    query("update Cells set Exploration = " + std::to_string(e) + " + ID % 3 where Decor = 0 and MapObjectID is null");
     const int e2 = getExploration(std::nullopt);
-    query("update Cells set MapObjectID = null, Exploration = " + num(e2) +
+    query("update Cells set MapObjectID = null, Exploration = " + std::to_string(e2) +
           " + ID % 3 where ID in (select nID from selectNearestCell where CenterID = 1 and nID <> 1)");
     query("insert into Map_City (CellID) select ID from Cells where MapObjectID in (1, 2, 3) order by ID");
     query("update Cells set TotalBuildings = min(3, max(1, Exploration / 20)) where Exploration is not null");
@@ -470,7 +468,7 @@ std::string TGenerateMap::genEnemyStats(const Record& unitKind, std::int64_t gua
     for (const auto& [stat, value] : stats) {
         if (value <= 0) continue;
         if (!out.empty()) out += " union all";
-        out += " select " + num(stat) + ", " + num(statsGroupId) + ", " + num(value);
+        out += " select " + std::to_string(stat) + ", " + std::to_string(statsGroupId) + ", " + std::to_string(value);
     }
     return out;
 }
@@ -574,7 +572,7 @@ void TGenerateMap::genUnits() {
     const int city = int(found.asInt());
     TActions own(map.get());
     TActions& actions = map && map->actions ? *map->actions : own;
-    const std::string undead = "select count(*) from City_Units where CityID = " + num(city);
+    const std::string undead = "select count(*) from City_Units where CityID = " + std::to_string(city);
     const std::int64_t before = db_->scalar(undead).asInt();
     actions.unit_FirstGenerateUndead(2, 1, city);
     // The action reports nothing; its rows tell whether it went in.
@@ -587,7 +585,7 @@ void TGenerateMap::genUnits() {
 
 void TGenerateMap::genCellResources() {
     const std::vector<std::int64_t> cells =
-        ids("select ID from Cells where Decor = 0 order by random() limit " + num(Calculations::roundHalfUp(area() * 0.33)));
+        ids("select ID from Cells where Decor = 0 order by random() limit " + std::to_string(Calculations::roundHalfUp(area() * 0.33)));
     std::vector<std::pair<std::int64_t, std::int64_t>> building;
     for (std::int64_t id : cells) building.emplace_back(id, std::int64_t(1 + drawIndex(3)));
     if (building.empty()) return;
@@ -619,7 +617,7 @@ void TGenerateMap::genTreasures() {
             "and Texture <> 'BuildingsArtifact' order by ID");
     const std::vector<std::int64_t> cells =
         ids("select ID from Cells where Decor = 0 and ID not in (select CellID from Map_Treasures) "
-            "order by random() limit " + num(Calculations::roundHalfUp(area() * 0.15)));
+            "order by random() limit " + std::to_string(Calculations::roundHalfUp(area() * 0.15)));
     if (pool.empty()) {
         Log::line("genTreasures: the treasure pool is empty");
         return;
@@ -636,7 +634,7 @@ void TGenerateMap::genMapParts() {
     for (int kind : {3, 2, 1})
         for (const Record& row :
              rows("select mc.ID, mc.CellID from Map_City mc join Cells c on c.ID = mc.CellID where c.MapObjectID = " +
-                   num(kind) + " and c.SurfaceMainID <> 4 order by random() limit 2")) {
+                   std::to_string(kind) + " and c.SurfaceMainID <> 4 order by random() limit 2")) {
             const std::pair<std::int64_t, std::int64_t> city{row["CellID"].asInt(), row["ID"].asInt()};
             if (std::find(chosen.begin(), chosen.end(), city) == chosen.end()) chosen.push_back(city);
         }

@@ -18,6 +18,8 @@
 #include "world/Map.h"
 #include "world/MapScreens.h"
 
+#include <chrono>
+#include <ctime>
 #include <optional>
 
 namespace vaelgrim {
@@ -98,8 +100,27 @@ int TNextTurn::resourceStock(int ObjectID) const {
 
 // ------------------------------------------------------------------ one turn
 
+namespace {
+
+double cpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+} // namespace
+
+template <typename F> void TNextTurn::timed(const char* name, F&& f) {
+    if (!timeSteps) return f();
+    const auto wall = std::chrono::steady_clock::now();
+    const double cpu = cpuMs();
+    f();
+    stepTimes.push_back({name, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count(),
+                         cpuMs() - cpu});
+}
+
 bool TNextTurn::run(const char* name, void (TNextTurn::*step)()) {
-    (this->*step)();
+    timed(name, [&] { (this->*step)(); });
     if (db().failures() == failuresAtStart_) return true;
     failedStep_ = name;
     return false;
@@ -108,6 +129,7 @@ bool TNextTurn::run(const char* name, void (TNextTurn::*step)()) {
 void TNextTurn::nextTurn() {
     if (!db().isOpen()) return;
     failedStep_.clear();
+    stepTimes.clear();
     squadInfo_.reset();
     // 1.
     needRepaint = false;
@@ -177,7 +199,9 @@ void TNextTurn::nextTurn() {
     if (!defeat)
         for (const Step& s : kDayEnd)
             if (!run(s.name, s.run)) return fail();
-    if (Status s = tx ? tx->commit() : Status{}; !s) {
+    Status committed;
+    if (tx) timed("commit", [&] { committed = tx->commit(); });
+    if (Status s = committed; !s) {
         failedStep_ = "commit";
         Log::trace("Error: the turn of day {} could not be stored: {}", day(), s.error);
         abandon(before);
@@ -186,7 +210,7 @@ void TNextTurn::nextTurn() {
     if (defeat) return;
 
     // 27. The transaction is closed, so the file on disk is the whole new day.
-    createNewSaveFile();
+    timed("autosave", [&] { createNewSaveFile(); });
     // 28.
     if (map.mainPanels) map.mainPanels->Day += 1;
     // 29.

@@ -48,6 +48,15 @@ public:
     // false runs every statement on its own (no transaction, nothing rolled back on a
     // failure): only the benchmark uses it, to measure what the one transaction saves.
     bool useTransaction = true;
+    // Where a turn's time goes: with timeSteps set, each turn records the wall and the
+    // process CPU milliseconds of every step it ran, of the commit and of the autosave.
+    struct StepTime {
+        std::string name;
+        double wallMs = 0;
+        double cpuMs = 0;
+    };
+    bool timeSteps = false;
+    std::vector<StepTime> stepTimes;
 
     void nextTurn() override;
     std::string genEnemyStats(const EnemyStatsRequest& request, int StatsGroupID) override;
@@ -85,6 +94,10 @@ public:
     void OtherUpdates();
     void createNewSaveFile();
 
+    // The draw of a cell next to the demon land, searched from the demon land or from
+    // the cells outside it (the same draw either way).
+    static std::string demonFrontierQuery(bool fromOutside);
+
     // The artefact search of a squad on the road or exploring a cell.
     void FindArtefact(const Record& squad, bool onTheRoad);
 
@@ -114,6 +127,8 @@ private:
     void loadLookups();
     // Runs one step; false when a statement failed during it.
     bool run(const char* name, void (TNextTurn::*step)());
+    // Runs f, recording its time under name when timeSteps is set.
+    template <typename F> void timed(const char* name, F&& f);
     Snapshot snapshot() const;
     void abandon(const Snapshot& before);
     void reloadBuilt();

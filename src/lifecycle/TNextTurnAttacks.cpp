@@ -71,9 +71,21 @@ void TNextTurn::generateEnemyAttack() {
     if (IMapMessages* column = leftColumn()) column->addMessage(std::move(card));
 }
 
+std::string TNextTurn::demonFrontierQuery(bool fromOutside) {
+    // The cells next to the demon land, each once, by id: the draw below gives each a
+    // random key in that order, so both forms draw the same cell. The search starts on
+    // the smaller side of the frontier (the ring of a cell is the same both ways).
+    if (!fromOutside)
+        return "select nID from selectNearestCell where SurfaceMainID = 3 and nSurfaceMainID <> 3"
+               " group by nID order by random() limit 1";
+    return "select c.ID nID from Cells c where c.SurfaceMainID <> 3 and exists (select 1 from selectNearestCell r"
+           " where r.CenterID = c.ID and r.nSurfaceMainID = 3) group by c.ID order by random() limit 1";
+}
+
 void TNextTurn::DeamonAttack() {
-    const Value drawn = db().scalar("select nID from selectNearestCell where SurfaceMainID = 3 and nSurfaceMainID <> 3"
-                                    " group by nID order by random() limit 1");
+    const Record sides = db().execute("select count(*) cells, coalesce(sum(SurfaceMainID = 3), 0) demon from Cells").first();
+    const bool fromOutside = 2 * sides["demon"].asInt() > sides["cells"].asInt();
+    const Value drawn = db().scalar(demonFrontierQuery(fromOutside));
     if (drawn.isNull()) return;
     const auto home = capital();
     const SQLResult ring = db().execute("select nID, nSurfaceMainID from selectNearestCell where CenterID = " +

@@ -89,24 +89,16 @@ void MainPanel::build() {
     miniMap->setX(W - miniMap->size);
     miniMap->setY(H - 0.75 * miniMap->size);
 
-    // 3. Next-turn button: the largest caption that fits the minimap's width and 60 g.
+    // 3. Next-turn button: the largest caption that fits the minimap's width and 60 g,
+    // short of the rounded rim on every side, so a long caption (Russian) never
+    // touches the edges.
     nextTurnButton = std::make_shared<asButton>();
     nextTurnButton->setName("nextTurnButton");
     mainRoot::ButtonSkin(*nextTurnButton);
-    nextTurnButton->setAutosize(true);
-    int font = int(mainRoot::GlobalTextFormat.size.value_or(26));
-    nextTurnButton->setFontSize(font);
     nextTurnButton->setCaption(lang("Buttons", "Button11"));
     const double maxW = miniMap->size, maxH = 60 * g;
-    for (int guard = 0; guard < 100 && nextTurnButton->width() < maxW && nextTurnButton->height() < maxH; ++guard) {
-        nextTurnButton->setFontSize(font + 2);
-        if (nextTurnButton->width() > maxW || nextTurnButton->height() > maxH) {
-            nextTurnButton->setFontSize(font); // the caption stays inside the button
-            break;
-        }
-        font += 2;
-    }
-    nextTurnButton->setAutosize(false);
+    fitCaption(*nextTurnButton, int(mainRoot::GlobalTextFormat.size.value_or(26)), maxW - 2 * captionRim(),
+               maxH - captionRim());
     nextTurnButton->setWidth(maxW);
     nextTurnButton->setHeight(maxH);
     nextTurnButton->setBitmap(mainRoot::Textures["Other"].picture("bBG"));
@@ -204,6 +196,28 @@ void MainPanel::resetMenu() {
             c->setColor(0x000000);
             setTextScale(*c);
         }
+}
+
+double MainPanel::captionRim() { return 10 * mainRoot::gScale; }
+
+int MainPanel::fitCaption(asButton& button, int font, double roomW, double roomH) {
+    const int least = int(minCaptionSize());
+    button.setAutosize(true);
+    auto fits = [&](int size) {
+        button.setFontSize(size);
+        return button.width() <= roomW && button.height() <= roomH;
+    };
+    // Grows in steps of 2 while the next step still fits; a start that is already
+    // too large shrinks by whole points instead.
+    if (fits(font)) {
+        while (font < 400 && fits(font + 2)) font += 2;
+    } else {
+        while (font > least)
+            if (fits(--font)) break;
+    }
+    button.setFontSize(font);
+    button.setAutosize(false);
+    return font;
 }
 
 double MainPanel::minCaptionSize() { return std::max(6.0, std::floor(8 * mainRoot::gScale)); }

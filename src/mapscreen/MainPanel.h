@@ -59,6 +59,13 @@ public:
     // size); centres it when it fitted at once.
     static void setTextScale(CardA& card);
     static double minCaptionSize();
+    // Sets the largest font, from `font` up in steps of 2 (or down by points when even
+    // `font` is too large, never below the least size), at which the button's
+    // autosized caption fits roomW by roomH; the button is left not autosized.
+    static int fitCaption(asButton& button, int font, double roomW, double roomH);
+    // What the next-turn caption keeps clear of the button's sides (and, together,
+    // of its top and bottom).
+    static double captionRim();
 
     void onNextTurn();
     void onMenu();

@@ -40,8 +40,6 @@ namespace vaelgrim {
 
 namespace {
 
-std::string num(std::int64_t v) { return std::to_string(v); }
-
 std::shared_ptr<BitmapData> icon(const char* key) { return mainRoot::Textures["Icons"].picture(key); }
 
 } // namespace
@@ -77,9 +75,9 @@ int TForeignCellInfo::exploredPercent(int Explored, int Exploration) {
 std::string TForeignCellInfo::getExplorationInfo() const {
     const auto& cell = *map_.selectedCell;
     std::string text = OrderTools::labelled(lang("Titles", "Title32"),
-                                            lang("Surfaces", "ID" + num(cell.SurfaceMainID))) +
+                                            lang("Surfaces", "ID" + std::to_string(cell.SurfaceMainID))) +
                        "\n" + OrderTools::labelled(lang("Titles", "Title19"),
-                                                   num(exploredPercent(cell.Explored, cell.Exploration)) + "%");
+                                                   std::to_string(exploredPercent(cell.Explored, cell.Exploration)) + "%");
     if (cell.Explored != cell.Exploration) {
         const int city = map_.userCity ? map_.userCity->ID : 1;
         auto rows = mainRoot::DBConnection
@@ -91,9 +89,9 @@ std::string TForeignCellInfo::getExplorationInfo() const {
             text += "\n" + OrderTools::labelled(lang("Titles", "Title31"), rows[0]["Title"].asString()) + "\n";
             if (rows[0]["InWay"].isNull())
                 text += LanguageTexts::fill(lang("Messages", "Message2"),
-                                            {{"%Days", num(cell.Exploration - cell.Explored)}});
+                                            {{"%Days", std::to_string(cell.Exploration - cell.Explored)}});
             else
-                text += OrderTools::labelled(lang("Titles", "Title45"), num(rows[0]["InWay"].asInt())) +
+                text += OrderTools::labelled(lang("Titles", "Title45"), std::to_string(rows[0]["InWay"].asInt())) +
                         lang("Titles", "Title50");
         } else {
             text += "\n" + OrderTools::labelled(lang("Titles", "Title31"), lang("Titles", "Title47"));
@@ -128,16 +126,7 @@ void TForeignCellInfo::build() {
     const double winW = 0.5 * W, winH = 0.6 * H;
     auto window = addChild(std::make_shared<Sprite>());
     window->setName("Window");
-    Graphics& wg = window->graphics();
-    wg.lineStyle(b, mainRoot::style.secondColor);
-    wg.beginFill(mainRoot::style.mainColor, 0.9);
-    wg.drawRect(0, 0, winW, winH);
-    wg.endFill();
-    auto caption = WindowParts::captionLine(lang("Titles", "Title30"), winW);
-    caption->setName("Caption");
-    caption->setBackground(true);
-    caption->setBackgroundColor(mainRoot::style.secondColor);
-    window->addChild(caption);
+    auto caption = WindowParts::frame(*window, winW, winH, b, lang("Titles", "Title30"));
 
     explorationText = std::make_shared<TextField>();
     explorationText->setName("Exploration");
@@ -224,7 +213,7 @@ void TForeignCellInfo::getExploredMiniMapObjects(double cardW, double cardH) {
                           .rows())
         curses.emplace(int(r["UnitSquadID"].asInt()), int(r["Value"].asInt()));
     auto cursedCaption = [&](std::string caption, int squad) {
-        if (auto it = curses.find(squad); squad && it != curses.end()) caption += " (" + num(it->second) + ")";
+        if (auto it = curses.find(squad); squad && it != curses.end()) caption += " (" + std::to_string(it->second) + ")";
         return caption;
     };
     const double b = map_.borderWidth;
@@ -249,7 +238,7 @@ void TForeignCellInfo::getExploredMiniMapObjects(double cardW, double cardH) {
     if (teleportCard_) orderCards.push_back(teleportCard_);
 
     if (cell.MapObjectID != 0 && cell.MapQualityID != 0) {
-        const std::string title = mainRoot::LanguageSettings.get("MapObjects.ID" + num(cell.MapObjectID) + ".Title");
+        const std::string title = mainRoot::LanguageSettings.get("MapObjects.ID" + std::to_string(cell.MapObjectID) + ".Title");
         auto q = map_.qualities.find(cell.MapQualityID);
         auto card = addCard(cursedCaption(title, guard), 0, y, cardW, cardH,
                             q != map_.qualities.end() ? std::uint32_t(q->second.Color) : 0x666666u);
@@ -258,8 +247,8 @@ void TForeignCellInfo::getExploredMiniMapObjects(double cardW, double cardH) {
                                 {"Caption", Value(title)}};
         if (guard) card->UserData->set("SquadID", Value(guard));
         card->setBitmap(cell.MapObjectType == 3
-                            ? mainRoot::Textures["MapObjects"].picture(num(cell.MapObjectID))
-                            : mainRoot::Textures.find("MapObjects/Cities/" + num(cell.SurfaceMainID), num(cell.MapObjectID)));
+                            ? mainRoot::Textures["MapObjects"].picture(std::to_string(cell.MapObjectID))
+                            : mainRoot::Textures.find("MapObjects/Cities/" + std::to_string(cell.SurfaceMainID), std::to_string(cell.MapObjectID)));
         card->setMainIconRadius(0.45 * cardH);
         addButton(card, guard && curses.count(guard));
         orderCards.push_back(card);
@@ -272,20 +261,20 @@ void TForeignCellInfo::getExploredMiniMapObjects(double cardW, double cardH) {
         std::vector<std::pair<std::string, int>> units;
         int total = 0;
         for (; i < rows.size() && rows[i]["ID"].asInt() == id; ++i) {
-            units.push_back({mainRoot::LanguageSettings.get("Units.ID" + num(rows[i]["UnitID"].asInt()) + ".Title"),
+            units.push_back({mainRoot::LanguageSettings.get("Units.ID" + std::to_string(rows[i]["UnitID"].asInt()) + ".Title"),
                              int(rows[i]["Power"].asDouble())});
             total = int(total + rows[i]["Power"].asDouble());
         }
         const int kind = int(first["MapObjectID"].asInt());
         const int squad = int(first["SquadID"].asInt());
-        const std::string title = mainRoot::LanguageSettings.get("MapObjects.ID" + num(kind) + ".Title");
+        const std::string title = mainRoot::LanguageSettings.get("MapObjects.ID" + std::to_string(kind) + ".Title");
         auto q = map_.qualities.find(int(first["QualityID"].asInt()));
         auto card = addCard(cursedCaption(title, squad), 0, y, cardW, cardH,
                             q != map_.qualities.end() ? std::uint32_t(q->second.Color) : 0x666666u);
-        card->setName("MiniObject" + num(id));
+        card->setName("MiniObject" + std::to_string(id));
         std::string unitList;
         for (std::size_t u = 0; u < units.size(); ++u)
-            unitList += (u ? "\n" : "") + units[u].first + ": " + num(units[u].second);
+            unitList += (u ? "\n" : "") + units[u].first + ": " + std::to_string(units[u].second);
         first.set("Units", Value(unitList));
         first.set("Caption", Value(title));
         card->UserData = first;
@@ -305,7 +294,7 @@ void TForeignCellInfo::getExploredMiniMapObjects(double cardW, double cardH) {
             annexCard->setName("Annexation");
             annexCard->UserData = Record{{"Cost", Value(price)}};
             annexCard->description->setText(
-                OrderTools::labelled(mainRoot::LanguageSettings.get("Objects.ID7.Title"), num(price)));
+                OrderTools::labelled(mainRoot::LanguageSettings.get("Objects.ID7.Title"), std::to_string(price)));
             annexCard->on(MouseEvent::CLICK, [this](Event&) { onExpand(); });
             y += cardH + b;
         }
@@ -389,8 +378,8 @@ void TForeignCellInfo::onSelectAction(Spell& spell) {
                                     Record{{"Cell", Value(cell.ID)}, {"City", Value(map_.userCity ? map_.userCity->ID : 1)}})
                            .rows();
             for (std::size_t i = 0; i < rows.size(); ++i)
-                units += (i ? "\n" : "") + mainRoot::LanguageSettings.get("Units.ID" + num(rows[i]["UnitID"].asInt()) + ".Title") +
-                         ": " + num(int(rows[i]["TotalPower"].asDouble()));
+                units += (i ? "\n" : "") + mainRoot::LanguageSettings.get("Units.ID" + std::to_string(rows[i]["UnitID"].asInt()) + ".Title") +
+                         ": " + std::to_string(int(rows[i]["TotalPower"].asDouble()));
         }
         if (MapScreens::infoWindow)
             if (Stage* stage = this->stage())
@@ -446,7 +435,7 @@ void TForeignCellInfo::onCorsed(Spell& spell) {
     if (!squad) return;
     map_.setSpellOnSquad(8, squad);
     const int level = map_.hero && map_.hero->skills.count(8) ? map_.hero->skills.at(8)->level() : 0;
-    card.caption->setText(card.caption->text() + " (-" + num(2 * level) + ")");
+    card.caption->setText(card.caption->text() + " (-" + std::to_string(2 * level) + ")");
     if (card.UserData && card.UserData->has("Units"))
         card.description->setText(
             OrderTools::labelled(lang("Titles", "Title29"), getPowerAsString(maxPlayerPower, cardPower(squad))));

@@ -6,6 +6,7 @@
 #include "platform/app/VideoPlayer.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/MouseEvent.h"
@@ -24,11 +25,6 @@ namespace vaelgrim {
 namespace {
 
 constexpr std::uint32_t kCloseRed = 0x990000;
-
-void replaceAll(std::string& text, const std::string& what, const std::string& with) {
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
 
 std::string hex(std::uint32_t colour) { return fmt::format("#{:06X}", colour & 0xFFFFFF); }
 

@@ -32,8 +32,6 @@ namespace vaelgrim {
 
 namespace {
 
-std::string num(std::int64_t v) { return std::to_string(v); }
-
 std::string say(const std::string& path) { return mainRoot::LanguageSettings.get(path); }
 
 } // namespace
@@ -95,16 +93,7 @@ void TOwnCellData::build() {
     cover.endFill();
     window_ = addChild(std::make_shared<Sprite>());
     window_->setName("Window");
-    Graphics& wg = window_->graphics();
-    wg.lineStyle(b, mainRoot::style.secondColor);
-    wg.beginFill(mainRoot::style.mainColor, 0.9);
-    wg.drawRect(0, 0, winW_, winH_);
-    wg.endFill();
-    auto caption = WindowParts::captionLine(lang("Titles", "Title30"), winW_);
-    caption->setName("Caption");
-    caption->setBackground(true);
-    caption->setBackgroundColor(mainRoot::style.secondColor);
-    window_->addChild(caption);
+    auto caption = WindowParts::frame(*window_, winW_, winH_, b, lang("Titles", "Title30"));
 
     const auto& cell = *map_.selectedCell;
     const bool capital = map_.userCity && map_.userCity->capital && map_.userCity->capital->ID == cell.ID;
@@ -118,7 +107,7 @@ void TOwnCellData::build() {
     text->setWidth(winW_ - 4 * b);
     text->setHeight(0.3 * winH_);
     text->setText(LanguageTexts::lineBreaks(
-        LanguageTexts::fill(lang("Messages", "Message22"), {{"%Qty", num(capital ? 0 : cell.TotalBuildings)}})));
+        LanguageTexts::fill(lang("Messages", "Message22"), {{"%Qty", std::to_string(capital ? 0 : cell.TotalBuildings)}})));
     window_->addChild(text);
 
     list_ = std::make_shared<TScrollPanelEx>();
@@ -154,9 +143,9 @@ void TOwnCellData::build() {
 }
 
 std::string TOwnCellData::buildingState(const Record& b) const {
-    if (b["DaysLeft"].isNull()) return OrderTools::labelled(lang("Titles", "Title10"), num(b["Level"].asInt()));
+    if (b["DaysLeft"].isNull()) return OrderTools::labelled(lang("Titles", "Title10"), std::to_string(b["Level"].asInt()));
     if (b["DaysLeft"].asInt() == -1) return lang("Messages", "Message23");
-    return LanguageTexts::fill(lang("Messages", "Message1"), {{"%Days", num(b["DaysLeft"].asInt())}});
+    return LanguageTexts::fill(lang("Messages", "Message1"), {{"%Days", std::to_string(b["DaysLeft"].asInt())}});
 }
 
 void TOwnCellData::fillData() {
@@ -193,15 +182,15 @@ void TOwnCellData::fillData() {
         if (n < int(rows.size())) {
             const Record& r = rows[std::size_t(n)];
             const int id = int(r["BuildingsID"].asInt());
-            card = makeCard(say("Buildings.ID" + num(id) + ".Title"), buildingState(r), w, cardH_, 0x666666);
-            card->setBitmap(mainRoot::Textures["Buildings"].picture(num(id)));
+            card = makeCard(say("Buildings.ID" + std::to_string(id) + ".Title"), buildingState(r), w, cardH_, 0x666666);
+            card->setBitmap(mainRoot::Textures["Buildings"].picture(std::to_string(id)));
             card->setMainIconRadius(0.45 * cardH_);
             card->UserData = r;
             bString.push_back(id);
         } else {
             card = makeCard(lang("Buttons", "Button13"), lang("Titles", "Title78"), w, cardH_, 0xCC6633);
         }
-        card->setName("Slot" + num(n + 1));
+        card->setName("Slot" + std::to_string(n + 1));
         card->setY((n + 1) * (cardH_ + b));
         slots.push_back(card);
     }
@@ -258,9 +247,9 @@ void TOwnCellData::onSelectCell(const std::shared_ptr<Card>& card) {
         for (auto& r : rows) {
             const int id = int(r["ID"].asInt());
             if (std::find(bString.begin(), bString.end(), id) != bString.end()) continue;
-            auto c = makeCard(say("Buildings.ID" + num(id) + ".Title"), lang("Titles", "Title5"), w, cardH_, 0x666666);
-            c->setName("Available" + num(id));
-            c->setBitmap(mainRoot::Textures["Buildings"].picture(num(id)));
+            auto c = makeCard(say("Buildings.ID" + std::to_string(id) + ".Title"), lang("Titles", "Title5"), w, cardH_, 0x666666);
+            c->setName("Available" + std::to_string(id));
+            c->setBitmap(mainRoot::Textures["Buildings"].picture(std::to_string(id)));
             c->setMainIconRadius(0.45 * cardH_);
             c->UserData = r;
             c->setY(y);
@@ -276,7 +265,7 @@ void TOwnCellData::onSelectCell(const std::shared_ptr<Card>& card) {
         Stats.clear();
         if (!listed.empty()) {
             std::string ids;
-            for (int id : listed) ids += (ids.empty() ? "" : ",") + num(id);
+            for (int id : listed) ids += (ids.empty() ? "" : ",") + std::to_string(id);
             for (auto& r : mainRoot::DBConnection
                                .execute("select * from selectBuildingsData where Type = 0 and LootGroupID <> 1 and ID in (" +
                                         ids + ")")
@@ -294,7 +283,7 @@ void TOwnCellData::onSelectCell(const std::shared_ptr<Card>& card) {
     selectedCell = card;
     card->setSelected(true);
     if (building) {
-        text->setText(say("Buildings.ID" + num((*card->UserData)["BuildingsID"].asInt()) + ".Description"));
+        text->setText(say("Buildings.ID" + std::to_string((*card->UserData)["BuildingsID"].asInt()) + ".Description"));
         showActions(*card->UserData);
     } else {
         for (auto& a : actions) a->setVisible(false);
@@ -309,7 +298,7 @@ void TOwnCellData::fillActions() {
     actions.clear();
     for (int a = 0; a < 3; ++a) {
         auto c = makeCard(lang("Buttons", captions[a]), "", w, cardH_, 0x666666);
-        c->setName("Action" + num(a));
+        c->setName("Action" + std::to_string(a));
         c->setBitmap(mainRoot::Textures["Icons"].picture(pictures[a]));
         c->setMainIconRadius(0.45 * cardH_);
         c->UserData = Record{{"Action", Value(a)}};
@@ -385,8 +374,8 @@ void TOwnCellData::showRequirements(const std::vector<ResourceDelta>& list) {
         const int row = RequirementsView->Insert();
         const auto& cells = RequirementsView->dataController()[std::size_t(row)];
         cells[0]->setHorzAlign("left");
-        cells[0]->setValue(say("Objects.ID" + num(d.ObjectID) + ".Title"));
-        cells[1]->setValue(num(d.Quantity));
+        cells[0]->setValue(say("Objects.ID" + std::to_string(d.ObjectID) + ".Title"));
+        cells[1]->setValue(std::to_string(d.Quantity));
         cells[2]->setValue("");
         const auto* stock = map_.mainPanels ? map_.mainPanels->resourceCard(d.ObjectID) : nullptr;
         const bool enough = stock && d.Quantity <= stock->Current;
@@ -404,7 +393,7 @@ void TOwnCellData::onSelectBuildings(const std::shared_ptr<Card>& card) {
     selectedBuildings = card;
     card->setSelected(true);
     const int id = int((*card->UserData)["ID"].asInt());
-    text->setText(say("Buildings.ID" + num(id) + ".Description"));
+    text->setText(say("Buildings.ID" + std::to_string(id) + ".Description"));
     showRequirements(Stats[id]);
 }
 
@@ -455,11 +444,11 @@ void TOwnCellData::onBuild() {
                                 Record{{"ID", Value(newID)}})
                        .rows();
         if (row.empty()) return;
-        selectedCell->caption->setText(say("Buildings.ID" + num(id) + ".Title"));
+        selectedCell->caption->setText(say("Buildings.ID" + std::to_string(id) + ".Title"));
         selectedCell->description->setText(
-            LanguageTexts::fill(lang("Messages", "Message1"), {{"%Days", num(row[0]["DaysLeft"].asInt())}}));
+            LanguageTexts::fill(lang("Messages", "Message1"), {{"%Days", std::to_string(row[0]["DaysLeft"].asInt())}}));
         selectedCell->UserData = row[0];
-        selectedCell->setBitmap(mainRoot::Textures["Buildings"].picture(num(id)));
+        selectedCell->setBitmap(mainRoot::Textures["Buildings"].picture(std::to_string(id)));
         selectedCell->setMainIconRadius(0.45 * cardH_);
         std::erase(avBuildings, selectedBuildings);
         if (selectedBuildings->parent()) selectedBuildings->parent()->removeChild(selectedBuildings);
@@ -484,7 +473,7 @@ void TOwnCellData::onBuild() {
         // The next upgrade costs more: read again when it is asked for.
         Requirements.erase(it);
         selectedCell->description->setText(
-            LanguageTexts::fill(lang("Messages", "Message1"), {{"%Days", num(days)}}));
+            LanguageTexts::fill(lang("Messages", "Message1"), {{"%Days", std::to_string(days)}}));
     }
     closePanels();
 }

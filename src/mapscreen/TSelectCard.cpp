@@ -33,8 +33,6 @@ namespace vaelgrim {
 
 namespace {
 
-std::string num(std::int64_t v) { return std::to_string(v); }
-
 // A grey arrow button with a white triangle pointing left (-1) or right (1).
 std::shared_ptr<Sprite> arrowButton(double w, double h, int dir) {
     auto s = std::make_shared<Sprite>();
@@ -115,13 +113,13 @@ void TSelectCard::list() {
             auto from = OrderTools::cellAt(map_, int(r["Col"].asInt()), int(r["Row"].asInt()));
             e.InWay = from ? OrderTools::travelDays(map_, *from, *target, r["s3"].asDouble()) : 1;
         }
-        const std::string road = OrderTools::labelled(lang("Titles", "Title45"), num(e.InWay));
+        const std::string road = OrderTools::labelled(lang("Titles", "Title45"), std::to_string(e.InWay));
         switch (mode) {
         case 0: {
             e.ExplRest = std::max(0, target->explrationRemains());
             e.ReadyAfter = e.InWay + exploreDays(e.ExplRest, int(r["s8"].asInt()));
-            e.Description = road + "\n" + OrderTools::labelled(lang("Titles", "Title46"), num(e.ExplRest)) + "\n" +
-                            LanguageTexts::fill(lang("Messages", "Message2"), {{"%Days", num(e.ReadyAfter)}});
+            e.Description = road + "\n" + OrderTools::labelled(lang("Titles", "Title46"), std::to_string(e.ExplRest)) + "\n" +
+                            LanguageTexts::fill(lang("Messages", "Message2"), {{"%Days", std::to_string(e.ReadyAfter)}});
             break;
         }
         case 1: {
@@ -136,8 +134,8 @@ void TSelectCard::list() {
         case 5: {
             e.Excavation = digDays(int(r["s6"].asInt()));
             e.ReadyAfter = e.InWay + e.Excavation;
-            e.Description = road + "\n" + OrderTools::labelled(lang("Titles", "Title111"), num(e.Excavation)) + "\n" +
-                            LanguageTexts::fill(lang("Messages", "Message2"), {{"%Days", num(e.ReadyAfter)}});
+            e.Description = road + "\n" + OrderTools::labelled(lang("Titles", "Title111"), std::to_string(e.Excavation)) + "\n" +
+                            LanguageTexts::fill(lang("Messages", "Message2"), {{"%Days", std::to_string(e.ReadyAfter)}});
             break;
         }
         default: break;
@@ -237,9 +235,9 @@ void TSelectCard::makeCard(Entry& e, int i) {
     card->caption->setDefaultTextFormat(cf);
     card->caption->setText(squadTitle(e));
     std::string text;
-    const std::string speed = OrderTools::labelled(lang("Stats", "ID3", "Title"), num(e.row["s3"].asInt()));
-    if (mode == 0) text = speed + "\n" + OrderTools::labelled(lang("Stats", "ID8", "Title"), num(e.row["s8"].asInt()));
-    else if (mode == 1) text = speed + "\n" + OrderTools::labelled(lang("Titles", "Title29"), num(e.row["Power"].asInt()));
+    const std::string speed = OrderTools::labelled(lang("Stats", "ID3", "Title"), std::to_string(e.row["s3"].asInt()));
+    if (mode == 0) text = speed + "\n" + OrderTools::labelled(lang("Stats", "ID8", "Title"), std::to_string(e.row["s8"].asInt()));
+    else if (mode == 1) text = speed + "\n" + OrderTools::labelled(lang("Titles", "Title29"), std::to_string(e.row["Power"].asInt()));
     else if (mode != 4) text = speed;
     auto info = std::make_shared<TextField>();
     info->setName("Info");

@@ -29,6 +29,21 @@ std::shared_ptr<TextField> WindowParts::captionLine(const std::string& text, dou
     return field;
 }
 
+std::shared_ptr<TextField> WindowParts::frame(Sprite& window, double w, double h, double border,
+                                              const std::string& title) {
+    Graphics& g = window.graphics();
+    g.lineStyle(border, mainRoot::style.secondColor);
+    g.beginFill(mainRoot::style.mainColor, 0.9);
+    g.drawRect(0, 0, w, h);
+    g.endFill();
+    auto caption = captionLine(title, w);
+    caption->setName("Caption");
+    caption->setBackground(true);
+    caption->setBackgroundColor(mainRoot::style.secondColor);
+    window.addChild(caption);
+    return caption;
+}
+
 std::shared_ptr<asButton> WindowParts::closeButton(double width) {
     const double g = mainRoot::gScale;
     auto b = std::make_shared<asButton>();

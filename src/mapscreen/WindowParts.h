@@ -20,6 +20,10 @@ public:
     // One line of text in the global format, centred in `width`, one line high even
     // when the text is empty.
     static std::shared_ptr<TextField> captionLine(const std::string& text, double width);
+    // The framed sheet of a cell's window drawn on `window`, w x h with a `border` wide
+    // edge, and its title on a caption line across the top (returned).
+    static std::shared_ptr<TextField> frame(Sprite& window, double w, double h, double border,
+                                            const std::string& title);
     // The red close button (Buttons.Button3), `width` wide and 80 x gScale high.
     static std::shared_ptr<asButton> closeButton(double width);
     // A round badge of radius r centred on its origin with the picture in it.

@@ -23,9 +23,9 @@ struct BattleRecord {
     // under `idField` and the cell of the fight under `cellField`.
     static BattleRecord fromRow(const Record& r, const char* idField, const char* cellField) {
         BattleRecord b;
-        b.UnitSquadID = static_cast<int>(r[idField].asInt());
-        b.MiniObjectID = static_cast<int>(r["MiniObjectID"].asInt());
-        b.CellID = static_cast<int>(r[cellField].asInt());
+        b.UnitSquadID = r[idField].asInt32();
+        b.MiniObjectID = r["MiniObjectID"].asInt32();
+        b.CellID = r[cellField].asInt32();
         b.row = r;
         return b;
     }

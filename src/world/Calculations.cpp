@@ -135,7 +135,7 @@ std::optional<int> skillLevel(Map* m, int skillID) {
 } // namespace
 
 int Calculations::getCostSkill10() const {
-    const int n = static_cast<int>(db().scalar("select count(*) from Cells where SurfaceMainID = 4").asInt());
+    const int n = db().scalar("select count(*) from Cells where SurfaceMainID = 4").asInt32();
     return costSkill10(n, skillLevel(map(), 10));
 }
 

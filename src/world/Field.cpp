@@ -1,6 +1,10 @@
 #include "world/Field.h"
 
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
 #include "world/Cell.h"
+
+#include <algorithm>
 
 namespace vaelgrim {
 
@@ -54,8 +58,42 @@ void Field::create() {
     }
 }
 
+Rect Field::extent() const {
+    if (numCols <= 0 || numRows <= 0) return {};
+    const double cs = cellSize;
+    return {0, 0, numCols * cs + cs / 2, (numRows - 1) * cs * kRowStep + cs};
+}
+
 void Field::init() {
     if (topLayer_) return;
+    // Whatever lies under the field (the menu's backdrop stays on the stage) must not
+    // show through the multiplied border. The ground lies only under the border ring,
+    // in four bands of one stretched pixel each: the playable cells are opaque, and a
+    // ground under them would cost a blit of the whole screen every frame.
+    const Rect r = extent();
+    const double cs = cellSize;
+    const double side = BORDERSIZE * cs + cs / 2;             // the ring's columns, odd rows shifted
+    const double top = (BORDERSIZE - 1) * cs * kRowStep + cs; // the ring's rows down to their lowest corner
+    const double bottom = (numRows - BORDERSIZE) * cs * kRowStep;
+    const double right = (numCols - BORDERSIZE) * cs;
+    const Rect bands[] = {{r.x, r.y, r.width, std::min(top, r.height)},
+                          {r.x, bottom, r.width, r.height - bottom},
+                          {r.x, r.y, std::min(side, r.width), r.height},
+                          {right, r.y, r.width - right, r.height}};
+    ground_ = std::make_shared<Sprite>();
+    ground_->setName("ground");
+    ground_->setMouseEnabled(false);
+    ground_->setMouseChildren(false);
+    const auto pixel = BitmapData::create(1, 1, 0xFF000000u | GROUND_COLOR);
+    for (const Rect& band : bands) {
+        if (band.empty()) continue;
+        auto b = ground_->addChild(std::make_shared<Bitmap>(pixel));
+        b->setX(band.x);
+        b->setY(band.y);
+        b->setWidth(band.width);
+        b->setHeight(band.height);
+    }
+    addChildAt(ground_, 0);
     topLayer_ = std::make_shared<Sprite>();
     topLayer_->setMouseEnabled(false);
     addChild(topLayer_);

@@ -37,18 +37,26 @@ public:
 
     // A new world's scratch cells: every position, the border ring marked decor.
     void create();
-    // After loading: an empty layer above the cells.
+    // After loading: the field's dark ground under the cells (the border cells are
+    // multiplied over it) and an empty layer above them.
     void init();
+    // The ground's colour: the dark edge of the world.
+    static constexpr uint32_t GROUND_COLOR = 0x24212B;
 
     // The cell at (col, row), or null outside the grid or where no cell was made.
     std::shared_ptr<Cell> cellAt(int col, int row) const;
     // Top-left corner of the cell at (col, row) for a cell size.
     static Point cellPosition(int col, int row, double size);
+    // The rectangle every cell lies in, in field pixels.
+    Rect extent() const;
     // The layer init() puts above the cells (null before).
     const std::shared_ptr<Sprite>& topLayer() const { return topLayer_; }
+    // The ground init() puts under the border cells (null before).
+    const std::shared_ptr<Sprite>& ground() const { return ground_; }
 
 private:
     std::shared_ptr<Sprite> topLayer_;
+    std::shared_ptr<Sprite> ground_;
 };
 
 } // namespace vaelgrim

@@ -34,8 +34,6 @@ namespace {
 
 SQLConnection& db() { return mainRoot::DBConnection; }
 
-std::string str(std::int64_t v) { return std::to_string(v); }
-
 // The rows of a query, kept past the statement's result.
 std::vector<Record> rowsOf(std::string_view sql) { return db().execute(sql).rows(); }
 
@@ -218,7 +216,7 @@ void Map::loadCities() {
     for (const Record& row : rowsOf(sql)) {
         auto city = std::make_shared<City>();
         city->ID = int(row["ID"].asInt());
-        city->Title = lang("Cities", "ID" + str(city->ID));
+        city->Title = lang("Cities", "ID" + std::to_string(city->ID));
         city->MapObjectID = int(row["MapObjectID"].asInt());
         city->SurfaceID = int(row["SurfaceMainID"].asInt());
         Cities[city->ID] = city;
@@ -327,7 +325,7 @@ void Map::loadCellBuildings() {
     for (Cell* cell : touched) cell->repaintIcons();
     if (!userCity) return;
     // Own land with free slots (no finished building on it) shows its empty slots too.
-    const std::string own = "select c.Col, c.Row from Cells c where c.SurfaceMainID = " + str(userCity->SurfaceID) +
+    const std::string own = "select c.Col, c.Row from Cells c where c.SurfaceMainID = " + std::to_string(userCity->SurfaceID) +
                             " and coalesce(c.MapObjectID, 0) <> 1 and (not exists (select 1 from Map_Buildings b"
                             " where b.CellID = c.ID) or exists (select 1 from Map_Buildings b where b.CellID = c.ID"
                             " and b.DaysLeft is not null))";
@@ -488,8 +486,8 @@ void Map::deSelectAllCells() {
 std::vector<std::shared_ptr<Cell>> Map::getNearestCells(const std::shared_ptr<Cell>& cell, int) {
     std::vector<std::shared_ptr<Cell>> out;
     if (!cell || !field || !db().isOpen()) return out;
-    const std::string sql = "select nCol, nRow from selectNearestCell where CenterID = " + str(cell->ID) +
-                            " and nID <> " + str(cell->ID);
+    const std::string sql = "select nCol, nRow from selectNearestCell where CenterID = " + std::to_string(cell->ID) +
+                            " and nID <> " + std::to_string(cell->ID);
     for (const Record& row : rowsOf(sql))
         if (auto n = field->cellAt(int(row["nCol"].asInt()), int(row["nRow"].asInt()))) out.push_back(n);
     return out;
@@ -590,8 +588,8 @@ std::map<int, int> Map::stockChange(const std::vector<ResourceDelta>& list) {
 bool Map::storeStock(const std::map<int, int>& change) {
     std::string cases, ids;
     for (const auto& [id, q] : change) {
-        cases += " when " + str(id) + " then " + str(q);
-        ids += (ids.empty() ? "" : ",") + str(id);
+        cases += " when " + std::to_string(id) + " then " + std::to_string(q);
+        ids += (ids.empty() ? "" : ",") + std::to_string(id);
     }
     return db()
         .execute("update City_Resources set Quantity = Quantity + case ObjectID" + cases + " else 0 end where ObjectID in (" +
@@ -623,8 +621,8 @@ void Map::setSpellOnSquad(int SkillID, int SquadID) {
     const int day = mainPanels ? mainPanels->Day : int(db().scalar("select Value from SysData where ID = 2").asInt());
     const int till = day + skill.Expired;
     auto rowFor = [&](int stat) {
-        return " select " + str(SkillID) + ", " + str(SquadID) + ", " + str(stat) + ", " + str(skill.Value) + ", " +
-               str(till);
+        return " select " + std::to_string(SkillID) + ", " + std::to_string(SquadID) + ", " + std::to_string(stat) + ", " + std::to_string(skill.Value) + ", " +
+               std::to_string(till);
     };
     const auto change = stockChange({{4, 7, -skill.Cost}});
     // The spell and its price are stored together or not at all.

@@ -65,7 +65,7 @@ void Map::loadEnemyAttacks() {
         MapMessageRecord card;
         card.icon = icon("Adviser");
         card.title = lang("Titles", "Title80");
-        card.MapEnemyAttackID = static_cast<int>(row["ID"].asInt());
+        card.MapEnemyAttackID = row["ID"].asInt32();
         card.type = 3; // no description until the first click
         card.aData = row;
         left->addMessage(std::move(card));
@@ -175,7 +175,7 @@ void Map::prepareForFinalBattle() {
         return;
     }
     auto battle = std::make_shared<BattleRecord>();
-    battle->UnitSquadID = static_cast<int>(strongest["UnitSquadID"].asInt());
+    battle->UnitSquadID = strongest["UnitSquadID"].asInt32();
     battle->MiniObjectID = -2;
     battle->CellID = capitalCell;
     battle->Final = true;

@@ -28,25 +28,13 @@ std::function<TActions::BattleScreen(const std::shared_ptr<BattleRecord>&)> TAct
 
 namespace {
 
-std::string num(std::int64_t v) {
-    return std::to_string(v);
-}
-
-Value opt(const std::optional<int>& v) {
-    return v ? Value(*v) : Value();
-}
-
-int asInt(const Value& v) {
-    return static_cast<int>(v.asInt());
-}
-
 // The map cell of a Cells row, found by its position.
 std::shared_ptr<Cell> cellOf(Map* m, int CellID) {
     if (!m || !m->field) return nullptr;
     const Record pos =
-        mainRoot::DBConnection.execute("select Col, Row from Cells where ID = " + num(CellID)).first();
+        mainRoot::DBConnection.execute("select Col, Row from Cells where ID = " + std::to_string(CellID)).first();
     if (pos.empty()) return nullptr;
-    return m->field->cellAt(asInt(pos["Col"]), asInt(pos["Row"]));
+    return m->field->cellAt(pos["Col"].asInt32(), pos["Row"].asInt32());
 }
 
 } // namespace
@@ -63,7 +51,7 @@ SQLConnection& TActions::db() const {
 
 int TActions::currentDay() const {
     if (Map* m = map(); m && m->mainPanels) return m->mainPanels->Day;
-    return asInt(db().scalar("select cast(Value as integer) from SysData where ID = 2"));
+    return db().scalar("select cast(Value as integer) from SysData where ID = 2").asInt32();
 }
 
 std::optional<int> TActions::level14() const {
@@ -73,7 +61,7 @@ std::optional<int> TActions::level14() const {
         return it->second;
     }
     const Value v = db().scalar("select Level from Buildings where ID = 14");
-    return v.isNull() ? std::nullopt : std::optional<int>(asInt(v));
+    return v.asOptInt32();
 }
 
 double TActions::statsCoef(int QualityID) const {
@@ -81,7 +69,7 @@ double TActions::statsCoef(int QualityID) const {
         auto it = m->qualities.find(QualityID);
         return it != m->qualities.end() ? it->second.StatsCoef : 1;
     }
-    const Value v = db().scalar("select StatsCoef from Ref_Qualities where ID = " + num(QualityID));
+    const Value v = db().scalar("select StatsCoef from Ref_Qualities where ID = " + std::to_string(QualityID));
     return v.isNull() ? 1 : v.asDouble();
 }
 
@@ -94,14 +82,14 @@ std::map<int, int> TActions::chances() const {
     }
     const SQLResult found = db().execute("select ID, Chance from Ref_Qualities");
     for (const Record& r : found.rows())
-        out[asInt(r["ID"])] = asInt(r["Chance"]);
+        out[r["ID"].asInt32()] = r["Chance"].asInt32();
     return out;
 }
 
 int TActions::capitalCellID() const {
     if (Map* m = map(); m && m->userCity && m->userCity->capital) return m->userCity->capital->ID;
     const Value v = db().scalar("select CellID from Map_City where ID = 1");
-    return v.isNull() ? 1 : asInt(v);
+    return v.isNull() ? 1 : v.asInt32();
 }
 
 int TActions::boneLifetime(int QualityID) const {
@@ -124,7 +112,7 @@ std::int64_t TActions::buildings_build(int id, const std::vector<ResourceDelta>&
     SQLTransaction tx(db());
     if (!tx.ok()) return 0;
     if (!db().execute("insert into Map_Buildings (CellID, BuildingsID, Level, DaysLeft) values (" +
-                      num(CellID) + ", " + num(id) + ", 1, " + num(days) + ")")
+                      std::to_string(CellID) + ", " + std::to_string(id) + ", 1, " + std::to_string(days) + ")")
              .ok)
         return 0;
     auto newId = IdPredictor::readBack(db(), "Map_Buildings");
@@ -171,8 +159,8 @@ void TActions::other_SetNewBattle(const std::shared_ptr<BattleRecord>& record) {
         return;
     }
     // Nothing to fight there: the orders aimed at that target are void.
-    const std::string where = record->MiniObjectID == -2 ? "CellID = " + num(record->CellID)
-                                                         : "MiniObjectID = " + num(record->MiniObjectID);
+    const std::string where = record->MiniObjectID == -2 ? "CellID = " + std::to_string(record->CellID)
+                                                         : "MiniObjectID = " + std::to_string(record->MiniObjectID);
     db().execute("update City_UnitSquads set Goal = null, MiniObjectID = null where Title is not null and " +
                  where);
 }
@@ -190,11 +178,11 @@ std::int64_t TActions::object_Add(int ObjectID, std::optional<int> UnitID, std::
         const Record kind =
             db().execute("select t.ID, t.TotalStats from Ref_Objects o join Ref_EquipmentTypes t "
                          "on t.ID = o.EquipmentTypeID where o.ID = " +
-                         num(ObjectID))
+                         std::to_string(ObjectID))
                 .first();
         const std::vector<Record> rows =
             db().execute("select StatsID, Percent from Ref_EquipmentTypeStats where EquipmentTypeID = " +
-                         num(kind["ID"].asInt()) + " order by Percent, ID")
+                         std::to_string(kind["ID"].asInt()) + " order by Percent, ID")
                 .rows();
         group = groups.create();
         if (!group) return 0;
@@ -211,7 +199,7 @@ std::int64_t TActions::object_Add(int ObjectID, std::optional<int> UnitID, std::
                 static constexpr int anyStat[] = {1, 2, 3, 4, 5, 8};
                 const int stat = row["StatsID"].isNull()
                                      ? anyStat[static_cast<int>(Tools::randomRange(0, 5, true))]
-                                     : asInt(row["StatsID"]);
+                                     : row["StatsID"].asInt32();
                 if (stat == 0) Log::line("object_Add.statsID=0");
                 counts[stat] += 1;
                 break;
@@ -222,7 +210,7 @@ std::int64_t TActions::object_Add(int ObjectID, std::optional<int> UnitID, std::
             stats.push_back({stat, qty});
         if (!groups.append(*group, stats)) return 0;
     } else {
-        const Value tmpl = db().scalar("select StatsGroupID from Ref_Objects where ID = " + num(ObjectID));
+        const Value tmpl = db().scalar("select StatsGroupID from Ref_Objects where ID = " + std::to_string(ObjectID));
         if (!tmpl.isNull()) {
             group = groups.copyOf(tmpl.asInt());
             if (!group) return 0;
@@ -232,13 +220,13 @@ std::int64_t TActions::object_Add(int ObjectID, std::optional<int> UnitID, std::
         "insert into City_Objects (UnitSquadID, ObjectID, UnitID, CityID, StatsGroupID, ReadyAfter, "
         "QualityID) "
         "values (@UnitSquadID, @ObjectID, @UnitID, @CityID, @StatsGroupID, @ReadyAfter, @QualityID)",
-        {{"@UnitSquadID", opt(UnitSquadID)},
+        {{"@UnitSquadID", Value(UnitSquadID)},
          {"@ObjectID", ObjectID},
-         {"@UnitID", opt(UnitID)},
-         {"@CityID", opt(CityID)},
-         {"@StatsGroupID", group ? Value(*group) : Value()},
-         {"@ReadyAfter", opt(ReadyAfter)},
-         {"@QualityID", opt(QualityID)}});
+         {"@UnitID", Value(UnitID)},
+         {"@CityID", Value(CityID)},
+         {"@StatsGroupID", Value(group)},
+         {"@ReadyAfter", Value(ReadyAfter)},
+         {"@QualityID", Value(QualityID)}});
     if (!ins.ok) return 0;
     auto id = IdPredictor::readBack(db(), "City_Objects");
     if (!id || !tx.commit()) return 0;
@@ -263,10 +251,10 @@ void TActions::object_fromSquadsToStorage(const std::string& squadIds) {
 void TActions::object_incStat(std::int64_t target, std::int64_t artifact) {
     SQLTransaction tx(db());
     if (!tx.ok()) return;
-    const Value to = db().scalar("select StatsGroupID from City_Objects where ID = " + num(target));
-    const Value from = db().scalar("select StatsGroupID from City_Objects where ID = " + num(artifact));
+    const Value to = db().scalar("select StatsGroupID from City_Objects where ID = " + std::to_string(target));
+    const Value from = db().scalar("select StatsGroupID from City_Objects where ID = " + std::to_string(artifact));
     if (to.isNull()) {
-        Log::line("object_incStat: piece " + num(target) + " owns no stats group");
+        Log::line("object_incStat: piece " + std::to_string(target) + " owns no stats group");
         return;
     }
     if (!from.isNull() && !StatsGroups(db()).appendFrom(to.asInt(), from.asInt())) return;
@@ -276,12 +264,12 @@ void TActions::object_incStat(std::int64_t target, std::int64_t artifact) {
 
 void TActions::object_ToSquad(int UnitSquadID, std::int64_t piece) {
     db().execute("update City_Objects set Equipped = 0, UnitID = null, CityID = null, UnitSquadID = " +
-                 num(UnitSquadID) + " where ID = " + num(piece));
+                 std::to_string(UnitSquadID) + " where ID = " + std::to_string(piece));
 }
 
 void TActions::object_ToStorage(int CityID, std::int64_t piece) {
-    db().execute("update City_Objects set Equipped = 0, UnitID = null, CityID = " + num(CityID) +
-                 " where ID = " + num(piece));
+    db().execute("update City_Objects set Equipped = 0, UnitID = null, CityID = " + std::to_string(CityID) +
+                 " where ID = " + std::to_string(piece));
 }
 
 // ------------------------------------------------------------------ undead
@@ -304,7 +292,7 @@ void TActions::unit_AddNewBonesToUndead(int UnitID, const std::vector<BoneReques
         query +=
             "select * from (select ID, ObjectID, QualityID, StatsGroupID from City_Objects where CityID = 1 "
             "and ObjectID = " +
-            num(kind.first) + " and QualityID = " + num(kind.second) + " order by ID limit " + num(qty) + ")";
+            std::to_string(kind.first) + " and QualityID = " + std::to_string(kind.second) + " order by ID limit " + std::to_string(qty) + ")";
     }
     const std::vector<Record> picked = db().execute(query).rows();
     if (picked.empty()) return;
@@ -320,7 +308,7 @@ void TActions::unit_AddNewBonesToUndead(int UnitID, const std::vector<BoneReques
     IdList pieces, allGroups;
     std::string newGroupCase;
     for (const Record& p : picked) {
-        const int quality = asInt(p["QualityID"]);
+        const int quality = p["QualityID"].asInt32();
         const bool vitae = p["ObjectID"].asInt() == 12;
         composition.addRow({p["ID"], UnitID, vitae ? Value() : Value(day + boneLifetime(quality))});
         pieces.add(p["ID"].asInt());
@@ -334,7 +322,7 @@ void TActions::unit_AddNewBonesToUndead(int UnitID, const std::vector<BoneReques
         const long long points = Calculations::roundHalfUp(quality * statsCoef(quality));
         for (long long i = 0; i < points; ++i)
             stats.addRow({randomBoneStat(), g, 1});
-        newGroupCase += " when " + num(p["ID"].asInt()) + " then " + num(g);
+        newGroupCase += " when " + std::to_string(p["ID"].asInt()) + " then " + std::to_string(g);
     }
     if (!composition.execute(db()) || !groups.execute(db()) || !stats.execute(db())) return;
     const std::string setGroup =
@@ -346,12 +334,12 @@ void TActions::unit_AddNewBonesToUndead(int UnitID, const std::vector<BoneReques
     const SQLResult found =
         allGroups.execute(db(), "select StatsID, Quantity from Ref_StatsGroupList where StatsGroupID in ");
     for (const Record& r : found.rows()) {
-        const int stat = asInt(r["StatsID"]);
-        const int qty = asInt(r["Quantity"]);
+        const int stat = r["StatsID"].asInt32();
+        const int qty = r["Quantity"].asInt32();
         weight += stat == 7 ? 3 * qty : (stat == 2 || stat == 5) ? 2 * qty : qty;
     }
-    if (!db().execute("update City_Units set ReadyAfter = " + num(trainingDays(weight, level14())) +
-                      " where ID = " + num(UnitID))
+    if (!db().execute("update City_Units set ReadyAfter = " + std::to_string(trainingDays(weight, level14())) +
+                      " where ID = " + std::to_string(UnitID))
              .ok)
         return;
     tx.commit();
@@ -375,7 +363,7 @@ void TActions::unit_FirstGenerateUndead(int Qty, int UnitID, int CityID) {
                                          "left join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID "
                                          "where o.LootGroupID = 3 and o.QualityID = 1 order by o.ID, l.ID");
     for (const Record& r : found.rows()) {
-        if (kinds.empty() || kinds.back().ID != asInt(r["ID"])) kinds.push_back({asInt(r["ID"]), {}});
+        if (kinds.empty() || kinds.back().ID != r["ID"].asInt32()) kinds.push_back({r["ID"].asInt32(), {}});
         if (!r["StatsID"].isNull())
             kinds.back().stats.push_back({r["StatsID"].asInt(), r["Quantity"].asInt()});
     }
@@ -437,24 +425,24 @@ void TActions::unit_incStat(int UnitID, std::int64_t artifact) {
     const Value vitae =
         db().scalar("select o.ID from Undead_Composition uc join City_Objects o on o.ID = uc.CityObjectID "
                     "where uc.CityUnitID = " +
-                    num(UnitID) + " and o.ObjectID = 12 order by uc.ID limit 1");
+                    std::to_string(UnitID) + " and o.ObjectID = 12 order by uc.ID limit 1");
     if (vitae.isNull()) {
-        Log::line("unit_incStat: undead " + num(UnitID) + " has no vitae");
+        Log::line("unit_incStat: undead " + std::to_string(UnitID) + " has no vitae");
         return;
     }
     object_incStat(vitae.asInt(), artifact);
 }
 
 void TActions::unit_SetObject(int UnitID, std::int64_t piece) {
-    db().execute("update City_Objects set Equipped = 1, CityID = null, UnitID = " + num(UnitID) +
-                 " where ID = " + num(piece));
+    db().execute("update City_Objects set Equipped = 1, CityID = null, UnitID = " + std::to_string(UnitID) +
+                 " where ID = " + std::to_string(piece));
 }
 
 void TActions::unit_replaceToSquad(int UnitID, int newSquadID) {
     if (newSquadID == 0)
-        db().execute("update City_Units set CityID = 1, UnitSquadID = null where ID = " + num(UnitID));
+        db().execute("update City_Units set CityID = 1, UnitSquadID = null where ID = " + std::to_string(UnitID));
     else
-        db().execute("update City_Units set UnitSquadID = " + num(newSquadID) + " where ID = " + num(UnitID));
+        db().execute("update City_Units set UnitSquadID = " + std::to_string(newSquadID) + " where ID = " + std::to_string(UnitID));
 }
 
 // ------------------------------------------------------------------ squads
@@ -465,9 +453,9 @@ std::int64_t TActions::squad_Add(std::optional<int> MiniObjectID, std::optional<
     if (!tx.ok()) return 0;
     if (!db().execute("insert into City_UnitSquads (MiniObjectID, CityID, CellID, Title) "
                       "values (@MiniObjectID, @CityID, @CellID, @Title)",
-                      {{"@MiniObjectID", opt(MiniObjectID)},
-                       {"@CityID", opt(CityID)},
-                       {"@CellID", opt(CellID)},
+                      {{"@MiniObjectID", Value(MiniObjectID)},
+                       {"@CityID", Value(CityID)},
+                       {"@CellID", Value(CellID)},
                        {"@Title", lang("Titles", "Title27")}})
              .ok)
         return 0;
@@ -480,7 +468,7 @@ void TActions::squad_Remove(int UnitSquadID) {
     // A later squad may get this id again: nothing of the old one may stay with it.
     SQLTransaction tx(db());
     if (!tx.ok()) return;
-    const std::string id = num(UnitSquadID);
+    const std::string id = std::to_string(UnitSquadID);
     for (const std::string& sql :
          {"update City_Units set UnitSquadID = null where UnitSquadID = " + id,
           "update City_Objects set UnitSquadID = null, CityID = 1 where UnitSquadID = " + id,
@@ -503,23 +491,23 @@ std::string TActions::cutTitle(const std::string& text) {
 }
 
 void TActions::squad_Rename(int UnitSquadID, const std::string& newTitle) {
-    db().execute("update City_UnitSquads set Title = @Title where ID = " + num(UnitSquadID),
+    db().execute("update City_UnitSquads set Title = @Title where ID = " + std::to_string(UnitSquadID),
                  {{"@Title", cutTitle(newTitle)}});
 }
 
 void TActions::squad_MoveToCell(int UnitSquadID, int CellID, int InWay, int Goal) {
-    db().execute("update City_UnitSquads set TargetCellID = " + num(CellID) + ", InWay = " + num(InWay) +
-                 ", Goal = " + num(Goal) + " where ID = " + num(UnitSquadID));
+    db().execute("update City_UnitSquads set TargetCellID = " + std::to_string(CellID) + ", InWay = " + std::to_string(InWay) +
+                 ", Goal = " + std::to_string(Goal) + " where ID = " + std::to_string(UnitSquadID));
 }
 
 void TActions::squad_AttackMiniMapObject(int UnitSquadID, int CellID, int InWay, int MiniObjectID) {
-    db().execute("update City_UnitSquads set TargetCellID = " + num(CellID) + ", InWay = " + num(InWay) +
-                 ", Goal = 1, MiniObjectID = " + num(MiniObjectID) + " where ID = " + num(UnitSquadID));
+    db().execute("update City_UnitSquads set TargetCellID = " + std::to_string(CellID) + ", InWay = " + std::to_string(InWay) +
+                 ", Goal = 1, MiniObjectID = " + std::to_string(MiniObjectID) + " where ID = " + std::to_string(UnitSquadID));
 }
 
 void TActions::squad_Teleport(int UnitSquadID, int CellID) {
     Map* m = map();
-    const Value from = db().scalar("select CellID from City_UnitSquads where ID = " + num(UnitSquadID));
+    const Value from = db().scalar("select CellID from City_UnitSquads where ID = " + std::to_string(UnitSquadID));
     if (from.isNull()) return;
     const bool home = CellID == capitalCellID();
     {
@@ -528,14 +516,14 @@ void TActions::squad_Teleport(int UnitSquadID, int CellID) {
         if (!db().execute(
                      "update City_UnitSquads set TargetCellID = null, MiniObjectID = null, InWay = null, "
                      "Goal = null, CellID = " +
-                     num(CellID) + " where ID = " + num(UnitSquadID))
+                     std::to_string(CellID) + " where ID = " + std::to_string(UnitSquadID))
                  .ok)
             return;
         // At the capital what the squad carries goes to the storage, potions excepted.
         if (home && !storeCarried(IdList{UnitSquadID})) return;
         if (!tx.commit()) return;
     }
-    if (auto old = cellOf(m, asInt(from))) {
+    if (auto old = cellOf(m, from.asInt32())) {
         old->inExplor = false;
         old->setIcon(nullptr);
     }

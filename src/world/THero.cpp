@@ -31,8 +31,8 @@ int THero::nextLevelExperience(int level) {
 
 void THero::fillData() {
     const Record hero = mainRoot::DBConnection.execute("select Exp, Level from Hero").first();
-    experience = static_cast<int>(hero["Exp"].asInt());
-    level = hero["Level"].isNull() ? 1 : static_cast<int>(hero["Level"].asInt());
+    experience = hero["Exp"].asInt32();
+    level = hero["Level"].asInt32(1);
     const int spent = static_cast<int>(
         mainRoot::DBConnection.scalar("select coalesce(sum(Level), 0) from Hero_Skills").asInt());
     fillSkills();
@@ -66,16 +66,14 @@ void THero::fillSkills() {
     const SQLResult rows = mainRoot::DBConnection.execute(
         "select ID, Type, Level, MaxLevel, Cost, Value, Expired from Hero_Skills order by ID");
     for (const Record& r : rows.rows()) {
-        const int id = static_cast<int>(r["ID"].asInt());
+        const int id = r["ID"].asInt32();
         auto& rec = skills[id];
         if (!rec) rec = std::make_shared<HeroSkillRecord>();
         rec->ID = id;
-        rec->Type = static_cast<int>(r["Type"].asInt());
-        rec->Level =
-            r["Level"].isNull() ? std::nullopt : std::optional<int>(static_cast<int>(r["Level"].asInt()));
-        rec->MaxLevel = static_cast<int>(r["MaxLevel"].asInt());
-        stored_[id] = {static_cast<int>(r["Cost"].asInt()), static_cast<int>(r["Value"].asInt()),
-                       static_cast<int>(r["Expired"].asInt())};
+        rec->Type = r["Type"].asInt32();
+        rec->Level = r["Level"].asOptInt32();
+        rec->MaxLevel = r["MaxLevel"].asInt32();
+        stored_[id] = {r["Cost"].asInt32(), r["Value"].asInt32(), r["Expired"].asInt32()};
         rec->Cost = stored_[id].Cost;
         rec->Value = stored_[id].Value;
         rec->Expired = stored_[id].Expired;

@@ -25,10 +25,6 @@ SQLConnection& db() {
     return mainRoot::DBConnection;
 }
 
-int asInt(const Value& v) {
-    return static_cast<int>(v.asInt());
-}
-
 const QuestEventTarget* targetOf(Event& e) {
     auto* q = dynamic_cast<TQuestEvents*>(&e);
     return q && q->targetObject.cell ? &q->targetObject : nullptr;
@@ -65,7 +61,7 @@ Map* TProcQuestEvents::map() const {
 
 int TProcQuestEvents::currentDay() const {
     if (Map* m = map(); m && m->mainPanels) return m->mainPanels->Day;
-    return asInt(db().scalar("select cast(Value as integer) from SysData where ID = 2"));
+    return db().scalar("select cast(Value as integer) from SysData where ID = 2").asInt32();
 }
 
 void TProcQuestEvents::onArrived(Event& e) {
@@ -160,7 +156,7 @@ std::vector<TProcQuestEvents::RewardEntry> TProcQuestEvents::getReward(int LootG
     } else {
         const SQLResult found = db().execute("select ID, Chance from Ref_Qualities");
         for (const Record& r : found.rows())
-            chances[asInt(r["ID"])] = asInt(r["Chance"]);
+            chances[r["ID"].asInt32()] = r["Chance"].asInt32();
     }
 
     std::vector<RewardEntry> out;
@@ -170,13 +166,13 @@ std::vector<TProcQuestEvents::RewardEntry> TProcQuestEvents::getReward(int LootG
         const Record kind = kinds[at];
         kinds.erase(kinds.begin() + static_cast<std::ptrdiff_t>(at));
         RewardEntry e;
-        e.ObjectID = asInt(kind["ID"]);
+        e.ObjectID = kind["ID"].asInt32();
         e.LootGroupID = LootGroupID;
         const bool stock = e.ObjectID == 1 || e.ObjectID == 2 || e.ObjectID == 8;
         e.Quantity = stock ? static_cast<int>(Tools::randomRange(D * 0.8, D * 1.2, true)) : 1;
         const bool plain = LootGroupID == 4 || kind["MaxQualityID"].isNull();
         e.QualityID =
-            plain ? 1 : rewardQuality(asInt(kind["MaxQualityID"]), day, chances, Tools::randomRange(1, 100));
+            plain ? 1 : rewardQuality(kind["MaxQualityID"].asInt32(), day, chances, Tools::randomRange(1, 100));
         out.push_back(e);
     }
     RewardEntry xp;
@@ -206,7 +202,7 @@ void TProcQuestEvents::proc(std::vector<Record> options, std::optional<int> squa
         if (go) {
             const std::vector<Record> group(options.begin() + static_cast<std::ptrdiff_t>(i),
                                             options.begin() + static_cast<std::ptrdiff_t>(end));
-            resolved.push_back({asInt(first["QuestID"]), asInt(first["CityQuestID"]),
+            resolved.push_back({first["QuestID"].asInt32(), first["CityQuestID"].asInt32(),
                                 rewardOption(group, Tools::randomRange(0, 100))});
         }
         i = end;
@@ -228,7 +224,7 @@ void TProcQuestEvents::proc(std::vector<Record> options, std::optional<int> squa
             text = lang("Quests", key, "Fail");
         } else {
             text = lang("Quests", key, "Success") + "%n" + lang("Titles", "Title108");
-            for (const RewardEntry& e : getReward(asInt((*q.reward)["LootGroupID"]))) {
+            for (const RewardEntry& e : getReward((*q.reward)["LootGroupID"].asInt32())) {
                 if (e.experience) {
                     text += "%n" + lang("Titles", "Title65") + ": " + std::to_string(e.Quantity);
                     if (m && m->hero) m->hero->incExperience(e.Quantity);

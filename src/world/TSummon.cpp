@@ -47,16 +47,16 @@ TSummon::TSummon(const std::shared_ptr<Cell>& cell) : state_(std::make_shared<St
     State& s = *state_;
     s.start = cell;
     if (mainRoot::map) s.map = mainRoot::map;
-    s.sfColor = static_cast<int>(db().scalar("select Color from Ref_Surfaces where ID = 3").asInt());
+    s.sfColor = db().scalar("select Color from Ref_Surfaces where ID = 3").asInt32();
     s.ids.push_back(cell->ID);
     std::vector<std::pair<int, int>> ringPositions;
     const SQLResult found = db().execute("select nID, nCol, nRow from selectNearestCell where CenterID = " +
                                          std::to_string(cell->ID) + " order by nRow, nCol");
     for (const Record& r : found.rows()) {
-        const int id = static_cast<int>(r["nID"].asInt());
+        const int id = r["nID"].asInt32();
         if (id == cell->ID) continue;
         s.ids.push_back(id);
-        ringPositions.push_back({static_cast<int>(r["nCol"].asInt()), static_cast<int>(r["nRow"].asInt())});
+        ringPositions.push_back({r["nCol"].asInt32(), r["nRow"].asInt32()});
     }
     // The whole step is stored at once.
     {

@@ -13,11 +13,13 @@
 #include "shell/mainRoot.h"
 #include "world/Cell.h"
 #include "world/City.h"
+#include "world/EnglishTexts.h"
 #include "world/Field.h"
 #include "world/IMainPanel.h"
 #include "world/InfoWindowRecord.h"
 #include "world/Map.h"
 #include "world/MapScreens.h"
+#include "world/NullPanel.h"
 #include "world/Calculations.h"
 #include "world/TActions.h"
 #include "world/THero.h"
@@ -31,18 +33,10 @@
 
 namespace vaelgrim::test {
 
-class BattlePanel : public IMainPanel {
+class BattlePanel : public NullPanel {
 public:
     void updateTitles() override { ++titleUpdates; }
-    void clearSquads() override {}
-    void clear() override {}
-    ResourceCardData* resourceCard(int) override { return nullptr; }
-    void showResource(int) override {}
-    IMapMessages* mapMassages() override { return nullptr; }
-    IMapMessages* attacks() override { return nullptr; }
-    void refreshMap() override {}
     double miniMapX() const override { return 900; }
-    std::shared_ptr<CardA> heroCard() override { return nullptr; }
     int titleUpdates = 0;
 };
 
@@ -66,14 +60,7 @@ protected:
         Random::instance().seed(7);
         ASSERT_TRUE(t.ok());
         ASSERT_TRUE(t.runFixture("battle_world.sql"));
-        static const bool texts = [] {
-            std::string error;
-            const bool ok = LanguageTexts::parse(readFile(dataDir() / "Languages" / "English.xml"),
-                                                 mainRoot::LanguageSettings, &error);
-            if (!ok) ADD_FAILURE() << error;
-            return ok;
-        }();
-        ASSERT_TRUE(texts);
+        ASSERT_TRUE(englishTexts());
         stage = std::make_shared<Stage>(width, height);
         mainRoot::_stage = stage.get();
         mainRoot::gScale = height / 720;

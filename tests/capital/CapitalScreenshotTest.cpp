@@ -1,38 +1,20 @@
 // Developer tooling: with VAELGRIM_SHOTS=DIR set, draws the capital hub and the army
 // screen with the shipped pictures at 1280x720 and 1920x1080 in English and Russian,
 // into DIR. Skipped otherwise.
+#include "capital/CapitalShots.h"
 #include "capital/CapitalWorld.h"
-#include "platform/app/ImageLoader.h"
-#include "platform/app/Renderer.h"
-#include "platform/display/FontLibrary.h"
 
 #include <SDL.h>
-
-#include <filesystem>
 
 namespace vaelgrim::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-class CapitalScreenshots : public CapitalWorld {
+class CapitalScreenshots : public CapitalShots<CapitalWorld> {
 protected:
     void SetUp() override {
-        const char* dir = std::getenv("VAELGRIM_SHOTS");
-        if (!dir || !*dir) GTEST_SKIP() << "set VAELGRIM_SHOTS=DIR to draw the screens";
-        out = dir;
-        fs::create_directories(out);
-        CapitalWorld::SetUp();
-        FontLibrary::initialize((dataDir() / "fonts").string());
-        for (const char* group : {"Capital", "Icons", "Objects", "Units"})
-            for (const auto& e : fs::recursive_directory_iterator(dataDir() / "Textures" / group)) {
-                if (!e.is_regular_file()) continue;
-                const fs::path rel = fs::relative(e.path().parent_path(), dataDir() / "Textures");
-                TextureGroup* g = &mainRoot::Textures;
-                for (const auto& part : rel)
-                    g = &g->groupOrCreate(part.string());
-                g->set(e.path().stem().string(), ImageLoader::loadNow(e.path().string()));
-            }
+        CapitalShots::SetUp();
+        if (out.empty()) return;
+        loadPictures({"Capital", "Icons", "Objects", "Units"});
         map->qualities[2].Color = 0x33AA33;
         map->qualities[3].Color = 0x3366CC;
         map->qualities[4].Color = 0xAA33CC;
@@ -51,62 +33,41 @@ protected:
         panel->updateTitles();
         panel->Day = 95;
     }
-    void TearDown() override {
-        mainRoot::Textures.clear();
-        if (!out.empty()) CapitalWorld::TearDown();
-    }
-    void shot(Renderer& r, const std::string& name) {
+    void shot(const std::string& name) {
         driver->wait(0.7);
-        r.render(*stage, 0x202020);
-        EXPECT_TRUE(r.screenshot((out / (name + ".png")).string()));
+        picture(name, 0x202020);
     }
-    fs::path out;
 };
 
 TEST_F(CapitalScreenshots, HubAndArmy) {
     SDL_Init(SDL_INIT_VIDEO);
-    const std::pair<int, int> sizes[] = {{1280, 720}, {1920, 1080}};
-    for (const char* language : {"English", "Russian"}) {
-        std::string error;
-        ASSERT_TRUE(LanguageTexts::parse(readFile(dataDir() / "Languages" / (std::string(language) + ".xml")),
-                                         mainRoot::LanguageSettings, &error))
-            << error;
-        for (auto [w, h] : sizes) {
-            const std::string tag = std::string(language) + "-" + std::to_string(h);
-            stage->removeChildren();
-            stage = std::make_shared<Stage>(w, h);
-            mainRoot::_stage = stage.get();
-            mainRoot::gScale = h / 720.0;
-            mainRoot::GlobalTextFormat = TextFormat("Moyenage", 26 * mainRoot::gScale, 0xFFFFFF);
-            map->borderWidth = 4 * mainRoot::gScale;
-            driver = std::make_unique<DisplayDriver>(stage);
-            auto r = Renderer::createHeadless(w, h);
-            mainRoot::DBVersion = 900300;
-            openHub();
-            shot(*r, "capital-hub-" + tag);
-            clickOn("Type1");
-            army = std::dynamic_pointer_cast<TCapitalUnits>(hub->cData);
-            ASSERT_TRUE(army);
-            shot(*r, "capital-army-" + tag);
-            clickOn(squadCard("Grave Guard"));
-            clickOn(unitCard(1));
-            shot(*r, "capital-army-undead-" + tag);
-            driver->press(centre(army->storage->buttonOf(army->storage->storage[0].front()->ID)));
-            driver->move({w * 0.6, h * 0.7});
-            shot(*r, "capital-army-drag-" + tag);
-            driver->release({w * 0.6, h * 0.7});
-            clickOn("sqButton1");
-            shot(*r, "capital-army-potions-" + tag);
-            clickOn("sqButton2");
-            shot(*r, "capital-army-spell-" + tag);
-            clickOn(squadCard("Night Watch"));
-            clickOn("sqButton0");
-            clickOn("ObjectType1");
-            shot(*r, "capital-army-artifacts-" + tag);
-            hub->onSelectMenu(1);
-            stage->removeChild(hub.get());
-            hub.reset();
-        }
+    for (const auto& [w, h, language] : kShotScreens) {
+        useScreen(w, h, language);
+        mainRoot::DBVersion = 900300;
+        openHub();
+        shot("capital-hub");
+        clickOn("Type1");
+        army = std::dynamic_pointer_cast<TCapitalUnits>(hub->cData);
+        ASSERT_TRUE(army);
+        shot("capital-army");
+        clickOn(squadCard("Grave Guard"));
+        clickOn(unitCard(1));
+        shot("capital-army-undead");
+        driver->press(centre(army->storage->buttonOf(army->storage->storage[0].front()->ID)));
+        driver->move({w * 0.6, h * 0.7});
+        shot("capital-army-drag");
+        driver->release({w * 0.6, h * 0.7});
+        clickOn("sqButton1");
+        shot("capital-army-potions");
+        clickOn("sqButton2");
+        shot("capital-army-spell");
+        clickOn(squadCard("Night Watch"));
+        clickOn("sqButton0");
+        clickOn("ObjectType1");
+        shot("capital-army-artifacts");
+        hub->onSelectMenu(1);
+        stage->removeChild(hub.get());
+        hub.reset();
     }
 }
 

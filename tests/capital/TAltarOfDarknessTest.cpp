@@ -128,7 +128,7 @@ TEST_F(Altar, TheVitaeIsNeverABoneOfTheStock) {
     // Even where the data files the vitae among the bones.
     run("update Ref_Objects set LootGroupID = 3 where ID = 12");
     storeSkeleton();
-    store(12, 2);
+    store(12, 1, 2);
     openAltar(1);
     for (const auto& [q, list] : altar->aBones)
         for (const auto& b : list)
@@ -247,7 +247,7 @@ TEST_F(Altar, HealReplacesLostBonesUpToTheBodysMaxima) {
     // The gains are shown in the fourth column: two random points in all.
     int gained = 0;
     for (std::size_t r = 0; r < altar->preview.size(); ++r) {
-        const std::string plus = cell(*altar->StatsView, static_cast<int>(r), 3);
+        const std::string plus = gridCell(*altar->StatsView, static_cast<int>(r), 3);
         if (!plus.empty()) {
             EXPECT_EQ(plus[0], '+');
             gained += std::stoi(plus.substr(1));
@@ -272,13 +272,13 @@ TEST_F(Altar, TheAltarCardsScreenLeavesTheWoundedBadgeAlone) {
 TEST_F(Altar, TheQualityFilterNeverShowsMoreThanTheStorageLessTheQueue) {
     map->built[6] = 2;
     storeSkeleton();
-    store(3, 2, 3);
+    store(3, 3, 2);
     // A quality-1 skull with stats of its own.
     run("insert into Ref_StatsGroup (ID, Nope) values (900, null)");
     run("insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) values (900, 5, 2)");
     run("update City_Objects set StatsGroupID = 900 where ID = (select max(ID) from City_Objects where ObjectID = 11)");
     // Quality 3 bones are above the altar's level.
-    store(3, 3, 2);
+    store(3, 2, 3);
     openAltar(1);
     EXPECT_EQ(altar->aBones.count(3), 0u);
     altar->onSelectFilter(2);
@@ -288,7 +288,7 @@ TEST_F(Altar, TheQualityFilterNeverShowsMoreThanTheStorageLessTheQueue) {
     altar->onSelectFilter(1);
     altar->onSelectFilter(2);
     EXPECT_EQ(altar->available[0].count, 1);
-    EXPECT_EQ(cell(*altar->AvailableBonesView, 0, 1), "1");
+    EXPECT_EQ(gridCell(*altar->AvailableBonesView, 0, 1), "1");
     // A quality-2 bone without stats brings round(2 x 1.5) random points.
     EXPECT_EQ(previewOf(std::nullopt), 6);
 

@@ -67,7 +67,7 @@ TEST_F(CapitalBuildings, CardsShowWhetherABuildingIsBuiltBeingBuiltOrIdle) {
     select(3);
     EXPECT_EQ(screen->text->text().substr(0, lang("Titles", "Title5").size()), lang("Titles", "Title5"));
     EXPECT_FALSE(screen->buildButton) << "artifact 39 is missing";
-    store(39, 3);
+    store(39, 1, 3);
     openScreen();
     select(3);
     EXPECT_EQ(button(), lang("Buttons", "Button13"));
@@ -82,7 +82,7 @@ TEST_F(CapitalBuildings, CardsShowWhetherABuildingIsBuiltBeingBuiltOrIdle) {
 }
 
 TEST_F(CapitalBuildings, RequirementsAreListedArtifactsFirstAgainstWhatIsAtHand) {
-    store(37, 1);
+    store(37, 1, 1);
     setStock(2, 29);
     openScreen();
     select(1);
@@ -120,7 +120,7 @@ TEST_F(CapitalBuildings, ArtifactsAreAskedOneQualityAboveTheLevelAtMostTheBest) 
 }
 
 TEST_F(CapitalBuildings, BuildingPaysConsumesArtifactsAndStartsTheDays) {
-    store(39, 1, 2);
+    store(39, 2, 1);
     openScreen();
     select(3);
     ASSERT_EQ(button(), lang("Buttons", "Button13"));
@@ -152,12 +152,12 @@ TEST_F(CapitalBuildings, AnUpgradeAndASecondBuildingShareTheArtifactsLeft) {
     setStock(1, 500);
     setStock(2, 500);
     setStock(8, 500);
-    store(38, 1);
+    store(38, 1, 1);
     openScreen();
     select(1);
     EXPECT_FALSE(screen->buildButton) << "two asked for, one stored";
 
-    store(38, 3, 2);
+    store(38, 2, 3);
     openScreen();
     select(1);
     ASSERT_EQ(button(), lang("Buttons", "Button14"));
@@ -177,7 +177,7 @@ TEST_F(CapitalBuildings, NothingListedOrTheLevelCapOffersNoButton) {
     setStock(7, 5000);
     setStock(8, 5000);
     store(38);
-    store(42, 4);
+    store(42, 1, 4);
     // No requirement rows: no free, endless upgrade.
     run("delete from Ref_CompositionList where CompositionID = 102");
     // The altar at its cap of 4.

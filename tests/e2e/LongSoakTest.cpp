@@ -1,9 +1,8 @@
 // The turn soak's world and automatic player played for many more days, watching the
 // memory: `make soak-long` plays 1000 turns on the Release build and wants the resident
 // set at the last turn within 10% of the one at turn 100. The suite plays a few turns.
-#include "lifecycle/TNextTurnFixture.h"
+#include "lifecycle/TNextTurnSoakFixture.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
@@ -17,31 +16,15 @@ double residentMb() {
     return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-class LongSoak : public TNextTurnFixture {
-protected:
-    static int turns() {
-        const char* n = std::getenv("VAELGRIM_LONG_SOAK_TURNS");
-        return n ? std::max(1, std::atoi(n)) : 8;
-    }
-};
+using LongSoak = TNextTurnSoakFixture;
 
 TEST_F(LongSoak, AThousandDaysKeepTheMemoryFlat) {
-    options.playable = 14;
-    options.playerSquads = 6;
-    options.undeadPerSquad = 4;
-    options.difficulty = 3;
-    realRules = true;
-    start({"update Buildings set Level = 10 where OnCell = 0", "update SysData set Value = '0' where ID = 9"});
-    Random::instance().seed(1000);
-    TurnPlayer player(*map, *panel, world());
-    const int n = turns();
+    ASSERT_NO_FATAL_FAILURE(startGenerated(1000));
+    const int n = turns("VAELGRIM_LONG_SOAK_TURNS", 8);
     double at100 = 0;
     for (int turn = 1; turn <= n; ++turn) {
-        player.play(panel->Day);
-        engine->nextTurn();
-        ASSERT_EQ(engine->failedStep(), "") << "day " << panel->Day;
-        ASSERT_FALSE(engine->defeat) << "day " << panel->Day;
-        player.winFights();
+        ASSERT_NO_FATAL_FAILURE(playDay());
+        winFights();
         if (turn == 100) at100 = residentMb();
         if (turn % 100 == 0) std::printf("turn %d: %.1f MB resident\n", turn, residentMb());
     }

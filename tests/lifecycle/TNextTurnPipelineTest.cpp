@@ -30,6 +30,32 @@ TEST_F(TNextTurnPipeline, ATurnRaisesTheDayInSysDataAndInTheAutosave) {
     EXPECT_EQ(panel->left.reorders, 1);
 }
 
+// The benchmark's account of where a turn's time goes: every step in the turn's order,
+// then the commit and the autosave, each once; nothing recorded unless asked for.
+TEST_F(TNextTurnPipeline, ATimedTurnAccountsForEveryStepTheCommitAndTheAutosave) {
+    start();
+    engine->nextTurn();
+    EXPECT_TRUE(engine->stepTimes.empty());
+    engine->timeSteps = true;
+    engine->nextTurn();
+    std::vector<std::string> names;
+    for (const auto& step : engine->stepTimes) {
+        names.push_back(step.name);
+        EXPECT_GE(step.wallMs, 0) << step.name;
+        EXPECT_GE(step.cpuMs, 0) << step.name;
+    }
+    const std::vector<std::string> expected = {
+        "procRecoverExpiredBones", "procBonesToBroke", "procSpoiledBonesByRats", "Excavations", "destroyBuildings",
+        "generateEnemy", "Respawn", "SquadMovements", "CellExploration", "generateEnemyEquipment", "resetGoals",
+        "ResourceIncomings", "BuildBuildings", "CreateStuff", "CreateUndead", "generateEnemyAttack", "DeamonAttack",
+        "EnemyAttack", "removeTempStats", "generateQuests", "procQuests", "procCemeteries", "OtherUpdates", "commit",
+        "autosave"};
+    EXPECT_EQ(names, expected);
+    // The next turn starts its account afresh.
+    engine->nextTurn();
+    EXPECT_EQ(engine->stepTimes.size(), expected.size());
+}
+
 TEST_F(TNextTurnPipeline, StoryWindowsOpenOnDaysTenAndOneHundredFiftyOnly) {
     start();
     const struct {

@@ -1,40 +1,22 @@
-// Many turns on the largest world with the running game's rules, orders given at random
-// and every fight card won at once. `make soak` plays 500 turns; the test suite a few.
-#include "TNextTurnFixture.h"
-
-#include <cstdlib>
+// Many turns on the largest generated world with the running game's rules, orders given
+// at random and every fight card won at once. `make soak` plays 500 turns; the test suite
+// a few.
+#include "TNextTurnSoakFixture.h"
 
 namespace vaelgrim::turntest {
 namespace {
 
-class TNextTurnSoak : public TNextTurnFixture {
-protected:
-    static int turns() {
-        const char* n = std::getenv("VAELGRIM_SOAK_TURNS");
-        return n ? std::max(1, std::atoi(n)) : 25;
-    }
-};
+using TNextTurnSoak = TNextTurnSoakFixture;
 
 TEST_F(TNextTurnSoak, TheLargestWorldPlaysOnWithoutErrorsOrStrayRows) {
-    options.playable = 14;
-    options.playerSquads = 6;
-    options.undeadPerSquad = 4;
-    options.difficulty = 3;
-    realRules = true;
-    // A capital strong enough never to fall, so every day is played.
-    start({"update Buildings set Level = 10 where OnCell = 0", "update SysData set Value = '0' where ID = 9"});
-    Random::instance().seed(2026);
-    TurnPlayer player(*map, *panel, world());
-    const int n = turns();
+    ASSERT_NO_FATAL_FAILURE(startGenerated(2026));
+    const int n = turns("VAELGRIM_SOAK_TURNS", 25);
     const auto fogBefore = count("select count(*) from Cells where Fog = 1");
     std::map<int, int> cards; // by type, over the whole run
     for (int turn = 0; turn < n; ++turn) {
-        player.play(panel->Day);
-        engine->nextTurn();
-        ASSERT_EQ(engine->failedStep(), "") << "day " << panel->Day;
-        ASSERT_FALSE(engine->defeat);
+        ASSERT_NO_FATAL_FAILURE(playDay());
         for (const auto& card : panel->news.buttons) ++cards[card.data.type];
-        player.winFights();
+        winFights();
     }
     // The world moved: scouts lifted fog, squads arrived and fought, and in a long game
     // enemies struck and the demon land spread.

@@ -168,7 +168,9 @@ inline std::shared_ptr<Map> loadTurnMap(Stage& stage, const std::filesystem::pat
 // fight at once, as a won battle leaves the world.
 class TurnPlayer {
 public:
-    TurnPlayer(Map& map, FakePanel& panel, const TurnWorld& world) : map_(map), panel_(panel), world_(world) {}
+    // grailCell: where the grail is dug up on day 120.
+    TurnPlayer(Map& map, FakePanel& panel, int grailCell) : map_(map), panel_(panel), grailCell_(grailCell) {}
+    TurnPlayer(Map& map, FakePanel& panel, const TurnWorld& world) : TurnPlayer(map, panel, world.grailCellId()) {}
 
     void play(int day) {
         const SQLResult idle = db().execute("select ID from City_UnitSquads where CityID = 1 and InWay is null and Goal is null");
@@ -207,9 +209,9 @@ public:
             db().execute("update Map_Buildings set DaysLeft = -1 where ID = (select ID from Map_Buildings"
                          " where DaysLeft is null order by random() limit 1)");
         // Late in the game the grail is dug up.
-        if (day == 120) {
-            annex(world_.grailCellId());
-            db().execute("update City_UnitSquads set CellID = " + std::to_string(world_.grailCellId()) +
+        if (day == 120 && grailCell_ > 0) {
+            annex(grailCell_);
+            db().execute("update City_UnitSquads set CellID = " + std::to_string(grailCell_) +
                          ", InWay = null, TargetCellID = null, Goal = 5 where ID = (select min(ID) from City_UnitSquads"
                          " where CityID = 1)");
         }
@@ -253,7 +255,7 @@ private:
 
     Map& map_;
     FakePanel& panel_;
-    TurnWorld world_;
+    int grailCell_;
 };
 
 } // namespace vaelgrim::turntest

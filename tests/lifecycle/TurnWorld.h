@@ -25,6 +25,27 @@ struct TurnWorldOptions {
     int stock = 1000;        // of each resource
 };
 
+// The player's undead of a squad each: the vitae and a full skeleton of 15 bones, with
+// private stats groups from `group` + 1 and pieces from `piece` + 1 on.
+inline SQLStatus addBodies(SQLConnection& db, const std::vector<std::int64_t>& undead, int group, int piece) {
+    BulkInsert groups("Ref_StatsGroup", {"ID", "Nope"});
+    BulkInsert stats("Ref_StatsGroupList", {"StatsGroupID", "StatsID", "Quantity"});
+    BulkInsert pieces("City_Objects", {"ID", "ObjectID", "CityID", "QualityID", "StatsGroupID"});
+    BulkInsert bones("Undead_Composition", {"CityObjectID", "CityUnitID", "Expired"});
+    for (std::int64_t u : undead)
+        for (int kind : {12, 3, 3, 3, 3, 3, 3, 3, 3, 11, 53, 54, 55, 55, 56, 56}) {
+            groups.addRow({++group, nullptr});
+            stats.addRow({group, kind == 12 ? 7 : 1 + piece % 8, 2});
+            pieces.addRow({++piece, kind, 1, 1, group});
+            Value expired; // the vitae never breaks
+            if (kind != 12) expired = Value(60 + piece % 40);
+            bones.addRow({Value(piece), Value(u), expired});
+        }
+    for (const BulkInsert* insert : {&groups, &stats, &pieces, &bones})
+        if (SQLStatus s = insert->execute(db); !s) return s;
+    return {};
+}
+
 class TurnWorld {
 public:
     static constexpr int B = 4; // border rings
@@ -100,13 +121,11 @@ public:
         if (!cells.execute(db)) return false;
         if (!run("insert into Map_City (ID, CellID) values (1, " + std::to_string(capitalId()) + ")")) return false;
 
-        int group = 1000, squad = 0, piece = 0;
+        int group = 1000, squad = 0;
         BulkInsert groups("Ref_StatsGroup", {"ID", "Nope"});
         BulkInsert stats("Ref_StatsGroupList", {"StatsGroupID", "StatsID", "Quantity"});
         BulkInsert squads("City_UnitSquads", {"ID", "Title", "CityID", "CellID", "MiniObjectID"});
         BulkInsert units("City_Units", {"UnitID", "CityID", "UnitSquadID", "StatsGroupID", "QualityID", "ReadyAfter"});
-        BulkInsert pieces("City_Objects", {"ID", "ObjectID", "CityID", "QualityID", "StatsGroupID"});
-        BulkInsert bones("Undead_Composition", {"CityObjectID", "CityUnitID", "Expired"});
         BulkInsert minis("Map_MiniObjects", {"ID", "CellID", "MapObjectID", "ExplorePercent"});
         auto enemy = [&](int unitKind, int squadId) {
             groups.addRow({++group, nullptr});
@@ -147,18 +166,10 @@ public:
             return false;
 
         // The bodies of the player's undead: the vitae and a full skeleton of 15 bones.
-        groups = BulkInsert("Ref_StatsGroup", {"ID", "Nope"});
-        stats = BulkInsert("Ref_StatsGroupList", {"StatsGroupID", "StatsID", "Quantity"});
-        const SQLResult undead = db.execute("select ID from City_Units where CityID = 1 order by ID");
-        for (const Record& u : undead.rows()) {
-            for (int kind : {12, 3, 3, 3, 3, 3, 3, 3, 3, 11, 53, 54, 55, 55, 56, 56}) {
-                groups.addRow({++group, nullptr});
-                stats.addRow({group, kind == 12 ? 7 : 1 + piece % 8, 2});
-                pieces.addRow({++piece, kind, 1, 1, group});
-                bones.addRow({piece, u["ID"], kind == 12 ? Value() : Value(60 + piece % 40)});
-            }
-        }
-        if (!groups.execute(db) || !stats.execute(db) || !pieces.execute(db) || !bones.execute(db)) return false;
+        std::vector<std::int64_t> undead;
+        const SQLResult raised = db.execute("select ID from City_Units where CityID = 1 order by ID");
+        for (const Record& u : raised.rows()) undead.push_back(u["ID"].asInt());
+        if (!addBodies(db, undead, group, 0)) return false;
 
         if (options.treasures) {
             BulkInsert treasures("Map_Treasures", {"CellID", "ObjectID"});

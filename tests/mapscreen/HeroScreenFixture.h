@@ -4,7 +4,7 @@
 #include "lifecycle/SaveLoadWindowFixture.h"
 #include "mapscreen/HelpScreens.h"
 #include "platform/display/Sprite.h"
-#include "world/IMainPanel.h"
+#include "world/NullPanel.h"
 #include "world/WorldRules.h"
 
 #include <functional>
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // The heads-up display as far as these screens use it: a named panel with a hero card
 // and a capital card, counting its refreshes.
-class FakePanel : public Sprite, public IMainPanel {
+class FakePanel : public Sprite, public test::NullPanel {
 public:
     FakePanel() {
         setName("mainPanels");
@@ -33,14 +33,6 @@ public:
         addChild(capital);
     }
     void updateTitles() override { ++titleUpdates; }
-    void clearSquads() override {}
-    void clear() override {}
-    ResourceCardData* resourceCard(int) override { return nullptr; }
-    void showResource(int) override {}
-    IMapMessages* mapMassages() override { return nullptr; }
-    IMapMessages* attacks() override { return nullptr; }
-    void refreshMap() override {}
-    double miniMapX() const override { return 0; }
     std::shared_ptr<CardA> heroCard() override { return hero; }
 
     std::shared_ptr<CardA> hero, capital;

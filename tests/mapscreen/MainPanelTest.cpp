@@ -39,6 +39,30 @@ TEST_F(MainPanelTest, LoadingAGameShowsTheWholeScreen) {
     EXPECT_EQ(panel().nextTurnButton->caption(), "Next turn");
 }
 
+TEST_F(MainPanelTest, NextTurnCaptionStaysClearOfTheButtonsRimInEveryLanguageAndSize) {
+    struct Case {
+        double W, H;
+        const char* language;
+    } cases[] = {{1280, 720, "English"}, {1920, 1080, "English"}, {1280, 720, "Russian"}, {1920, 1080, "Russian"}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        open({}, c.W, c.H, c.language);
+        const std::string what = std::string(c.language) + " " + std::to_string(int(c.H));
+        const asButton& button = *panel().nextTurnButton;
+        auto caption = button.captionField();
+        ASSERT_TRUE(caption) << what;
+        // The caption box spans the button; the text is centred in it.
+        const double side = 5 * mainRoot::gScale;
+        const double left = caption->x() + (caption->width() - caption->textWidth()) / 2;
+        EXPECT_GE(left, side) << what;
+        EXPECT_LE(left + caption->textWidth(), button.ownWidth() - side) << what;
+        EXPECT_GE(caption->y(), 0) << what;
+        EXPECT_LE(caption->y() + caption->height(), button.ownHeight()) << what;
+        EXPECT_GE(button.shownFontSize(), int(MainPanel::minCaptionSize())) << what;
+    }
+}
+
 TEST_F(MainPanelTest, NextTurnIsRefusedWhileAFightWaitsAndRunsOnceWithout) {
     open();
     news().addMessage(card(1, "News"));

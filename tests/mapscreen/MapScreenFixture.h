@@ -139,21 +139,24 @@ protected:
         Log::setQuiet(false);
     }
 
+    // The shipped pictures of these groups, loaded now by the game's own loader.
+    static void loadPictures(std::vector<std::string> groups) {
+        auto loader = TextureLoader::create(
+            (dataDir() / "Textures").string(), std::move(groups), mainRoot::Textures,
+            [](const std::string& file, std::function<void(TextureLoader::Picture)> done,
+               std::function<void(const std::string&)> failed) {
+                std::string error;
+                if (auto p = ImageLoader::loadNow(file, &error)) done(p);
+                else failed(error);
+            });
+        for (int i = 0; i < 100 && !loader->done(); ++i) loader->step();
+    }
+
     static void loadAssets(const std::string& language) {
         static bool fonts = FontLibrary::initialize((dataDir() / "fonts").string());
         (void)fonts;
-        static bool textures = [] {
-            auto loader = TextureLoader::create(
-                (dataDir() / "Textures").string(), {"Surface", "Objects", "Icons", "Leaders", "MapObjects", "Other"},
-                mainRoot::Textures, [](const std::string& file, std::function<void(TextureLoader::Picture)> done,
-                                       std::function<void(const std::string&)> failed) {
-                    std::string error;
-                    if (auto p = ImageLoader::loadNow(file, &error)) done(p);
-                    else failed(error);
-                });
-            for (int i = 0; i < 100 && !loader->done(); ++i) loader->step();
-            return true;
-        }();
+        static bool textures =
+            (loadPictures({"Surface", "Objects", "Icons", "Leaders", "MapObjects", "Other"}), true);
         (void)textures;
         std::string error;
         ASSERT_TRUE(LanguageTexts::loadFile((std::filesystem::absolute(dataDir()) / "Languages" / (language + ".xml")).string(),

@@ -70,18 +70,7 @@ protected:
     }
     // The picture folders the order windows use beyond the map screen's own.
     static void loadMore() {
-        static bool loaded = [] {
-            auto loader = TextureLoader::create(
-                (dataDir() / "Textures").string(), {"Cards", "Background", "Buildings"}, mainRoot::Textures,
-                [](const std::string& file, std::function<void(TextureLoader::Picture)> done,
-                   std::function<void(const std::string&)> failed) {
-                    std::string error;
-                    if (auto p = ImageLoader::loadNow(file, &error)) done(p);
-                    else failed(error);
-                });
-            for (int i = 0; i < 100 && !loader->done(); ++i) loader->step();
-            return true;
-        }();
+        static bool loaded = (loadPictures({"Cards", "Background", "Buildings"}), true);
         (void)loaded;
     }
 

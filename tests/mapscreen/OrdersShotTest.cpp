@@ -1,29 +1,17 @@
 // Pictures of the order windows for looking at, written only when asked for:
 //   VAELGRIM_SHOTS=/tmp/shots ctest -R OrdersShot
+#include "MapShots.h"
 #include "OrdersFixture.h"
 
 #include "mapscreen/TSquadDragMenu.h"
-#include "platform/app/Renderer.h"
-#include "platform/core/MainThreadQueue.h"
-
-#include <cstdlib>
 
 namespace vaelgrim::mapscreentest {
 namespace {
 
-using OrdersShot = OrdersFixture;
+using OrdersShot = MapShots<OrdersFixture>;
 
 TEST_F(OrdersShot, OrderWindowsInBothLanguagesAtTwoSizes) {
-    const char* out = std::getenv("VAELGRIM_SHOTS");
-    if (!out) GTEST_SKIP() << "set VAELGRIM_SHOTS to write the pictures";
-    std::filesystem::create_directories(out);
-    struct Shot {
-        int w, h;
-        const char* language;
-    } shots[] = {{1280, 720, "English"}, {1920, 1080, "English"}, {1280, 720, "Russian"}, {1920, 1080, "Russian"}};
-    for (const Shot& s : shots) {
-        TearDown();
-        SetUp();
+    eachScreen([&](const test::ShotScreen& s) {
         openWith(Army::squad(1, "Bone guard", 7, 7, 2, 4, 0, 40) + Army::squad(2, "Diggers", 6, 7, 4, 1, 5, 20) +
                      Army::guarded(1, 8, 8, 8, {10, 20}) + Army::guarded(2, 9, 8, 8, {100}) +
                      std::vector<std::string>{
@@ -40,12 +28,8 @@ TEST_F(OrdersShot, OrderWindowsInBothLanguagesAtTwoSizes) {
         const std::string tail = std::string("-") + s.language + "-" + std::to_string(s.w) + ".png";
         auto shoot = [&](const std::string& name) {
             driver->wait(1.2);
-            for (int f = 0; f < 2; ++f) {
-                stage->advanceFrame(1.0 / 30);
-                MainThreadQueue::instance().drain();
-            }
-            renderer->render(*stage, 0x000000);
-            EXPECT_TRUE(renderer->screenshot(std::string(out) + "/" + name + tail));
+            settle();
+            picture(*renderer, name + tail);
         };
         auto chooser = openOn<TSelectCard>(8, 8, 0);
         clickCardAt(*chooser, false);
@@ -69,7 +53,7 @@ TEST_F(OrdersShot, OrderWindowsInBothLanguagesAtTwoSizes) {
             stage->addChild(std::make_shared<TSquadDragMenu>(*map, o->squads[0]));
             shoot("dragmenu");
         }
-    }
+    });
 }
 
 } // namespace

@@ -32,8 +32,10 @@ TEST_F(MapLoadTest, BuildsExactlyTheStoredCellsWithTheirValues) {
         EXPECT_DOUBLE_EQ(c->y(), p.y);
     }
     EXPECT_EQ(made, 48);
-    // Only cells and the empty top layer lie on the field.
-    EXPECT_EQ(field.numChildren(), 49);
+    // Only the ground, the cells and the empty top layer lie on the field, the
+    // ground beneath everything.
+    EXPECT_EQ(field.numChildren(), 50);
+    EXPECT_EQ(field.getChildAt(0)->name(), "ground");
 
     auto capital = cell(3, 2);
     ASSERT_TRUE(map->userCity);

@@ -13,12 +13,14 @@
 #include "world/Calculations.h"
 #include "world/Cell.h"
 #include "world/City.h"
+#include "world/EnglishTexts.h"
 #include "world/Field.h"
 #include "world/IMainPanel.h"
 #include "world/IMapMessages.h"
 #include "world/ITurnEngine.h"
 #include "world/Map.h"
 #include "world/MapScreens.h"
+#include "world/NullPanel.h"
 #include "world/TActions.h"
 #include "world/THero.h"
 
@@ -59,7 +61,7 @@ public:
     }
 };
 
-class FakePanel : public IMainPanel {
+class FakePanel : public NullPanel {
 public:
     FakePanel() {
         for (int id : {1, 2, 7, 8})
@@ -72,17 +74,13 @@ public:
         for (const Record& r : stock.rows())
             cards[static_cast<int>(r["ObjectID"].asInt())].Current = static_cast<int>(r["Quantity"].asInt());
     }
-    void clearSquads() override {}
-    void clear() override {}
     ResourceCardData* resourceCard(int ObjectID) override {
         auto it = cards.find(ObjectID);
         return it == cards.end() ? nullptr : &it->second;
     }
-    void showResource(int) override {}
     IMapMessages* mapMassages() override { return &news; }
     IMapMessages* attacks() override { return &left; }
     void refreshMap() override { ++minimapRedraws; }
-    double miniMapX() const override { return 0; }
     std::shared_ptr<CardA> heroCard() override { return hero; }
 
     std::map<int, ResourceCardData> cards;
@@ -110,14 +108,7 @@ protected:
         Random::instance().seed(20240611);
         ASSERT_TRUE(t.ok());
         ASSERT_TRUE(t.runFixture("small_world.sql"));
-        static const bool texts = [] {
-            std::string error;
-            const bool ok = LanguageTexts::parse(readFile(dataDir() / "Languages" / "English.xml"),
-                                                 mainRoot::LanguageSettings, &error);
-            if (!ok) ADD_FAILURE() << error;
-            return ok;
-        }();
-        ASSERT_TRUE(texts);
+        ASSERT_TRUE(englishTexts());
         stage = std::make_shared<Stage>(1280, 720);
         mainRoot::_stage = stage.get();
         mainRoot::gScale = 1;

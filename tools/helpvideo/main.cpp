@@ -12,9 +12,9 @@
 #include "mapscreen/TFindingGrail.h"
 #include "mapscreen/THelp.h"
 #include "mapscreen/TZhulgar.h"
+#include "mapview/DemoWorld.h"
 #include "platform/app/Application.h"
 #include "platform/app/DisplayDriver.h"
-#include "platform/app/ImageLoader.h"
 #include "platform/app/Renderer.h"
 #include "platform/app/ScriptRunner.h"
 #include "platform/core/CommandLine.h"
@@ -51,30 +51,12 @@ namespace {
 
 constexpr int kFps = 30;
 
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
+// The demo world with a hero who has points to spend, and no tutorial unless a script
+// asks for a step.
 bool writeDemo(const fs::path& dataDir, const fs::path& out) {
-    std::error_code ec;
-    fs::copy_file(dataDir / "data.db", out, fs::copy_options::overwrite_existing, ec);
-    if (ec) return false;
+    if (!demoworld::write(dataDir, VAELGRIM_HELPVIDEO_DEMO, out)) return false;
     SQLConnection db;
     if (!db.open(out, SQLConnection::Mode::ReadWrite)) return false;
-    std::istringstream lines(readText(VAELGRIM_HELPVIDEO_DEMO));
-    std::string line, statement;
-    while (std::getline(lines, line)) {
-        if (line.rfind("--", 0) == 0) continue;
-        statement += line + "\n";
-        if (!line.empty() && line.back() == ';') {
-            if (!db.execute(statement).ok) return false;
-            statement.clear();
-        }
-    }
-    // A hero with points to spend, and no tutorial unless a script asks for a step.
     db.execute("update Hero set Level = 5, Exp = 12");
     db.execute("update Hero_Skills set Level = null");
     // The capital's land was Blackwood and ashen plains before it was claimed; the grail
@@ -83,6 +65,7 @@ bool writeDemo(const fs::path& dataDir, const fs::path& out) {
                "where SurfaceMainID = 4 and ID <> 1");
     db.execute("delete from Map_Treasures where ObjectID is null");
     db.execute("insert into Map_Treasures (CellID, ObjectID) select ID, null from Cells where Col = 9 and Row = 7");
+    db.execute("update SysData set Value = '1' where ID = 9");
     return true;
 }
 
@@ -246,18 +229,13 @@ int main(int argc, char** argv) {
     installMapScreens();
     HelpScreens::install();
     Application app(options, "Vaelgrim help video");
-    app.stage().addChild(std::make_shared<mainRoot>());
-    for (int i = 0; i < 2000 && !app.driver().find("newGameButton"); ++i) {
-        ImageLoader::waitIdle();
-        app.step();
+    if (!demoworld::startUp(app)) {
+        std::fprintf(stderr, "Start-up did not finish\n");
+        return 1;
     }
-    if (auto root = app.stage().getChildByName<mainRoot>("root1")) root->clearScreen();
-    mainRoot::DBConnection.open(copy, SQLConnection::Mode::ReadWrite);
-    mainRoot::DBConnection.execute("update SysData set Value = '1' where ID = 9");
-    auto map = std::make_shared<Map>();
-    map->filename = copy.string();
-    mainRoot::map = map;
-    if (!map->loadGame()) return 1;
+    bool loaded = false;
+    auto map = demoworld::openOnMap(app, copy, loaded);
+    if (!loaded) return 1;
     // The tutorial's first window would hide the scene; scripts ask for their steps.
     if (auto hint = app.stage().getChildByName("HelpMessage")) app.stage().removeChild(hint.get());
 
@@ -281,7 +259,7 @@ int main(int argc, char** argv) {
     hooks.screenshot = [&](const std::string& file) { return app.screenshot(file); };
     DisplayDriver driver(app.stagePtr(), hooks);
     ScriptRunner runner(driver);
-    std::istringstream lines(readText(script));
+    std::istringstream lines(demoworld::readText(script));
     std::string line;
     int number = 0, status = 0;
     while (status == 0 && std::getline(lines, line)) {

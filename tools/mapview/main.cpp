@@ -5,14 +5,11 @@
 //   vaelgrim-mapview --demo                   the built-in demo world
 //   vaelgrim-mapview --demo --shot out.png --window 1920x1080 [--select 8,7]
 //                                             headless: one screenshot, then exit
+#include "DemoWorld.h"
 #include "platform/app/Application.h"
-#include "platform/app/DisplayDriver.h"
-#include "platform/app/ImageLoader.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
-#include "platform/core/SQLConnection.h"
-#include "platform/display/Stage.h"
 #include "shell/mainRoot.h"
 #include "world/Cell.h"
 #include "world/Field.h"
@@ -21,10 +18,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -36,33 +31,6 @@ namespace {
 const char* const kUsage =
     "usage: %s (GAME.sav | --demo) [--shot FILE] [--select COL,ROW] [--window WxH] [--headless]\n"
     "          [--data-dir DIR] [--storage-dir DIR]\n";
-
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// data.db with the demo script run over it, statement by statement.
-bool writeDemo(const std::filesystem::path& dataDir, const std::filesystem::path& out) {
-    std::error_code ec;
-    std::filesystem::copy_file(dataDir / "data.db", out, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) return false;
-    SQLConnection db;
-    if (!db.open(out, SQLConnection::Mode::ReadWrite)) return false;
-    std::istringstream lines(readText(VAELGRIM_MAPVIEW_DEMO));
-    std::string line, statement;
-    while (std::getline(lines, line)) {
-        if (line.rfind("--", 0) == 0) continue;
-        statement += line + "\n";
-        if (!line.empty() && line.back() == ';') {
-            if (!db.execute(statement).ok) return false;
-            statement.clear();
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -112,7 +80,7 @@ int main(int argc, char** argv) {
     // The working copy: the map opens it read-write, so the viewed file stays untouched.
     const std::filesystem::path copy = saves / "MapView_Current.sav";
     if (demo) {
-        if (!writeDemo(options.dataDir, copy)) {
+        if (!demoworld::write(options.dataDir, VAELGRIM_MAPVIEW_DEMO, copy)) {
             std::fprintf(stderr, "The demo world could not be written to %s\n", copy.string().c_str());
             return 1;
         }
@@ -127,23 +95,12 @@ int main(int argc, char** argv) {
     WorldRules::install();
     try {
         Application app(options, "Vaelgrim map view");
-        app.stage().addChild(std::make_shared<mainRoot>());
-        // Start-up loads the settings, the language and the pictures first.
-        for (int i = 0; i < 2000 && !app.driver().find("newGameButton"); ++i) {
-            ImageLoader::waitIdle();
-            app.step();
-        }
-        if (!app.driver().find("newGameButton")) {
+        if (!demoworld::startUp(app)) {
             std::fprintf(stderr, "Start-up did not finish\n");
             return 1;
         }
-        // As the load window does: the menu goes, the map comes.
-        if (auto root = app.stage().getChildByName<mainRoot>("root1")) root->clearScreen();
-        mainRoot::DBConnection.open(copy, SQLConnection::Mode::ReadWrite);
-        auto map = std::make_shared<Map>();
-        map->filename = copy.string();
-        mainRoot::map = map;
-        const bool loaded = map->loadGame();
+        bool loaded = false;
+        auto map = demoworld::openOnMap(app, copy, loaded);
         if (loaded && select)
             if (auto cell = map->field->cellAt(select->first, select->second)) {
                 map->cellClick(cell);

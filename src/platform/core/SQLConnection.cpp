@@ -7,7 +7,10 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <chrono>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 
 namespace vaelgrim {
 namespace {
@@ -107,7 +110,34 @@ std::string_view withoutAt(std::string_view name) {
 
 } // namespace
 
-SQLConnection::SQLConnection() = default;
+// Statements already compiled, by their text. Bounded: texts with ids written into them
+// come and go, so when it is full it starts again.
+class SQLConnection::StatementCache {
+public:
+    static constexpr std::size_t kLimit = 256;
+
+    // The kept statement of that text, taken out while it runs (null when none).
+    StatementPtr take(const std::string& sql) {
+        auto it = kept_.find(sql);
+        if (it == kept_.end()) return nullptr;
+        StatementPtr s = std::move(it->second);
+        kept_.erase(it);
+        return s;
+    }
+    // Resets the statement (it releases what it read) and keeps it for its text.
+    void give(std::string sql, StatementPtr s) {
+        sqlite3_reset(s.get());
+        sqlite3_clear_bindings(s.get());
+        if (kept_.size() >= kLimit) kept_.clear();
+        kept_.emplace(std::move(sql), std::move(s));
+    }
+    void clear() { kept_.clear(); }
+
+private:
+    std::unordered_map<std::string, StatementPtr> kept_;
+};
+
+SQLConnection::SQLConnection() : statements_(std::make_unique<StatementCache>()) {}
 SQLConnection::~SQLConnection() {
     close();
 }
@@ -145,6 +175,7 @@ void SQLConnection::registerFunctions() {
 
 void SQLConnection::close() {
     if (!db_) return;
+    statements_->clear(); // finalized before the connection goes
     db_.reset(); // SQLiteCpp closes with sqlite3_close_v2
     fileName_.clear();
     readOnly_ = false;
@@ -163,16 +194,30 @@ SQLResult SQLConnection::fail(std::string message, std::string_view details) {
 }
 
 SQLResult SQLConnection::execute(std::string_view sql, const Record& params) {
+    if (profiler) {
+        auto report = std::move(profiler); // a statement the profiler runs is not timed
+        const auto start = std::chrono::steady_clock::now();
+        SQLResult r = run(sql, params);
+        report(sql, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        profiler = std::move(report);
+        return r;
+    }
+    return run(sql, params);
+}
+
+SQLResult SQLConnection::run(std::string_view sql, const Record& params) {
     if (!db_) return fail("the database is not open", sql);
     sqlite3* h = db_->getHandle();
 
-    sqlite3_stmt* raw = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(h, sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
-        return fail(sqlite3_errmsg(h), sql);
-    StatementPtr stmt(raw);
-    if (!stmt) return fail("empty statement", sql);
-    {
+    std::string text(sql);
+    StatementPtr stmt = statements_->take(text);
+    if (!stmt) {
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(h, sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
+            return fail(sqlite3_errmsg(h), sql);
+        stmt.reset(raw);
+        if (!stmt) return fail("empty statement", sql);
         // Whatever follows must be blanks, semicolons or comments: it compiles to nothing.
         sqlite3_stmt* next = nullptr;
         const char* end = sql.data() + sql.size();
@@ -180,6 +225,15 @@ SQLResult SQLConnection::execute(std::string_view sql, const Record& params) {
         StatementPtr guard(next);
         if (rc != SQLITE_OK || next) return fail("only one statement can be run per call", sql);
     }
+    // Back into the cache however this call ends, reset.
+    struct Keep {
+        StatementCache& cache;
+        std::string& text;
+        StatementPtr& stmt;
+        ~Keep() {
+            if (stmt) cache.give(std::move(text), std::move(stmt));
+        }
+    } keep{*statements_, text, stmt};
 
     const int count = sqlite3_bind_parameter_count(stmt.get());
     std::size_t used = 0;
@@ -207,17 +261,20 @@ SQLResult SQLConnection::execute(std::string_view sql, const Record& params) {
     }
 
     SQLResult result;
-    const int columns = sqlite3_column_count(stmt.get());
+    int columns = 0;
     std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(columns));
-    for (int i = 0; i < columns; ++i) {
-        names.push_back(columnName(stmt.get(), i));
-    }
     for (;;) {
         int rc = sqlite3_step(stmt.get());
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) return fail(sqlite3_errmsg(h), sql);
-        if (!result.data) result.data.emplace();
+        if (!result.data) {
+            // Named at the first row: a kept statement is compiled again in its first step
+            // when the schema changed meanwhile ("select *" of a table with a new column).
+            result.data.emplace();
+            columns = sqlite3_column_count(stmt.get());
+            names.reserve(static_cast<std::size_t>(columns));
+            for (int i = 0; i < columns; ++i) names.push_back(columnName(stmt.get(), i));
+        }
         Record row;
         for (int i = 0; i < columns; ++i)
             row.set(names[static_cast<std::size_t>(i)], columnValue(stmt.get(), i));

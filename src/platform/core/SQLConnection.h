@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ namespace vaelgrim {
 //   Value id = db.scalar("select max(ID) from Cells");
 //
 // random() in SQL draws from Random::instance(), so a seeded run repeats its SQL draws.
+// Prepared statements are kept by their text and reused (the turn runs the same
+// statements over views that take long to compile); each is reset after its call, so a
+// kept statement holds no lock.
 class SQLConnection {
 public:
     enum class Mode {
@@ -63,12 +67,19 @@ public:
     // How many statements have failed on this connection so far: work spread over
     // several classes (a whole turn) notices a failure of any of them.
     std::uint64_t failures() const { return failures_; }
+    // Developer tooling: called after each statement with its text and milliseconds
+    // (the benchmark shows where a turn's time goes).
+    std::function<void(std::string_view sql, double ms)> profiler;
 
 private:
     friend class SQLTransaction;
 
+    SQLResult run(std::string_view sql, const Record& params);
     SQLResult fail(std::string message, std::string_view details);
     void registerFunctions();
+
+    class StatementCache;
+    std::unique_ptr<StatementCache> statements_;
 
     std::unique_ptr<SQLite::Database> db_;
     std::string fileName_;

@@ -29,4 +29,12 @@ inline std::string shortened(std::string_view s, std::size_t limit = 80) {
     return std::string(s.substr(0, end)) + "\u2026";
 }
 
+// Every `what` in `text` replaced by `with`, left to right; what `with` brings in is not
+// searched again.
+inline void replaceAll(std::string& text, std::string_view what, std::string_view with) {
+    if (what.empty()) return;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
 } // namespace vaelgrim

@@ -54,6 +54,15 @@ std::int64_t Value::asInt() const {
     return 0;
 }
 
+int Value::asInt32(int ifNull) const {
+    return isNull() ? ifNull : static_cast<int>(asInt());
+}
+
+std::optional<int> Value::asOptInt32() const {
+    if (isNull()) return std::nullopt;
+    return asInt32();
+}
+
 double Value::asDouble() const {
     switch (type()) {
     case Type::Null:

@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -39,6 +40,11 @@ public:
     Value(const char* v) : data_(std::string(v ? v : "")) {}
     Value(std::string v) : data_(std::move(v)) {}
     Value(std::string_view v) : data_(std::string(v)) {}
+    // A nullable column's value: null when empty.
+    template <class T>
+    requires(!std::same_as<T, char>) Value(const std::optional<T>& v) {
+        if (v) *this = Value(*v);
+    }
 
     Type type() const { return static_cast<Type>(data_.index()); }
     bool isNull() const { return type() == Type::Null; }
@@ -48,6 +54,10 @@ public:
     bool isNumber() const { return isInt() || isReal(); }
 
     std::int64_t asInt() const;
+    // asInt() as an int, for the ids, levels and counts the rows hold; null reads as `ifNull`.
+    int asInt32(int ifNull = 0) const;
+    // A nullable column: nothing for null, else asInt32().
+    std::optional<int> asOptInt32() const;
     double asDouble() const;
     // Integers in decimal, reals in their shortest round-trip form (12.0 → "12"), null as "".
     std::string asString() const;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using vaelgrim::Record;
 using vaelgrim::Value;
@@ -55,6 +56,23 @@ TEST(Value, Conversions) {
     EXPECT_EQ(Value(std::nan("")).asInt(), 0);
     EXPECT_TRUE(Value("1").asBool());
     EXPECT_FALSE(Value("0").asBool());
+}
+
+// Ids and levels: null is "none" (or the caller's default), a stored 0 stays 0.
+TEST(Value, NarrowIntsKeepNullApart) {
+    EXPECT_EQ(Value().asInt32(), 0);
+    EXPECT_EQ(Value().asInt32(1), 1);
+    EXPECT_EQ(Value(0).asInt32(1), 0);
+    EXPECT_EQ(Value("17").asInt32(1), 17);
+    EXPECT_EQ(Value(-3.5).asInt32(), -3);
+    EXPECT_EQ(Value().asOptInt32(), std::nullopt);
+    EXPECT_EQ(Value(0).asOptInt32(), 0);
+    EXPECT_EQ(Value("").asOptInt32(), 0);
+    EXPECT_EQ(Value(42).asOptInt32(), 42);
+    // ...and back: an empty optional is null, a held 0 is 0.
+    EXPECT_TRUE(Value(std::optional<int>()).isNull());
+    EXPECT_EQ(Value(std::optional<int>(0)).type(), Value::Type::Integer);
+    EXPECT_EQ(Value(std::optional<int>(0)), Value(0));
 }
 
 TEST(Value, EqualityAcrossKinds) {

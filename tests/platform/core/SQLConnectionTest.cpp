@@ -235,3 +235,39 @@ TEST_F(SQLConnectionTest, RandomFollowsTheSeed) {
 }
 
 } // namespace
+
+namespace {
+
+// Statements are kept compiled and run again: each run binds its own values, sees the
+// data and the schema as they are now, and leaves no lock behind for another connection.
+TEST_F(SQLConnectionTest, AStatementRunAgainSeesItsOwnValuesAndTheDataOfNow) {
+    const char* insert = "insert into City_UnitSquads (Title, CityID) values (@Title, @City)";
+    const char* byCity = "select Title from City_UnitSquads where CityID = @City order by ID";
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(db.execute(insert, {{"@Title", "s" + std::to_string(i)}, {"@City", i % 2}}).ok);
+    EXPECT_EQ(db.execute(byCity, {{"@City", 0}}).rows().size(), 2u);
+    EXPECT_EQ(db.execute(byCity, {{"@City", 1}}).first()["Title"].asString(), "s1");
+    // A failing run (a unique key broken) leaves the statement usable.
+    ASSERT_TRUE(db.execute("create unique index Titles on City_UnitSquads (Title)").ok);
+    EXPECT_FALSE(db.execute(insert, {{"@Title", "s1"}, {"@City", 1}}).ok);
+    EXPECT_TRUE(db.execute(insert, {{"@Title", "s3"}, {"@City", 1}}).ok);
+    EXPECT_EQ(db.execute(byCity, {{"@City", 1}}).rows().size(), 2u);
+    // A column added later shows in the same text's rows.
+    const char* all = "select * from City_UnitSquads where ID = 1";
+    EXPECT_FALSE(db.execute(all).first().has("Note"));
+    ASSERT_TRUE(db.execute("alter table City_UnitSquads add column Note text").ok);
+    EXPECT_TRUE(db.execute(all).first().has("Note"));
+    // A kept select holds no lock: another connection writes at once.
+    EXPECT_TRUE(db.execute("select ID from City_UnitSquads limit 1").ok);
+    {
+        SQLConnection other;
+        ASSERT_TRUE(other.open(file, SQLConnection::Mode::ReadWrite).ok);
+        EXPECT_TRUE(other.execute("delete from City_UnitSquads where ID = 1").ok);
+    }
+    EXPECT_EQ(count("City_UnitSquads"), 3);
+    // Closed and opened again: nothing kept from the old connection is used.
+    db.close();
+    ASSERT_TRUE(db.open(file, SQLConnection::Mode::ReadWrite).ok);
+    EXPECT_EQ(db.execute(byCity, {{"@City", 1}}).rows().size(), 2u);
+}
+
+} // namespace

@@ -59,7 +59,8 @@ TEST_P(LongGame, AnnexDigAndRaise) {
 
     ASSERT_TRUE(dig(squad, cell->col, cell->row));
     EXPECT_EQ(dbInt("select coalesce(Goal, 0) from City_UnitSquads where ID = " + std::to_string(squad)), 5);
-    ASSERT_TRUE(turnsUntil([&] { return hasNews(10); }, 15)) << "the excavation's report";
+    constexpr int excavationReport = 10; // the news card's type
+    ASSERT_TRUE(turnsUntil([&] { return hasNews(excavationReport); }, 15)) << "the excavation's report";
     EXPECT_EQ(dbInt("select Excavated from Cells where ID = " + std::to_string(cell->ID)), 1);
     EXPECT_TRUE(cell->Excavated);
 

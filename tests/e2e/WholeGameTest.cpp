@@ -13,9 +13,10 @@ class WholeGame : public PlayThrough, public ::testing::WithParamInterface<const
 // New game; on the army screen a squad of every undead with the starting spade in
 // hand; from the cell windows a scouting order and an attack on the weakest guard
 // next to the capital, real turns until the fight card, the battle won, home again by
-// a dragged marker; the hero's
-// new point spent, a building started, the workshop shown closed without its building; on to the story window of day 10 (the altar's
-// raise from battle loot, the annexation and the dig take a longer game: LongGameTest); save, quit to the menu, load, and the final battle to victory.
+// a dragged marker; the hero's new point spent, a building started, the workshop
+// shown closed without its building; on to the story window of day 10; save, quit
+// to the menu, load, and the final battle to victory. (The annexation, the dig and
+// the altar's raise from battle loot take a longer game: LongGameTest.)
 TEST_P(WholeGame, ToVictory) {
     ASSERT_TRUE(start(GetParam(), 31));
     ASSERT_TRUE(newGame(1, 1));

@@ -16,8 +16,10 @@ class LongGame : public PlayThrough, public ::testing::WithParamInterface<const 
 // bubble until the excavation's report is in the news; the battles on the other site
 // go on until their loot holds a whole skeleton and a vitae, the squad brings it home
 // and the altar raises a new undead from it; the new undead joins the squad on the
-// army screen, two guards of quality 2 are beaten for the buildings' artifacts, and the
-// workshop still waits for its own.
+// army screen, two guards of quality 2 are beaten for the buildings' artifacts; the
+// squad, worn by its battles, is healed in the infirmary with the loot's bones and wins
+// a third such fight for the workshop's artifact; the workshop is built, a helmet is
+// ordered there and, when its days are over, worn from the storage.
 TEST_P(LongGame, AnnexDigAndRaise) {
     ASSERT_TRUE(start(GetParam(), 31));
     ASSERT_TRUE(newGame(1, 1));
@@ -102,12 +104,41 @@ TEST_P(LongGame, AnnexDigAndRaise) {
     };
     ASSERT_TRUE(fightUntil(squad, quality2, [&] { return has(40); }, 200)) << "day " << day();
     EXPECT_TRUE(has(37));
-    // The workshop's artifact comes next; the squad, worn by its battles, can win no
-    // third such fight without the infirmary's care.
+    // The workshop's artifact comes next; the squad, worn by its battles, comes home
+    // and the infirmary gives its undead back the bones they lost, from the loot.
     EXPECT_FALSE(has(41));
     ASSERT_TRUE(dragOrder(squad, map()->userCity->capital, "move"));
     ASSERT_TRUE(turnsUntil([&] { return dbInt(home) == map()->userCity->capital->ID; }, 10)) << "the squad is home";
     EXPECT_TRUE(workshopNeedsItsArtifact());
+    const std::string lost = "select coalesce(sum(s.LostBones), 0) from selectUndeadState s join City_Units u on "
+                             "u.ID = s.CityUnitID where u.UnitSquadID = " + std::to_string(squad);
+    const std::string power =
+        "select coalesce(sum(Power), 0) from selectUndeadPower where UnitSquadID = " + std::to_string(squad);
+    const std::int64_t lostBefore = dbInt(lost), powerBefore = dbInt(power);
+    EXPECT_GT(healAtInfirmary(), 0) << "the infirmary healed";
+    EXPECT_LT(dbInt(lost), lostBefore);
+    EXPECT_GT(dbInt(power), powerBefore);
+
+    // The healed squad wins the third such fight and brings the workshop's artifact
+    // home; the workshop is built on the buildings screen, a helmet of quality 1 is
+    // ordered there, and once its days are over it is worn from the storage.
+    ASSERT_TRUE(fightUntil(squad, quality2, [&] { return has(41); }, day() + 200)) << "day " << day();
+    ASSERT_TRUE(dragOrder(squad, map()->userCity->capital, "move"));
+    ASSERT_TRUE(turnsUntil([&] { return dbInt(home) == map()->userCity->capital->ID; }, 10)) << "the squad is home";
+    ASSERT_EQ(buildWhatTheStockAllows(TCapitalWorkshop::kBuilding), TCapitalWorkshop::kBuilding);
+    const std::string workshopBuilt = "select count(*) from Buildings where ID = 5 and Level > 0 and DaysLeft is null";
+    ASSERT_TRUE(turnsUntil([&] { return dbInt(workshopBuilt) > 0; }, 40)) << "the workshop stands";
+    constexpr int helmet = 1; // the equipment type's id
+    const std::int64_t piece = orderInWorkshop(helmet, 1);
+    ASSERT_GT(piece, 0) << "the workshop took the order";
+    const std::string pieceReady =
+        "select count(*) from City_Objects where ReadyAfter is null and ID = " + std::to_string(piece);
+    EXPECT_EQ(dbInt(pieceReady), 0) << "the piece is in the making";
+    ASSERT_TRUE(turnsUntil([&] { return dbInt(pieceReady) > 0; }, 40)) << "the piece is ready";
+    EXPECT_TRUE(equipFromStorage(squad, piece, helmet));
+    EXPECT_EQ(dbInt("select coalesce(u.UnitSquadID, 0) from City_Objects o join City_Units u on u.ID = o.UnitID "
+                    "where o.ID = " + std::to_string(piece)), squad)
+        << "an undead of the squad wears it";
 
     checkClean();
 }

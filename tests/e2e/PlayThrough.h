@@ -11,6 +11,7 @@
 #include "capital/TCapitalStorage.h"
 #include "capital/TCapitalUnits.h"
 #include "capital/TCapitalUnitsEquipment.h"
+#include "capital/TCapitalWorkshop.h"
 #include "capital/UndeadCard.h"
 #include "kit/CardA.h"
 #include "kit/Grid.h"
@@ -273,16 +274,7 @@ protected:
                   std::int64_t(moved.size()));
 
         // The first undead of the squad gets the spade.
-        for (const auto& card : army->squadCards())
-            if (card->data.ID == squadId)
-                if (auto at = driver().centreOf(*card)) driver().click(*at);
-        driver().frames(5);
-        for (const auto& c : army->units->children())
-            if (auto u = std::dynamic_pointer_cast<UndeadCard>(c); u && army->selectedUnit != u) {
-                if (auto at = driver().centreOf(*u)) driver().click(*at);
-                break;
-            }
-        driver().frames(5);
+        chooseFirstUndead(*army, squadId);
         auto item = army->storage->buttonOf(spade);
         const EquipmentSlot* slot = army->uEquipment->slot("lHand");
         EXPECT_TRUE(item && slot && army->selectedUnit) << "the spade, a hand and a chosen undead";
@@ -291,6 +283,51 @@ protected:
             << "the spade is held";
         closeCapital(1);
         return squadId;
+    }
+
+    // On the army screen the squad's card clicked, then its first undead's card.
+    void chooseFirstUndead(TCapitalUnits& army, int squadId) {
+        for (const auto& card : army.squadCards())
+            if (card->data.ID == squadId)
+                if (auto at = driver().centreOf(*card)) driver().click(*at);
+        driver().frames(5);
+        for (const auto& c : army.units->children())
+            if (auto u = std::dynamic_pointer_cast<UndeadCard>(c); u && army.selectedUnit != u) {
+                if (auto at = driver().centreOf(*u)) driver().click(*at);
+                break;
+            }
+        driver().frames(5);
+    }
+
+    // The workshop from the hub: the equipment type's card, the quality's card, the
+    // button that slides in; the reveal of the new piece, once it has grown and shrunk
+    // to the piece's plate, closed with a click. The piece's id, 0 when none was ordered.
+    std::int64_t orderInWorkshop(int type, int quality) {
+        const std::int64_t before = dbInt("select coalesce(max(ID), 0) from City_Objects");
+        if (!openCapital<TCapitalWorkshop>(4, "CapitalWorkshop")) return 0;
+        const bool ordered = play("click type" + std::to_string(type) + "\nwait 0.6\nclick quality" +
+                                      std::to_string(quality) + "\nwait 0.6\nclick createButton\nframes 20\n"
+                                      "expect NewStuff\nwait 2\nclick NewStuff\nframes 30\nexpect-not NewStuff\n",
+                                  "order");
+        closeCapital(4);
+        const std::int64_t id =
+            dbInt("select coalesce(max(ID), 0) from City_Objects where CityID = 1 and ReadyAfter is not null");
+        return ordered && id > before ? id : 0;
+    }
+
+    // On the army screen the squad's first undead chosen and the storage's piece dragged
+    // onto the doll's slot for its type; whether the piece is held.
+    bool equipFromStorage(int squadId, std::int64_t item, int equipmentType) {
+        auto army = openCapital<TCapitalUnits>(1, "CapitalUnits");
+        if (!army) return false;
+        chooseFirstUndead(*army, squadId);
+        auto button = army->storage->buttonOf(item);
+        const EquipmentSlot* slot = army->uEquipment->slotForType(equipmentType);
+        EXPECT_TRUE(button && slot && army->selectedUnit) << "the piece, its slot and a chosen undead";
+        if (button && slot && army->selectedUnit) dragTo(*button, *slot->Sprite);
+        army.reset();
+        closeCapital(1);
+        return dbInt("select Equipped from City_Objects where ID = " + std::to_string(item)) == 1;
     }
 
     // The altar raises an undead from a skeleton of bones and a vitae of the storage:
@@ -456,13 +493,14 @@ protected:
     }
 
     // The buildings screen of the capital: the first building whose requirements the
-    // stock meets is chosen and its construction started. The building's id, 0 if none.
-    int buildWhatTheStockAllows() {
+    // stock meets (or that one building, when given) is chosen and its construction
+    // started. The building's id, 0 if none.
+    int buildWhatTheStockAllows(int only = 0) {
         auto screen = openCapital<TCapitalBuildings>(3, "CapitalBuildings");
         if (!screen) return 0;
         int built = 0;
         for (const auto& b : screen->buildings) {
-            if (screen->offer(b) == TCapitalBuildings::Offer::None || !b.card) continue;
+            if ((only && b.ID != only) || screen->offer(b) == TCapitalBuildings::Offer::None || !b.card) continue;
             auto at = driver().centreOf(*b.card);
             if (!at) continue;
             driver().click(*at);
@@ -480,11 +518,51 @@ protected:
         return built;
     }
 
+    // The infirmary from the hub: a wounded undead of a squad at home chosen on its
+    // card, the bones it lost picked from the storage's rows of each quality, the
+    // caption clicked; one undead per opening, again until no listed undead can be
+    // given a bone. How many healings ran.
+    int healAtInfirmary() {
+        int healed = 0;
+        for (bool ran = true; ran && healed < 40;) {
+            ran = false;
+            auto infirmary = openCapital<TAltarOfDarkness>(5, "AltarOfDarkness");
+            if (!infirmary) return healed;
+            for (std::size_t unit = 0; unit < infirmary->unitCards.size() && !ran; ++unit) {
+                auto card = driver().centreOf(*infirmary->unitCards[unit]);
+                if (!card) continue;
+                driver().click(*card);
+                driver().frames(5);
+                for (int q = 1; q <= 4 && infirmary->AvailableBonesQty > 0; ++q) {
+                    if (q > 1 && !play("click boneFilter" + std::to_string(q) + "\nframes 5\n", "bone quality")) break;
+                    for (std::size_t row = 0; row < infirmary->available.size(); ++row)
+                        for (int left = infirmary->AvailableBonesQty; left > 0; --left) {
+                            const int before = infirmary->AvailableBonesQty;
+                            auto at = driver().centreOf(*infirmary->AvailableBonesView->dataController()[row][0]);
+                            if (!at) break;
+                            driver().click(*at);
+                            driver().frames(2);
+                            if (infirmary->AvailableBonesQty == before) break;
+                        }
+                }
+                if (!infirmary->actionEnabled()) continue;
+                driver().click(*driver().centreOf(*infirmary->caption));
+                driver().wait(1);
+                EXPECT_TRUE(infirmary->done()) << "the healing ran";
+                ran = infirmary->done();
+            }
+            infirmary.reset();
+            if (!closeCapital(5)) return healed;
+            if (ran) ++healed;
+        }
+        return healed;
+    }
+
     // The workshop as far as a player without its building gets: the hub's workshop
     // card is grey and a click on it opens nothing; on the buildings screen the
     // workshop's card lists the artifact it needs, unmet, and offers no build button.
     // The artifact comes with the loot of guards of quality 2 or more, after the
-    // artifacts of the buildings before it; the runs' squads beat no such guards.
+    // artifacts of the buildings before it.
     bool workshopNeedsItsArtifact() {
         if (!play("click stage.mainPanels.Capital\nframes 40\nexpect stage.Capital\nclick Type4\nwait 0.5\n"
                   "expect-not CapitalWorkshop\n",

@@ -135,7 +135,9 @@ TEST_P(LongGame, AnnexDigAndRaise) {
         "select count(*) from City_Objects where ReadyAfter is null and ID = " + std::to_string(piece);
     EXPECT_EQ(dbInt(pieceReady), 0) << "the piece is in the making";
     ASSERT_TRUE(turnsUntil([&] { return dbInt(pieceReady) > 0; }, 40)) << "the piece is ready";
+    const std::int64_t unworn = dbInt(power);
     EXPECT_TRUE(equipFromStorage(squad, piece, helmet));
+    EXPECT_GT(dbInt(power), unworn) << "the helmet adds to the squad's power";
     EXPECT_EQ(dbInt("select coalesce(u.UnitSquadID, 0) from City_Objects o join City_Units u on u.ID = o.UnitID "
                     "where o.ID = " + std::to_string(piece)), squad)
         << "an undead of the squad wears it";

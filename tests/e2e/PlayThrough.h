@@ -301,17 +301,26 @@ protected:
 
     // The workshop from the hub: the equipment type's card, the quality's card, the
     // button that slides in; the reveal of the new piece, once it has grown and shrunk
-    // to the piece's plate, closed with a click. The piece's id, 0 when none was ordered.
+    // to the piece's plate, closed with a click; the page card turned to the pieces in
+    // progress, which list it. The piece's id, 0 when none was ordered.
     std::int64_t orderInWorkshop(int type, int quality) {
         const std::int64_t before = dbInt("select coalesce(max(ID), 0) from City_Objects");
-        if (!openCapital<TCapitalWorkshop>(4, "CapitalWorkshop")) return 0;
+        auto workshop = openCapital<TCapitalWorkshop>(4, "CapitalWorkshop");
+        if (!workshop) return 0;
         const bool ordered = play("click type" + std::to_string(type) + "\nwait 0.6\nclick quality" +
                                       std::to_string(quality) + "\nwait 0.6\nclick createButton\nframes 20\n"
                                       "expect NewStuff\nwait 2\nclick NewStuff\nframes 30\nexpect-not NewStuff\n",
                                   "order");
-        closeCapital(4);
         const std::int64_t id =
             dbInt("select coalesce(max(ID), 0) from City_Objects where CityID = 1 and ReadyAfter is not null");
+        if (ordered && play("click pageCard\nwait 0.6\n", "in progress")) {
+            EXPECT_TRUE(workshop->inProgressPage());
+            EXPECT_TRUE(std::any_of(workshop->inProgress.begin(), workshop->inProgress.end(),
+                                    [&](const auto& r) { return r.ID == id; }))
+                << "the new piece is listed in progress";
+        }
+        workshop.reset();
+        closeCapital(4);
         return ordered && id > before ? id : 0;
     }
 

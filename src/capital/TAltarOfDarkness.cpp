@@ -39,11 +39,7 @@ std::string statTitle(const std::optional<int>& StatsID) {
     return StatsID ? lang("Stats", "ID" + std::to_string(*StatsID), "Title") : lang("Titles", "Title36");
 }
 
-std::uint32_t qualityColor(int QualityID) {
-    if (!mainRoot::map) return 0xFFFFFF;
-    auto it = mainRoot::map->qualities.find(QualityID);
-    return it == mainRoot::map->qualities.end() ? 0xFFFFFF : static_cast<std::uint32_t>(it->second.Color);
-}
+std::uint32_t qualityColor(int QualityID) { return Map::qualityColor(QualityID).value_or(0xFFFFFF); }
 
 void setTextColor(GridCell& cell, std::uint32_t color) {
     cell.format().color = color;

@@ -11,6 +11,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "shell/TextBlock.h"
 #include "shell/mainRoot.h"
 #include "world/Calculations.h"
 #include "world/IMainPanel.h"
@@ -124,12 +125,7 @@ TMarketplace::TMarketplace(double _tab, Point _backButton) {
     }
     addChild(arrow);
 
-    description = std::make_shared<TextField>();
-    description->setName("description");
-    description->setSelectable(false);
-    description->setMultiline(true);
-    description->setWordWrap(true);
-    description->setDefaultTextFormat(mainRoot::GlobalTextFormat);
+    description = makeTextBlock("description");
     description->setWidth(backButton.x - tab);
     description->setAutoSize(TextFieldAutoSize::Left);
     description->setText(

@@ -174,10 +174,10 @@ std::shared_ptr<CardA> MainPanel::card(const std::string& name) const { return g
 
 void MainPanel::updateResources() {
     for (const Record& row : mainRoot::DBConnection.execute("select ObjectID, Quantity from City_Resources").rows()) {
-        const int id = int(row["ObjectID"].asInt());
+        const int id = row["ObjectID"].asInt32();
         auto it = resources_.find(id);
         if (it == resources_.end()) continue; // a resource without a card
-        it->second.Current = int(row["Quantity"].asInt());
+        it->second.Current = row["Quantity"].asInt32();
         showResource(id);
     }
 }

@@ -9,7 +9,6 @@
 #include "platform/display/Graphics.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Shape.h"
-#include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "shell/TextBlock.h"
 #include "shell/mainRoot.h"
@@ -43,8 +42,7 @@ TMarketplace::TMarketplace(double _tab, Point _backButton) {
     backButton = _backButton;
     setName("Marketplace");
     const double g = mainRoot::gScale;
-    const double sw = mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
-    const double sh = mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
+    const double sw = stageW(), sh = stageH();
     Map* map = mainRoot::map.get();
     if (map) {
         auto it = map->built.find(7);

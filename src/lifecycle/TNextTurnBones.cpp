@@ -19,6 +19,17 @@ namespace {
 std::string objectTitle(std::int64_t ObjectID) { return lang("Objects", "ID" + std::to_string(ObjectID), "Title"); }
 std::string qualityName(std::int64_t QualityID) { return lang("ObjectQuality", "ID" + std::to_string(QualityID)); }
 
+// The news of bones lost from the store or the squads, with the rows they were.
+MapMessageRecord lostBonesNews(std::shared_ptr<BitmapData> icon, std::string text, std::vector<Record> rows) {
+    MapMessageRecord card;
+    card.icon = std::move(icon);
+    card.title = lang("Titles", "Title6");
+    card.description = std::move(text);
+    card.aDataRows = std::move(rows);
+    card.type = 10;
+    return card;
+}
+
 std::string capitalCellId() { return "(select CellID from Map_City where ID = 1)"; }
 
 } // namespace
@@ -60,13 +71,7 @@ void TNextTurn::procBonesToBroke() {
     }
     if (rules_) rules_->brokenBones(rows);
 
-    MapMessageRecord card;
-    card.icon = icon("BrokenBone");
-    card.title = lang("Titles", "Title6");
-    card.description = text;
-    card.aDataRows = rows;
-    card.type = 10;
-    addNews(std::move(card));
+    addNews(lostBonesNews(icon("BrokenBone"), text, rows));
 }
 
 void TNextTurn::procSpoiledBonesByRats() {
@@ -90,13 +95,7 @@ void TNextTurn::procSpoiledBonesByRats() {
     }
     StatsGroups(db()).removeOwners(StatsGroups::Owner::Pieces, ids);
 
-    MapMessageRecord card;
-    card.icon = icon("Rats");
-    card.title = lang("Titles", "Title6");
-    card.description = text;
-    card.aDataRows = rows;
-    card.type = 10;
-    addNews(std::move(card));
+    addNews(lostBonesNews(icon("Rats"), text, rows));
 }
 
 void TNextTurn::procCemeteries() {

@@ -58,7 +58,7 @@ MainPanel::MainPanel(Map& map) : map_(map) {
     setName("mainPanels");
     miniMap = std::make_shared<MiniMap>(map.field, 200 * mainRoot::gScale);
     squadOverlay = std::make_shared<SquadOverlay>(map);
-    const double H = mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
+    const double H = mainRoot::stageHeight();
     menuButton = std::make_shared<asButton>();
     menuButton->setName("menuButton");
     mainRoot::ButtonSkin(*menuButton);

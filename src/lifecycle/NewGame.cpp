@@ -98,6 +98,10 @@ std::shared_ptr<Card> NewGame::makeCard(const std::string& name, double w, doubl
     card->setColor(mainRoot::style.secondColor);
     card->setBorderWidth(2);
     card->setMainIconRadius(pictureBox() / 2);
+    // The card's description box runs up to its right rim; the text keeps clear of it.
+    TextFormat words = card->description->defaultTextFormat();
+    words.rightMargin = 3 * card->borderWidth() + 8 * mainRoot::gScale;
+    card->description->setDefaultTextFormat(words);
     card->setWidth(w);
     card->setHeight(h);
     return card;

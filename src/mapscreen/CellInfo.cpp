@@ -76,13 +76,19 @@ CellInfo::CellInfo(Map& map) : map_(map) {
     line1 = std::make_shared<TextField>();
     line1->setName("line1");
     line1->setSelectable(false);
-    line1->setDefaultTextFormat(mainRoot::GlobalTextFormat);
+    // The text keeps clear of the bubble's rim: margins at the sides, an offset above.
+    TextFormat look = mainRoot::GlobalTextFormat;
+    look.leftMargin = look.rightMargin = textPadding();
+    line1->setDefaultTextFormat(look);
     line1->setAutoSize(TextFieldAutoSize::Left);
+    line1->setY(textPadding() / 2);
     line1->setMultiline(true);
     setMouseChildren(false);
 }
 
 CellInfo::~CellInfo() = default;
+
+double CellInfo::textPadding() const { return map_.borderWidth + 4 * mainRoot::gScale; }
 
 std::string CellInfo::exploredShare(int Explored, int Exploration) {
     // Finished (or never needed): both figures are gone or the goal is reached.
@@ -109,7 +115,7 @@ void CellInfo::getInfo(const std::shared_ptr<Cell>& c) {
 
     showAdditionalButtons();
 
-    const double w = line1->width(), h = line1->height();
+    const double w = line1->width(), h = line1->height() + textPadding();
     Graphics& g = graphics();
     g.clear();
     g.lineStyle(map_.borderWidth, mainRoot::style.thirdColor);

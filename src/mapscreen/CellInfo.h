@@ -37,6 +37,8 @@ public:
     void showAdditionalButtons();
     // The explored share of a foreign cell as shown: "100" once exploration is done.
     static std::string exploredShare(int Explored, int Exploration);
+    // Room between the text and the bubble's rim.
+    double textPadding() const;
 
     void onCapital();
     void onSelectScout();

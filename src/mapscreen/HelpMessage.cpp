@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::uint32_t kCloseRed = 0x990000;
 constexpr double kBobStep = 8;
+constexpr double kTextMargin = 10; // x gScale, between the text and the rim or caption
 
 Stage* stageOf() { return mainRoot::_stage; }
 
@@ -96,12 +97,15 @@ void HelpMessage::buildWindow() {
     window->graphics().endFill();
     window->addChild(caption);
 
+    // The text keeps a margin from the rim and from the caption strip.
+    const double pad = kTextMargin * g;
+    const double textW = std::max(0.0, w - 2 * border - 2 * pad);
     textPanel = std::make_shared<TScrollPanelEx>();
     textPanel->setName("textPanel");
-    textPanel->setWidth(w - 2 * border);
-    textPanel->setHeight(panelH - border);
-    textPanel->setX(border);
-    textPanel->setY(capH);
+    textPanel->setWidth(textW);
+    textPanel->setHeight(std::max(0.0, panelH - border - 2 * pad));
+    textPanel->setX(border + pad);
+    textPanel->setY(capH + pad);
     text = std::make_shared<TextField>();
     text->setName("text");
     text->setSelectable(false);
@@ -109,7 +113,7 @@ void HelpMessage::buildWindow() {
     text->setWordWrap(true);
     text->setAutoSize(TextFieldAutoSize::Left);
     text->setDefaultTextFormat(mainRoot::GlobalTextFormat);
-    text->setWidth(w - 2 * border);
+    text->setWidth(textW);
     text->setText(mainRoot::LanguageSettings.line("Help", "ID" + std::to_string(ID)));
     textPanel->addObject(text);
     window->addChild(textPanel);
@@ -132,9 +136,15 @@ void HelpMessage::buildWindow() {
     adviser->setY(capH - r);
     window->addChild(adviser);
 
+    // The window itself is centred; the buttons under it and the adviser over its
+    // caption still stay on the stage when the stage is very low.
     const double buttonH = 80 * g;
+    const double windowH = capH + panelH;
+    double y = (sh - windowH) / 2;
+    y = std::min(y, sh - (windowH + border + buttonH));
+    y = std::max(y, 2 * r - capH);
     window->setX((sw - w) / 2);
-    window->setY(std::max(r, (sh - (capH + panelH + border + buttonH)) / 2));
+    window->setY(y);
     addChild(window);
 
     // 4. The two buttons side by side under the window.

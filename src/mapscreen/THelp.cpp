@@ -116,6 +116,7 @@ THelp::THelp() {
     list->setY(0.15 * sh);
     TextFormat look = mainRoot::GlobalTextFormat;
     look.size = std::trunc(look.size.value_or(26)) * 2;
+    look.leftMargin = 12 * g; // the number stands clear of the line's left end
     double lineH = 0, y = 0;
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         auto line = std::make_shared<TextField>();

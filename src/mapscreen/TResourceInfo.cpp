@@ -40,12 +40,15 @@ void TResourceInfo::build() {
     const double capH = caption->height();
 
     double y = capH + 5;
+    // The lines keep an inner margin from the rim.
+    TextFormat lineLook = mainRoot::GlobalTextFormat;
+    lineLook.leftMargin = b + 6 * g;
     if (ObjectID != 7) {
         for (const Record& row : mainRoot::DBConnection.execute("select ObjectID, Qty from selectResources").rows()) {
             auto line = std::make_shared<TextField>();
             line->setName("line" + std::to_string(lines_.size()));
             line->setSelectable(false);
-            line->setDefaultTextFormat(mainRoot::GlobalTextFormat);
+            line->setDefaultTextFormat(lineLook);
             line->setAutoSize(TextFieldAutoSize::Left);
             line->setText(lang("Objects", "ID" + row["ObjectID"].asString(), "Title") + ": " + row["Qty"].asString());
             line->setX(5);

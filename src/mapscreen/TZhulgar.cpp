@@ -24,6 +24,7 @@ namespace {
 
 constexpr std::uint32_t kArmed = 0x339933;
 constexpr std::uint32_t kCloseRed = 0x990000;
+constexpr double kLeastWordSize = 7; // pixels: a long word still reads on a card at this size
 
 // The width and height a text takes on one line in the field's look.
 struct Extent {
@@ -46,6 +47,21 @@ std::string replaceFirst(std::string text, const std::string& what, const std::s
 std::string skillText(const HeroSkillRecord& s, const char* field) {
     return mainRoot::LanguageSettings.get("SkillCards.SC" + std::to_string(s.Type + 1) + ".ID" + std::to_string(s.ID) +
                                           "." + field);
+}
+
+// The panel's lines are indented with tabs; a tab stop follows the size of the
+// paragraph's first character, so tabs set at a third of the size indent by a few
+// letters rather than by half the panel.
+void narrowTabs(TextField& field) {
+    const std::string text = field.text();
+    TextFormat small;
+    small.size = std::trunc(field.defaultTextFormat().size.value_or(20) / 3);
+    int index = 0; // in code points
+    for (unsigned char c : text) {
+        if ((c & 0xC0) == 0x80) continue;
+        if (c == '\t') field.setTextFormat(small, index, index + 1);
+        ++index;
+    }
 }
 
 } // namespace
@@ -230,6 +246,36 @@ void TZhulgar::setCaption(CardA& card, const std::string& text, std::optional<do
     field.setText(text);
     const double start = mainRoot::GlobalTextFormat.size.value_or(26);
     shrinkToWidth(field, 0.9 * card.width(), TextFit::leastSize(start));
+    keepWordsWhole(field);
+}
+
+void TZhulgar::keepWordsWhole(TextField& field) {
+    // The caption wraps between words only: a word wider than the box would be broken
+    // inside it, so the size drops further until the longest word fits on its line.
+    const std::string text = field.text();
+    TextFormat look = field.defaultTextFormat();
+    std::string longest, word;
+    double widest = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == ' ' || text[i] == '\n') {
+            if (const double w = word.empty() ? 0 : measure(word, look).width; w > widest) {
+                widest = w;
+                longest = word;
+            }
+            word.clear();
+        } else {
+            word += text[i];
+        }
+    }
+    if (longest.empty()) return;
+    double size = look.size.value_or(12);
+    while (size - 1 >= kLeastWordSize && measure(longest, look).width > field.width()) {
+        size -= 1;
+        look.size = size;
+    }
+    if (size == field.defaultTextFormat().size.value_or(12)) return;
+    field.setDefaultTextFormat(look);
+    field.setText(text);
 }
 
 void TZhulgar::drawLevel(SkillCard& c) {
@@ -263,6 +309,8 @@ void TZhulgar::writeHeroPanel(bool showPoints) {
     }
     heroLabels->setText(labels);
     heroValues->setText(values);
+    narrowTabs(*heroLabels);
+    narrowTabs(*heroValues);
     heroValues->setX(heroLabels->x() + heroLabels->width() + 2 * heroLabels->x());
 }
 

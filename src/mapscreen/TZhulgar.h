@@ -58,6 +58,8 @@ public:
     // Shrinks the field's font by 2 points while its text is at least `limit` wide,
     // never below `least`.
     static void shrinkToWidth(TextField& field, double limit, double least);
+    // Shrinks a wrapped caption until its longest word fits on one line of its box.
+    static void keepWordsWhole(TextField& field);
 
 private:
     std::shared_ptr<CardA> makeCard(const std::string& caption, int category);

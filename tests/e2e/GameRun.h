@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -153,13 +154,38 @@ protected:
     DisplayDriver& driver() { return app->driver(); }
     Stage& stage() { return app->stage(); }
 
-    // Runs script lines; fails the test with the line that went wrong.
+    // Runs script lines; fails the test with the line that went wrong. What a line
+    // clicks or expects may still be on its way (pictures load on other threads,
+    // windows slide in, a turn ends over several frames), so each line first waits for
+    // its target's state, within a generous bound, and then runs as written.
     bool play(const std::string& script, const std::string& label = "play") {
         std::istringstream in(script);
-        ScriptRunner runner(driver(), [this] { return stage().exitRequested(); });
-        ScriptRunner::Result r = runner.run(in, label);
-        EXPECT_EQ(r.exitCode, 0) << label << " line " << r.line << ": " << r.message << "\n" << driver().dump();
-        return r.exitCode == 0;
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            settle(line);
+            std::istringstream one(line + "\n");
+            ScriptRunner runner(driver(), [this] { return stage().exitRequested(); });
+            const ScriptRunner::Result r = runner.run(one, label);
+            EXPECT_EQ(r.exitCode, 0) << label << " line " << n << " (" << line << "): " << r.message << "\n"
+                                     << driver().dump();
+            if (r.exitCode != 0) return false;
+        }
+        return true;
+    }
+
+    // Frames until the target of a click shows, of an expect is there, of an
+    // expect-not is gone; at most maxFrames.
+    void settle(const std::string& line, int maxFrames = 1200) {
+        std::istringstream words(line);
+        std::string command, target;
+        words >> command >> target;
+        if (target.empty()) return;
+        std::function<bool()> ready;
+        if (command == "click") ready = [&] { return driver().resolve(target).has_value(); };
+        else if (command == "expect") ready = [&] { return driver().find(target) != nullptr; };
+        else if (command == "expect-not") ready = [&] { return driver().find(target) == nullptr; };
+        else return;
+        for (int i = 0; i < maxFrames && !ready(); ++i) driver().frames(1);
     }
 
     // Frames until `name` stands on the stage (true) or the frames run out.

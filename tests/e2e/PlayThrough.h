@@ -28,6 +28,8 @@
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/Field.h"
+#include "world/THero.h"
+#include "world/HeroSkillRecord.h"
 #include "platform/core/SQLConnection.h"
 #include "platform/display/TextField.h"
 #include "world/IMainPanel.h"
@@ -36,7 +38,7 @@ namespace vaelgrim::e2e {
 
 // The steps of a whole game as a player takes them, on top of GameRun: clicks and drags
 // through the stage's hit testing and real turns. Where a step would take more of a game
-// than a test can play (a whole skeleton of bones, the final battle) its comment says
+// than a test can play (the final battle) its comment says
 // what stands in for it.
 class PlayThrough : public GameRun {
 protected:
@@ -49,6 +51,7 @@ protected:
     // The map moved by a click on the minimap so that the cell lies in the screen's
     // middle; the cell's centre on the stage.
     std::optional<Point> showCell(const std::shared_ptr<Cell>& cell) {
+        closeStory();
         auto panel = std::dynamic_pointer_cast<MainPanel>(map()->mainPanels);
         EXPECT_TRUE(cell && panel && panel->miniMap);
         if (!cell || !panel || !panel->miniMap) return std::nullopt;
@@ -72,7 +75,7 @@ protected:
         if (!at) return false;
         driver().click(*at);
         driver().frames(5);
-        EXPECT_EQ(map()->selectedCell, cell) << "the click selected cell (" << cell->col << "," << cell->row << ")";
+        EXPECT_EQ(map()->selectedCell, cell) << "the click selected cell (" << cell->col << "," << cell->row << ")\n" << driver().dump();
         return map()->selectedCell == cell;
     }
 
@@ -101,6 +104,7 @@ protected:
     // The squad chooser on the stage: its arrows turned to the squad's card, the card
     // armed with one click and the order confirmed with a click on its caption.
     bool chooseSquad(int squad) {
+        waitFor("SelectCard", 1200);
         auto chooser = stage().getChildByName<TSelectCard>("SelectCard");
         EXPECT_TRUE(chooser) << "the squad chooser opens\n" << driver().dump();
         if (!chooser) return false;
@@ -147,9 +151,17 @@ protected:
                     "close the report");
     }
 
+    // A story window still open (days 10 and 150) is read and closed, as a player does.
+    bool closeStory() {
+        return !driver().find("stage.MapMessagesInfo") ||
+               play("click stage.MapMessagesInfo.window.CloseButton\nframes 30\nexpect-not MapMessagesInfo\n",
+                    "close the story");
+    }
+
     // The next-turn button pressed n times, each turn played out to the end.
     bool nextTurns(int n) {
         for (int i = 0; i < n; ++i) {
+            if (!closeStory()) return false;
             const int before = day();
             if (!play("click nextTurnButton\nframes 60\n", "next turn")) return false;
             for (int f = 0; f < 600 && day() == before; ++f) driver().frames(1);
@@ -220,6 +232,26 @@ protected:
                     "close the capital");
     }
 
+    // On the army screen every ready undead without a squad dragged from the card of
+    // those into the squad's card; the undead moved.
+    std::vector<int> joinSquad(TCapitalUnits& army, int squadId) {
+        std::vector<int> moved;
+        while (auto pseudo = army.pseudoCard()) {
+            auto at = driver().centreOf(*pseudo);
+            if (!at) break;
+            driver().click(*at);
+            driver().frames(5);
+            std::shared_ptr<UndeadCard> unit;
+            for (const auto& c : army.units->children())
+                if (auto u = std::dynamic_pointer_cast<UndeadCard>(c)) unit = u;
+            if (!unit || moved.size() > 10) break;
+            moved.push_back(unit->data.ID);
+            for (const auto& card : army.squadCards())
+                if (card->data.ID == squadId) dragTo(*unit, *card);
+        }
+        return moved;
+    }
+
     // The capital from the heads-up display: on the army screen a new squad, every
     // undead dragged into it, and the spade the capital starts with taken from the
     // storage into the first one's hand. The new squad's id.
@@ -235,20 +267,7 @@ protected:
         EXPECT_TRUE(squad && army->pseudoCard()) << "the new squad and the undead without one";
         if (!squad || !army->pseudoCard()) return 0;
         const int squadId = *squad->data.ID;
-        std::vector<int> moved;
-        while (auto pseudo = army->pseudoCard()) {
-            auto at = driver().centreOf(*pseudo);
-            if (!at) break;
-            driver().click(*at);
-            driver().frames(5);
-            std::shared_ptr<UndeadCard> unit;
-            for (const auto& c : army->units->children())
-                if (auto u = std::dynamic_pointer_cast<UndeadCard>(c)) unit = u;
-            if (!unit || moved.size() > 10) break;
-            moved.push_back(unit->data.ID);
-            for (const auto& card : army->squadCards())
-                if (card->data.ID == squadId) dragTo(*unit, *card);
-        }
+        const std::vector<int> moved = joinSquad(*army, squadId);
         EXPECT_EQ(dbInt("select count(*) from City_Units where CityID = 1 and UnitSquadID is null"), 0);
         EXPECT_EQ(dbInt("select count(*) from City_Units where UnitSquadID = " + std::to_string(squadId)),
                   std::int64_t(moved.size()));
@@ -274,16 +293,10 @@ protected:
         return squadId;
     }
 
-    // The altar raises an undead from a skeleton of bones and a vitae: the capital's
-    // altar card, create, the bones picked, the caption clicked. The bones and the vitae
-    // are put in the storage here: a whole skeleton comes from many battles' loot or
-    // from cemeteries over many turns. The new undead's id, 0 when none was raised.
+    // The altar raises an undead from a skeleton of bones and a vitae of the storage:
+    // the capital's altar card, create, each bone picked with a click on its row of the
+    // available bones, the caption clicked. The new undead's id, 0 when none was raised.
     int altarRaise() {
-        for (const auto& [kind, n] : TAltarOfDarkness::skeleton())
-            for (int i = 0; i < n; ++i)
-                db().execute("insert into City_Objects (ObjectID, CityID, QualityID) values (" + std::to_string(kind) +
-                             ", 1, 1)");
-        db().execute("insert into City_Objects (ObjectID, CityID, QualityID) values (12, 1, 2)");
         const int before = int(dbInt("select max(ID) from City_Units"));
         auto altar = openCapital<TAltarOfDarkness>(2, "AltarOfDarkness");
         EXPECT_TRUE(altar && altar->menuCards.size() == 2u);
@@ -293,8 +306,11 @@ protected:
         for (const auto& [kind, n] : TAltarOfDarkness::skeleton())
             for (int i = 0; i < n; ++i)
                 for (std::size_t row = 0; row < altar->available.size(); ++row)
-                    if (altar->available[row].ObjectID == kind) {
-                        altar->pick(int(row));
+                    if (altar->available[row].ObjectID == kind && altar->available[row].count > 0) {
+                        auto at = driver().centreOf(*altar->AvailableBonesView->dataController()[row][0]);
+                        EXPECT_TRUE(at) << "the row of bone kind " << kind << " shows";
+                        if (at) driver().click(*at);
+                        driver().frames(2);
                         break;
                     }
         driver().click(*driver().centreOf(*altar->caption));
@@ -303,6 +319,21 @@ protected:
         closeCapital(2);
         const int now = int(dbInt("select max(ID) from City_Units"));
         return now > before ? now : 0;
+    }
+
+    // Bones of the kind the player has at the altar's quality 1, in the storage and
+    // carried by the squad (the squad brings them home).
+    int bonesOf(int kind, int squad) {
+        return int(dbInt("select count(*) from City_Objects where ObjectID = " + std::to_string(kind) +
+                         " and UnitID is null and QualityID = 1 and (CityID = 1 or UnitSquadID = " +
+                         std::to_string(squad) + ")"));
+    }
+    // A whole skeleton and a vitae, in the storage or on the way home.
+    bool skeletonGathered(int squad) {
+        for (const auto& [kind, n] : TAltarOfDarkness::skeleton())
+            if (bonesOf(kind, squad) < n) return false;
+        return dbInt("select count(*) from City_Objects where ObjectID = 12 and UnitID is null and (CityID = 1 or "
+                     "UnitSquadID = " + std::to_string(squad) + ")") > 0;
     }
 
     // A guarded mini object on a cell next to the capital that full scouting finds: the
@@ -336,12 +367,66 @@ protected:
         return done();
     }
 
+    // The essence stock as the heads-up display holds it (every price is checked against it).
+    int essence() {
+        const ResourceCardData* card = map()->mainPanels ? map()->mainPanels->resourceCard(7) : nullptr;
+        return card ? card->Current : 0;
+    }
+    int heroPoints() { return map()->hero ? map()->hero->uPoints() : 0; }
+    int skillCost(int skill) {
+        auto it = map()->hero->skills.find(skill);
+        return it != map()->hero->skills.end() && it->second ? it->second->Cost : 0;
+    }
+
+    // The guards of the site stand (beaten guards come back after some days).
+    bool guarded(const Target& t) {
+        return dbInt("select count(*) from City_UnitSquads s where s.MiniObjectID = " + std::to_string(t.object) +
+                     " and s.CityID is null and s.RespawnAfter is null and exists (select 1 from City_Units u "
+                     "where u.UnitSquadID = s.ID)") > 0;
+    }
+
+    // Battles against the given (weak) guards whenever they stand, turns in between,
+    // until the condition holds; false when a battle was lost or the day came first.
+    bool fightUntil(int squad, const std::vector<Target>& targets, const std::function<bool()>& done, int lastDay) {
+        while (!done()) {
+            if (day() > lastDay) return false;
+            auto ready = std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return guarded(t); });
+            if (ready == targets.end()) {
+                if (!nextTurns(1)) return false;
+                continue;
+            }
+            if (!scoutAndAttack(squad, *ready)) return false;
+            const std::string result = fightFirstCard();
+            EXPECT_EQ(result, lang("Titles", "Title62")) << "the battle of day " << day();
+            if (result != lang("Titles", "Title62")) return false;
+        }
+        return true;
+    }
+
+    // The foreign cell's report window from the cell bubble and its annexation card.
+    bool annex(const std::shared_ptr<Cell>& cell) {
+        if (!clickCell(cell)) return false;
+        return play("click But2\nframes 30\nexpect ForeignCellInfo\nclick Annexation\nframes 60\n"
+                    "expect-not ForeignCellInfo\n",
+                    "annexation");
+    }
+
+    // A card of that type in the news column.
+    bool hasNews(int type) {
+        for (const auto& slot : news().buttons)
+            if (slot.data.type == type) return true;
+        return false;
+    }
+
     // The squad scouts the target's cell until the guarded object is found, is sent
     // to attack it and marches there until its fight card is in the news.
     bool scoutAndAttack(int squad, const Target& t) {
         const std::string found = "select coalesce(Found, 0) from Map_MiniObjects where ID = " + std::to_string(t.object);
-        if (!scout(squad, t.col, t.row)) return false;
-        EXPECT_TRUE(turnsUntil([&] { return dbInt(found) != 0; }, 20)) << "scouting found the guarded object";
+        // A site found before (its guards came back) needs no second scouting.
+        if (!dbInt(found)) {
+            if (!scout(squad, t.col, t.row)) return false;
+            EXPECT_TRUE(turnsUntil([&] { return dbInt(found) != 0; }, 20)) << "scouting found the guarded object";
+        }
         if (!dbInt(found) || !attack(squad, t.object)) return false;
         EXPECT_EQ(dbInt("select MiniObjectID from City_UnitSquads where ID = " + std::to_string(squad)), t.object);
         EXPECT_TRUE(turnsUntil([&] { return hasFightCard(); }, 20)) << "the squad arrived and its fight card shows";
@@ -395,6 +480,41 @@ protected:
         return built;
     }
 
+    // The workshop as far as a player without its building gets: the hub's workshop
+    // card is grey and a click on it opens nothing; on the buildings screen the
+    // workshop's card lists the artifact it needs, unmet, and offers no build button.
+    // The artifact comes with the loot of guards of quality 2 or more, after the
+    // artifacts of the buildings before it; the runs' squads beat no such guards.
+    bool workshopNeedsItsArtifact() {
+        if (!play("click stage.mainPanels.Capital\nframes 40\nexpect stage.Capital\nclick Type4\nwait 0.5\n"
+                  "expect-not CapitalWorkshop\n",
+                  "workshop card"))
+            return false;
+        auto hub = stage().getChildByName<TCapital>("Capital");
+        auto card = hub ? hub->getChildByName<Card>("Type4") : nullptr;
+        EXPECT_TRUE(card && card->grayed()) << "the workshop's card is grey";
+        if (!play("click Type3\nwait 0.5\nexpect CapitalBuildings\n", "buildings")) return false;
+        auto screen = std::dynamic_pointer_cast<TCapitalBuildings>(hub->cData);
+        const auto it = screen ? std::find_if(screen->buildings.begin(), screen->buildings.end(),
+                                              [](const auto& b) { return b.ID == 5; }) // the workshop
+                               : std::vector<TCapitalBuildings::Building>::iterator{};
+        EXPECT_TRUE(screen && it != screen->buildings.end() && it->card) << "the workshop is listed";
+        if (!screen || it == screen->buildings.end() || !it->card) return false;
+        driver().click(*driver().centreOf(*it->card));
+        driver().wait(0.6);
+        std::vector<std::string> unmet;
+        for (const auto& r : it->Requirements)
+            if (r.Quantity > screen->atHand(r)) unmet.push_back(lang("Objects", "ID" + std::to_string(r.ObjectID), "Title"));
+        std::vector<std::string> listed;
+        for (const auto& row : screen->requirements->dataController()) listed.push_back(row[0]->value().asString());
+        EXPECT_FALSE(unmet.empty()) << "something the workshop needs is missing";
+        for (const auto& name : unmet)
+            EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name << " is listed";
+        EXPECT_FALSE(driver().find("buildButton")) << "no build button";
+        closeCapital(3);
+        return !unmet.empty() && !driver().find("stage.Capital");
+    }
+
     // Stats of the player's undead multiplied, for the final battle only: an army able
     // to beat the demon takes far more of a game than a test plays.
     void scaleUndead(int factor) {
@@ -420,7 +540,7 @@ protected:
         EXPECT_TRUE(at);
         if (!at) return {};
         driver().click(*at);
-        EXPECT_TRUE(driver().find("b_Battle")) << "the battle opens";
+        EXPECT_TRUE(waitFor("b_Battle", 1200)) << "the battle opens";
         driver().wait(2.5);
         shot("battle");
         return fightToResults();
@@ -443,8 +563,7 @@ protected:
     // its results; the end-of-game screen that follows.
     std::shared_ptr<TGameStatus> finalBattle() {
         map()->prepareForFinalBattle();
-        driver().frames(5);
-        EXPECT_TRUE(driver().find("b_Battle")) << "the final battle opens" << joined(logLines);
+        EXPECT_TRUE(waitFor("b_Battle", 1200)) << "the final battle opens" << joined(logLines);
         if (!driver().find("b_Battle")) return nullptr;
         fightToResults();
         EXPECT_TRUE(waitFor("GameStatus", 300)) << driver().dump();

@@ -13,9 +13,10 @@ class WholeGame : public PlayThrough, public ::testing::WithParamInterface<const
 // New game; on the army screen a squad of every undead with the starting spade in
 // hand; from the cell windows a scouting order and an attack on the weakest guard
 // next to the capital, real turns until the fight card, the battle won, home again by
-// a dragged marker; the hero's
-// new point spent, a building started, an undead raised; on to the story window of
-// day 10; save, quit to the menu, load, and the final battle to victory.
+// a dragged marker; the hero's new point spent, a building started, the workshop
+// shown closed without its building; on to the story window of day 10; save, quit
+// to the menu, load, and the final battle to victory. (The annexation, the dig and
+// the altar's raise from battle loot take a longer game: LongGameTest.)
 TEST_P(WholeGame, ToVictory) {
     ASSERT_TRUE(start(GetParam(), 31));
     ASSERT_TRUE(newGame(1, 1));
@@ -48,7 +49,7 @@ TEST_P(WholeGame, ToVictory) {
     EXPECT_TRUE(learnSkill(6)) << "the point went to digging";
 
     EXPECT_GT(buildWhatTheStockAllows(), 0);
-    EXPECT_GT(altarRaise(), 0) << "the altar raised an undead";
+    EXPECT_TRUE(workshopNeedsItsArtifact());
 
     // The first main quest's story window opens with day 10.
     ASSERT_TRUE(turnsUntil([&] { return day() >= 10; }, 12));

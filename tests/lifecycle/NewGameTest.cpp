@@ -112,6 +112,31 @@ TEST_F(NewGameFixture, StartAppearsOnlyOnceBothChoicesAreMade) {
     EXPECT_EQ(card("MapSize")->caption->text(), "Map size");
 }
 
+TEST_F(NewGameFixture, DescriptionsWrapClearOfTheCardsRightRim) {
+    for (double height : {720.0, 1080.0}) {
+        stop();
+        ASSERT_TRUE(start("", height));
+        ASSERT_TRUE(openWindow());
+        clickName("MapSize"); // the choice cards too
+        for (const char* name : {"Civilizations", "MapSize", "Difficult", "MapSize1"}) {
+            auto c = card(name);
+            ASSERT_TRUE(c) << name;
+            // Many short words fill every line up to where the text wraps.
+            std::string words;
+            for (int i = 0; i < 40; ++i) words += "ab ";
+            c->description->setText(words);
+            c->repaint();
+            const TextField& d = *c->description;
+            ASSERT_GT(d.numLines(), 1) << name;
+            for (int i = 0; i < d.numLines(); ++i) {
+                const TextLineMetrics m = d.getLineMetrics(i);
+                EXPECT_LE(d.x() + m.x + m.width, c->width() - c->borderWidth() - 4) << name << " " << height;
+            }
+        }
+        clickName("closeButton");
+    }
+}
+
 TEST_F(NewGameFixture, ChoosingAgainReplacesTheChoiceAndMarksIt) {
     auto window = openWindow();
     clickName("MapSize");

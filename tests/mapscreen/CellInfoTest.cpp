@@ -100,6 +100,36 @@ TEST_F(CellInfoTest, TheBubbleDescribesTheCell) {
     EXPECT_FALSE(bubble().line1->parent());
 }
 
+TEST_F(CellInfoTest, TheTextKeepsClearOfTheBubblesRimInEveryLanguageAndSize) {
+    struct Case {
+        double W, H;
+        const char* language;
+    } cases[] = {{1280, 720, "English"}, {1920, 1080, "English"}, {1280, 720, "Russian"}, {1920, 1080, "Russian"}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        open({}, c.W, c.H, c.language);
+        // Fogged, foreign and own land.
+        for (auto [col, row] : {std::pair{9, 7}, {8, 8}, {6, 8}, {7, 7}}) {
+            map->cellClick(cellAt(col, row));
+            const std::string what = std::string(c.language) + " " + std::to_string(int(c.H)) + " cell " +
+                                     std::to_string(col) + "," + std::to_string(row);
+            const TextField& text = *bubble().line1;
+            ASSERT_GT(text.numLines(), 0) << what;
+            // The frame is line1's width wide; its rim is drawn centred on the edge.
+            const double w = text.width(), rim = map->borderWidth;
+            const double box = bubble().getBounds(&bubble()).bottom() - bubble().arrow - rim / 2;
+            for (int i = 0; i < text.numLines(); ++i) {
+                const TextLineMetrics m = text.getLineMetrics(i);
+                EXPECT_GE(text.x() + m.x, rim) << what << " line " << i;
+                EXPECT_LE(text.x() + m.x + m.width, w - rim) << what << " line " << i;
+            }
+            EXPECT_GE(text.y() + TextField::kGutter, rim) << what;
+            EXPECT_LE(text.y() + TextField::kGutter + text.textHeight(), box - rim) << what;
+        }
+    }
+}
+
 TEST_F(CellInfoTest, GrailSearchPaysInTheDatabaseAndTheCacheTogether) {
     open();
     map->hero->hasGrailMap = true;

@@ -1,7 +1,9 @@
 #include "HeroScreenFixture.h"
+#include "kit/TScrollPanelEx.h"
 #include "kit/asButton.h"
 #include "mapscreen/HelpMessage.h"
 #include "platform/display/MouseEvent.h"
+#include "platform/display/TextField.h"
 
 using namespace vaelgrim;
 using herotest::HeroScreenTest;
@@ -71,6 +73,34 @@ TEST_F(HelpMessageTest, LoadingShowsStepOneAndClosingItOpensTheArrowAtTheCapital
     EXPECT_FALSE(arrow->arrow->parent());
     EXPECT_FALSE(rowExists(2));
     EXPECT_EQ(hint()->ID, 3); // its follow-up window
+}
+
+TEST_F(HelpMessageTest, TheWindowIsCentredAndItsTextKeepsClearOfTheRimAndCaption) {
+    for (double height : {720.0, 1080.0}) {
+        stop();
+        ASSERT_TRUE(start("", height));
+        play({}, true);
+        auto shown = hint();
+        ASSERT_TRUE(shown && shown->window) << height;
+        const Sprite& window = *shown->window;
+        auto caption = window.getChildByName("caption");
+        ASSERT_TRUE(caption) << height;
+        const double capH = caption->height(), panelH = 0.5 * height, w = 0.4 * stage->stageWidth();
+        // The window (caption strip and panel) is centred, not the window with its buttons.
+        EXPECT_NEAR(window.y() + (capH + panelH) / 2, height / 2, 1) << height;
+        EXPECT_NEAR(window.x() + w / 2, stage->stageWidth() / 2, 1) << height;
+        // Its text stays inside the frame with room to spare on every side.
+        const double rim = mainRoot::map->borderWidth, gap = 4;
+        const TScrollPanelEx& panel = *shown->textPanel;
+        const Rect text{panel.x(), panel.y(), panel.width(), panel.height()};
+        EXPECT_GE(text.x, rim + gap) << height;
+        EXPECT_LE(text.right(), w - rim - gap) << height;
+        EXPECT_GE(text.y, capH + gap) << height;
+        EXPECT_LE(text.bottom(), capH + panelH - gap) << height;
+        EXPECT_LE(shown->text->textWidth(), shown->textPanel->width()) << height;
+        // The buttons stay on the stage.
+        EXPECT_LE(shown->closeButton->y() + shown->closeButton->height(), height) << height;
+    }
 }
 
 TEST_F(HelpMessageTest, AnArrowWhosePathNamesNothingIsNotShownAndStaysPending) {

@@ -136,6 +136,31 @@ TEST_F(TZhulgarTest, CardsSitInTheirCategoryRowsAndCaptionsFit) {
         EXPECT_GT(c.card->x(), z->categoryCards[0]->x() + z->cardWidth() - 1);
     }
     EXPECT_DOUBLE_EQ(z->closeButton->x(), stage->stageWidth() * 0.9);
+    // A caption wraps between words only, never inside one.
+    for (const auto& [id, c] : z->skillCards) {
+        const TextField& field = *c.card->caption;
+        for (int i = 0; i + 1 < field.numLines(); ++i) {
+            const std::string line = field.getLineText(i);
+            ASSERT_FALSE(line.empty()) << id;
+            EXPECT_TRUE(line.back() == ' ' || line.back() == '\n') << id << ": \"" << line << "\"";
+        }
+    }
+}
+
+TEST_F(TZhulgarTest, ALongWordShrinksUntilItFitsItsLine) {
+    TextField field;
+    field.setWordWrap(true);
+    field.setWidth(60);
+    field.setDefaultTextFormat(TextFormat("Moyenage", 20, 0xFFFFFF));
+    field.setText("Присоединение");
+    TZhulgar::keepWordsWhole(field);
+    EXPECT_LT(field.defaultTextFormat().size.value_or(0), 20);
+    EXPECT_EQ(field.numLines(), 1);
+    // Words that fit keep their size.
+    field.setDefaultTextFormat(TextFormat("Moyenage", 12, 0xFFFFFF));
+    field.setText("ab cd ef");
+    TZhulgar::keepWordsWhole(field);
+    EXPECT_EQ(field.defaultTextFormat().size.value_or(0), 12);
 }
 
 TEST_F(TZhulgarTest, CaptionFittingStopsAtTheLeastSize) {

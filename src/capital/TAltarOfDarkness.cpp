@@ -60,8 +60,8 @@ const std::vector<std::pair<int, int>>& TAltarOfDarkness::skeleton() {
 TAltarOfDarkness::TAltarOfDarkness(double _tab, Point _backButton, int _mode) : mode(_mode) {
     tab = _tab;
     backButton = _backButton;
-    sw_ = mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
-    sh_ = mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
+    sw_ = mainRoot::stageWidth();
+    sh_ = mainRoot::stageHeight();
     cardW_ = backButton.x - tab;
     cardH_ = backButton.y - tab;
     listW_ = 1.5 * cardW_;
@@ -378,7 +378,7 @@ void TAltarOfDarkness::fillUnits() {
             where + " order by q.Title, p.Power desc",
         Record().set("@Cell", capital));
     units = r.rows();
-    const double b = mainRoot::map ? mainRoot::map->borderWidth : 4;
+    const double b = Map::currentBorderWidth();
     double y = 0;
     std::string squad;
     bool first = true;

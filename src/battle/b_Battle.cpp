@@ -44,15 +44,8 @@ namespace vaelgrim {
 
 namespace {
 
-double stageWidth() { return mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280; }
-double stageHeight() { return mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720; }
-double border() { return mainRoot::map ? mainRoot::map->borderWidth : 4; }
-
 std::uint32_t qualityColor(int QualityID) {
-    if (mainRoot::map) {
-        auto it = mainRoot::map->qualities.find(QualityID);
-        if (it != mainRoot::map->qualities.end()) return static_cast<std::uint32_t>(it->second.Color);
-    }
+    if (auto known = Map::qualityColor(QualityID)) return *known;
     return static_cast<std::uint32_t>(
         mainRoot::DBConnection.scalar("select Color from Ref_Qualities where ID = @ID", {{"ID", QualityID}}).asInt());
 }
@@ -94,7 +87,7 @@ void tintRow(const Grid::Row& row, std::uint32_t color) {
 
 b_Battle::b_Battle(const Target& target, BattleDraws& draws) : battleData(target), draws_(draws) {
     setName("b_Battle");
-    const double W = stageWidth(), H = stageHeight(), g = mainRoot::gScale;
+    const double W = mainRoot::stageWidth(), H = mainRoot::stageHeight(), g = mainRoot::gScale;
     Map* map = mainRoot::map.get();
     const int userCity = map && map->userCity ? map->userCity->ID : 1;
 
@@ -223,7 +216,7 @@ void b_Battle::refuse(const std::string& reason, const std::string& text) {
 // ------------------------------------------------------------------ layout
 
 void b_Battle::createBackground() {
-    const double W = stageWidth(), H = stageHeight();
+    const double W = mainRoot::stageWidth(), H = mainRoot::stageHeight();
     auto back = addChild(std::make_shared<Sprite>());
     back->setName("background");
     Graphics& g = back->graphics();
@@ -284,7 +277,7 @@ std::shared_ptr<Grid> b_Battle::makeTable(double height, std::uint32_t cellColor
 }
 
 void b_Battle::createTables(double fieldWidth, double fieldHeight) {
-    const double w = (stageWidth() - fieldWidth) * 0.5;
+    const double w = (mainRoot::stageWidth() - fieldWidth) * 0.5;
     const std::vector<std::pair<std::string, double>> columns = {{"Title79", 0.8}, {"Title77", 0.2}, {"", 0}};
     EnemyView = addChild(makeTable(fieldHeight, mainRoot::style.mainColor, columns, w));
     EnemyView->setName("EnemyView");
@@ -316,9 +309,9 @@ void b_Battle::fillUnits(int side, const std::vector<FighterStatRow>& rows, int 
 }
 
 void b_Battle::createCounters(double fieldWidth, double fieldHeight) {
-    const double H = stageHeight();
+    const double H = mainRoot::stageHeight();
     w2_ = 0.2 * fieldWidth;
-    const double y = fieldHeight + border();
+    const double y = fieldHeight + Map::currentBorderWidth();
     auto enemyBox = battlefieldWindow->addChild(box(w2_, 0.1 * H, mainRoot::style.red));
     enemyBox->setY(y);
     auto undeadBox = battlefieldWindow->addChild(box(w2_, 0.1 * H, mainRoot::style.thirdColor));
@@ -336,7 +329,7 @@ void b_Battle::createCounters(double fieldWidth, double fieldHeight) {
 }
 
 void b_Battle::setText(TextField& field, const std::string& text, double x) {
-    const double H = stageHeight();
+    const double H = mainRoot::stageHeight();
     field.setText(text);
     if (field.width() != w2_ && field.width() < w2_ && field.height() < 0.1 * H) {
         TextFormat f = field.defaultTextFormat();
@@ -352,11 +345,11 @@ void b_Battle::setText(TextField& field, const std::string& text, double x) {
         field.setText(text);
     }
     field.setX(x + w2_ * 0.5 - field.width() * 0.5);
-    field.setY(fieldHeight_ + border() + 0.05 * H - field.height() * 0.5);
+    field.setY(fieldHeight_ + Map::currentBorderWidth() + 0.05 * H - field.height() * 0.5);
 }
 
 void b_Battle::createSkulls() {
-    const double stripH = 0.1 * stageHeight();
+    const double stripH = 0.1 * mainRoot::stageHeight();
     const auto& skullPicture = mainRoot::Textures["Icons"].picture("Skull");
     for (std::size_t i = 0; i < heldBack_.size(); ++i) {
         auto skull = std::make_shared<asButton>();
@@ -368,7 +361,7 @@ void b_Battle::createSkulls() {
         skull->setBackgroundColor(mainRoot::style.thirdColor);
         skull->setTransparent(true);
         skull->setName("skull" + std::to_string(i));
-        skull->UserData.set("homeX", static_cast<double>(i) * (skull->ownWidth() + border()));
+        skull->UserData.set("homeX", static_cast<double>(i) * (skull->ownWidth() + Map::currentBorderWidth()));
         skull->UserData.set("homeY", 0.05 * stripH);
         skull->setX(skull->UserData["homeX"].asDouble());
         skull->setY(skull->UserData["homeY"].asDouble());
@@ -401,12 +394,12 @@ void b_Battle::createPauseButton(double fieldWidth, double fieldHeight) {
         ((*pauseButton).*set)(mainRoot::style.secondColor);
     pauseButton->setCaptionAutoSize(true);
     pauseButton->setWidth(fieldWidth - 2 * w2_);
-    pauseButton->setHeight(0.1 * stageHeight());
+    pauseButton->setHeight(0.1 * mainRoot::stageHeight());
     pauseButton->setCaption(lang("Buttons", "Button31"));
     pauseButton->UserData.set("Button", 31);
     pauseButton->UserData.set("start", true);
     pauseButton->setX(w2_);
-    pauseButton->setY(fieldHeight + border());
+    pauseButton->setY(fieldHeight + Map::currentBorderWidth());
     pauseButton->setVisible(false);
     battlefieldWindow->addChild(pauseButton);
     listeners_.push_back(pauseButton->addEventListener(MouseEvent::CLICK, [this](Event&) { onPauseClick(); }));
@@ -435,8 +428,8 @@ void b_Battle::showPotions() {
 }
 
 void b_Battle::layout() {
-    const double W = stageWidth(), H = stageHeight();
-    const double windowHeight = fieldHeight_ + border() + 0.1 * H;
+    const double W = mainRoot::stageWidth(), H = mainRoot::stageHeight();
+    const double windowHeight = fieldHeight_ + Map::currentBorderWidth() + 0.1 * H;
     battlefieldWindow->setX(std::round((W - fieldWidth_) * 0.5));
     battlefieldWindow->setY(std::round((H - windowHeight) * 0.5));
     potionStrip->setX(battlefieldWindow->x());
@@ -452,7 +445,7 @@ void b_Battle::layout() {
 void b_Battle::onAddedToStage() {
     if (started_ || close) return;
     started_ = true;
-    if (mainRoot::ad) mainRoot::ad->showAd({stageWidth() * 0.5 - mainRoot::ad->size.x * 0.5, 0});
+    if (mainRoot::ad) mainRoot::ad->showAd({mainRoot::stageWidth() * 0.5 - mainRoot::ad->size.x * 0.5, 0});
     frame_ = addEventListener(Event::ENTER_FRAME, [this](Event&) { onFrame(); });
     sim_->start();
     fieldView->sync();
@@ -512,7 +505,7 @@ b_Cell* b_Battle::skullCell(const asButton& skull) const {
 bool b_Battle::placementPossible() const {
     // A skull lands on the cell below and right of its far corner while the pointer,
     // at 0.8 of its size, is over the field: some cell must be reachable that way.
-    const double w = skullWidth, h = 0.9 * 0.1 * stageHeight();
+    const double w = skullWidth, h = 0.9 * 0.1 * mainRoot::stageHeight();
     return fieldWidth_ > 0.2 * w + drawnCell_ && fieldHeight_ > 0.2 * h + drawnCell_;
 }
 
@@ -670,13 +663,13 @@ std::shared_ptr<Card> b_Battle::addCard(double width) {
     auto card = std::make_shared<Card>();
     mainRoot::setCardStyle(*card);
     card->setWidth(width);
-    card->setHeight(0.1 * stageHeight());
+    card->setHeight(0.1 * mainRoot::stageHeight());
     card->setMainIconRadius(0.45 * card->height());
     return card;
 }
 
 void b_Battle::end() {
-    const double W = stageWidth(), H = stageHeight(), g = mainRoot::gScale;
+    const double W = mainRoot::stageWidth(), H = mainRoot::stageHeight(), g = mainRoot::gScale;
     SQLConnection& db = mainRoot::DBConnection;
     // 1. The fight stops; the simulation has already stopped every fighter.
     frame_.cancel();
@@ -775,7 +768,7 @@ void b_Battle::end() {
     closeButton->setBackgroundColor(0x990000);
     closeButton->setFocusedBackgroundColor(0x990000);
     closeButton->setX(W * 0.5 - closeButton->ownWidth() * 0.5);
-    closeButton->setY(H - border() - closeButton->ownHeight());
+    closeButton->setY(H - Map::currentBorderWidth() - closeButton->ownHeight());
     addChild(closeButton);
     listeners_.push_back(closeButton->addEventListener(MouseEvent::CLICK, [this](Event&) { onClose(); }));
     const double listTop = battlefieldWindow->y() + lootList->y();
@@ -790,7 +783,7 @@ void b_Battle::onStatus() {
         status_.cancel();
         return;
     }
-    const double W = stageWidth();
+    const double W = mainRoot::stageWidth();
     TextFormat f = statusTitle->defaultTextFormat();
     f.size = f.size.value_or(0) + 10;
     statusTitle->setDefaultTextFormat(f);
@@ -800,7 +793,7 @@ void b_Battle::onStatus() {
 }
 
 void b_Battle::createLostBonesGrid() {
-    const double W = stageWidth();
+    const double W = mainRoot::stageWidth();
     std::vector<b_Unit*> undead;
     for (auto& u : sim_->units[0]) undead.push_back(u.get());
     lostBones.emplace(mainRoot::DBConnection, draws_);
@@ -928,7 +921,7 @@ void b_Battle::createTotalGrid() {
         card->setY(y);
         card->repaint();
         lootList->addObject(card);
-        y += card->height() + border();
+        y += card->height() + Map::currentBorderWidth();
     }
 }
 

@@ -1,23 +1,16 @@
 #include "capital/CapitalScreen.h"
 
-#include "platform/display/Stage.h"
 #include "shell/mainRoot.h"
 #include "world/City.h"
 #include "world/Map.h"
 
 namespace vaelgrim {
 
-double CapitalScreen::stageW() {
-    return mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
-}
+double CapitalScreen::stageW() { return mainRoot::stageWidth(); }
 
-double CapitalScreen::stageH() {
-    return mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
-}
+double CapitalScreen::stageH() { return mainRoot::stageHeight(); }
 
-double CapitalScreen::borderWidth() {
-    return mainRoot::map ? mainRoot::map->borderWidth : 4 * mainRoot::gScale;
-}
+double CapitalScreen::borderWidth() { return Map::currentBorderWidth(); }
 
 int CapitalScreen::userCityID() {
     return mainRoot::map && mainRoot::map->userCity ? mainRoot::map->userCity->ID : 1;

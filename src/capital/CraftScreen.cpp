@@ -487,11 +487,7 @@ CraftScreen::InProgressRecord CraftScreen::inProgressOf(const Record& row) {
     return rec;
 }
 
-std::uint32_t CraftScreen::qualityColor(int QualityID) {
-    if (!mainRoot::map) return 0;
-    auto it = mainRoot::map->qualities.find(QualityID);
-    return it == mainRoot::map->qualities.end() ? 0 : static_cast<std::uint32_t>(it->second.Color);
-}
+std::uint32_t CraftScreen::qualityColor(int QualityID) { return Map::qualityColor(QualityID).value_or(0); }
 
 void CraftScreen::showReveal(std::int64_t ID, int ObjectID, int QualityID) {
     if (!mainRoot::_stage) return;

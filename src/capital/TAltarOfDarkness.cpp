@@ -39,11 +39,7 @@ std::string statTitle(const std::optional<int>& StatsID) {
     return StatsID ? lang("Stats", "ID" + std::to_string(*StatsID), "Title") : lang("Titles", "Title36");
 }
 
-std::uint32_t qualityColor(int QualityID) {
-    if (!mainRoot::map) return 0xFFFFFF;
-    auto it = mainRoot::map->qualities.find(QualityID);
-    return it == mainRoot::map->qualities.end() ? 0xFFFFFF : static_cast<std::uint32_t>(it->second.Color);
-}
+std::uint32_t qualityColor(int QualityID) { return Map::qualityColor(QualityID).value_or(0xFFFFFF); }
 
 void setTextColor(GridCell& cell, std::uint32_t color) {
     cell.format().color = color;
@@ -64,8 +60,8 @@ const std::vector<std::pair<int, int>>& TAltarOfDarkness::skeleton() {
 TAltarOfDarkness::TAltarOfDarkness(double _tab, Point _backButton, int _mode) : mode(_mode) {
     tab = _tab;
     backButton = _backButton;
-    sw_ = mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
-    sh_ = mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
+    sw_ = mainRoot::stageWidth();
+    sh_ = mainRoot::stageHeight();
     cardW_ = backButton.x - tab;
     cardH_ = backButton.y - tab;
     listW_ = 1.5 * cardW_;
@@ -382,7 +378,7 @@ void TAltarOfDarkness::fillUnits() {
             where + " order by q.Title, p.Power desc",
         Record().set("@Cell", capital));
     units = r.rows();
-    const double b = mainRoot::map ? mainRoot::map->borderWidth : 4;
+    const double b = Map::currentBorderWidth();
     double y = 0;
     std::string squad;
     bool first = true;

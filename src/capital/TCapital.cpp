@@ -139,7 +139,7 @@ CapitalScreenPlace TCapital::place() const {
     p.backButton = {tab + buttonWidth, tab + buttonHeight};
     p.x1 = tab;
     p.y1 = tab + buttonHeight;
-    const double SW = mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
+    const double SW = mainRoot::stageWidth();
     p.width1 = SW - (CloseButton ? CloseButton->width() : 0);
     return p;
 }
@@ -195,7 +195,7 @@ void TCapital::build() {
 
 void TCapital::createMenu() {
     const double bw = gameMap() ? gameMap()->borderWidth : 4;
-    const double SW = mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
+    const double SW = mainRoot::stageWidth();
     const double area = SW - CloseButton->width();
     const double dx = distBetweenButX, dy = distBetweenButY, W = buttonWidth, H = buttonHeight;
     auto column = [&](int i) { return dx + i * (W + dx); };

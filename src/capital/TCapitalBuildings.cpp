@@ -55,8 +55,8 @@ void TCapitalBuildings::free() { frame_.cancel(); }
 
 void TCapitalBuildings::layout() {
     const double g = mainRoot::gScale;
-    const double sw = mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
-    const double sh = mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
+    const double sw = mainRoot::stageWidth();
+    const double sh = mainRoot::stageHeight();
     const TextFormat& global = mainRoot::GlobalTextFormat;
 
     const double listW = 0.75 * sw - 3 * tab;

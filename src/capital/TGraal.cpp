@@ -15,6 +15,7 @@
 #include "platform/display/TweenEvent.h"
 #include "shell/MessageBox.h"
 #include "shell/TAd_1.h"
+#include "shell/TextBlock.h"
 #include "shell/mainRoot.h"
 #include "world/Calculations.h"
 #include "world/Cell.h"
@@ -103,12 +104,7 @@ void TGraal::layoutDescription(const std::string& text) {
     std::string shown = text;
     replaceAll(shown, "%n", "\n");
     if (!description) {
-        description = std::make_shared<TextField>();
-        description->setName("description");
-        description->setSelectable(false);
-        description->setMultiline(true);
-        description->setWordWrap(true);
-        description->setDefaultTextFormat(mainRoot::GlobalTextFormat);
+        description = makeTextBlock("description");
         description->setX(backButton.x + tab);
         description->setY(tab);
         description->setWidth(std::max(0.0, stageW() - tab - description->x()));

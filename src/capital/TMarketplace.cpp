@@ -9,8 +9,8 @@
 #include "platform/display/Graphics.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Shape.h"
-#include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "shell/TextBlock.h"
 #include "shell/mainRoot.h"
 #include "world/Calculations.h"
 #include "world/IMainPanel.h"
@@ -42,8 +42,7 @@ TMarketplace::TMarketplace(double _tab, Point _backButton) {
     backButton = _backButton;
     setName("Marketplace");
     const double g = mainRoot::gScale;
-    const double sw = mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
-    const double sh = mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
+    const double sw = stageW(), sh = stageH();
     Map* map = mainRoot::map.get();
     if (map) {
         auto it = map->built.find(7);
@@ -124,12 +123,7 @@ TMarketplace::TMarketplace(double _tab, Point _backButton) {
     }
     addChild(arrow);
 
-    description = std::make_shared<TextField>();
-    description->setName("description");
-    description->setSelectable(false);
-    description->setMultiline(true);
-    description->setWordWrap(true);
-    description->setDefaultTextFormat(mainRoot::GlobalTextFormat);
+    description = makeTextBlock("description");
     description->setWidth(backButton.x - tab);
     description->setAutoSize(TextFieldAutoSize::Left);
     description->setText(

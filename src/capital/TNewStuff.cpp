@@ -13,6 +13,7 @@
 #include "platform/display/TextField.h"
 #include "platform/display/Tween.h"
 #include "platform/display/TweenEvent.h"
+#include "shell/TextBlock.h"
 #include "shell/mainRoot.h"
 #include "world/Calculations.h"
 #include "world/Map.h"
@@ -27,11 +28,7 @@ constexpr double kGrowSeconds = 1.2;
 constexpr double kShrinkSeconds = 0.3;
 constexpr int kHealingPotion = 73;
 
-std::uint32_t qualityColor(int QualityID) {
-    if (!mainRoot::map) return 0x808080;
-    auto it = mainRoot::map->qualities.find(QualityID);
-    return it == mainRoot::map->qualities.end() ? 0x808080 : static_cast<std::uint32_t>(it->second.Color);
-}
+std::uint32_t qualityColor(int QualityID) { return Map::qualityColor(QualityID).value_or(0x808080); }
 
 } // namespace
 
@@ -179,12 +176,7 @@ void TNewStuff::fillStats() {
 
 void TNewStuff::showDescription() {
     const double SW = CapitalScreen::stageW(), SH = CapitalScreen::stageH();
-    description = std::make_shared<TextField>();
-    description->setName("description");
-    description->setSelectable(false);
-    description->setMultiline(true);
-    description->setWordWrap(true);
-    description->setDefaultTextFormat(mainRoot::GlobalTextFormat);
+    description = makeTextBlock("description");
     description->setWidth(SW / 2);
     description->setAutoSize(TextFieldAutoSize::Left);
     description->setText(descriptionOf(ObjectID, QualityID));

@@ -40,7 +40,7 @@ TextFormat pictureFormat() {
 }
 
 // The side of the square picture of a card: 0.8 of a tenth of the stage height.
-double pictureBox() { return 0.08 * (mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720); }
+double pictureBox() { return 0.08 * (mainRoot::stageHeight()); }
 
 // A caption wider than its card is set one point smaller at a time until it fits.
 void fitCaption(Card& card) {
@@ -226,7 +226,7 @@ void NewGame::showChoices(const std::shared_ptr<Card>& target, const std::string
     selectedCard = target;
 
     const std::optional<Choice>& chosen = mapSize ? GameSettings.MapSize : GameSettings.Difficult;
-    const double sh = mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
+    const double sh = mainRoot::stageHeight();
     const double gap = 8 * mainRoot::gScale, h = std::max(0.11 * sh, pictureBox() + 2 * border);
     TextFormat picture = pictureFormat(); // one format for every picture of the panel
     auto self = std::static_pointer_cast<NewGame>(shared());

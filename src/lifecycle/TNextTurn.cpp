@@ -26,23 +26,23 @@ namespace vaelgrim {
 
 TNextTurn::TNextTurn(Map& m, std::shared_ptr<TurnRules> rules) : map(m), tools(mainRoot::tools), rules_(std::move(rules)) {
     loadLookups();
-    setLastEnemyAttack(int(map.startData["LastEnemyAttack"].asInt()));
+    setLastEnemyAttack(map.startData["LastEnemyAttack"].asInt32());
     exploredCells = 0;
-    if (day() != 0) exploredCells = int(db().scalar("select count(*) from Cells where Fog = 0").asInt()) - 1;
+    if (day() != 0) exploredCells = db().scalar("select count(*) from Cells where Fog = 0").asInt32() - 1;
 }
 
 void TNextTurn::loadLookups() {
     unitsBySurface.clear();
     for (const auto& [id, row] : map.unitData) // ascending unit id
-        if (!row["SurfaceID"].isNull()) unitsBySurface[int(row["SurfaceID"].asInt())].push_back(row);
+        if (!row["SurfaceID"].isNull()) unitsBySurface[row["SurfaceID"].asInt32()].push_back(row);
     unitsByMiniMapObjectPercent.clear();
     const std::string sql = "select o.ID, p.UnitID, p.Percent from Ref_MapObjects o"
                             " join Ref_MapObjectUnitPercent p on p.MapObjectID = o.ID order by o.ID, p.Percent, p.ID";
     const SQLResult units = db().execute(sql);
     for (const Record& row : units.rows()) {
-        auto& shares = unitsByMiniMapObjectPercent[int(row["ID"].asInt())];
+        auto& shares = unitsByMiniMapObjectPercent[row["ID"].asInt32()];
         const int from = shares.empty() ? 0 : shares.back().to;
-        shares.push_back({int(row["UnitID"].asInt()), from, from + int(row["Percent"].asInt())});
+        shares.push_back({row["UnitID"].asInt32(), from, from + row["Percent"].asInt32()});
     }
 }
 
@@ -57,20 +57,20 @@ const std::vector<Record>& TNextTurn::squadInfo() {
 
 int TNextTurn::day() const {
     if (map.mainPanels) return map.mainPanels->Day;
-    return int(db().scalar("select Value from SysData where ID = 2").asInt());
+    return db().scalar("select Value from SysData where ID = 2").asInt32();
 }
 
-int TNextTurn::difficulty() const { return int(map.startData["Difficult"].asInt()); }
+int TNextTurn::difficulty() const { return map.startData["Difficult"].asInt32(); }
 
-int TNextTurn::mapSize() const { return int(map.startData["MapSize"].asInt()); }
+int TNextTurn::mapSize() const { return map.startData["MapSize"].asInt32(); }
 
-int TNextTurn::lastEnemyAttack() const { return int(map.startData["LastEnemyAttack"].asInt()); }
+int TNextTurn::lastEnemyAttack() const { return map.startData["LastEnemyAttack"].asInt32(); }
 
 void TNextTurn::setLastEnemyAttack(int value) { map.startData.set("LastEnemyAttack", value); }
 
 std::shared_ptr<Cell> TNextTurn::cellAt(const Record& row, const char* col, const char* rowField) const {
     if (!map.field || row[col].isNull() || row[rowField].isNull()) return nullptr;
-    return map.field->cellAt(int(row[col].asInt()), int(row[rowField].asInt()));
+    return map.field->cellAt(row[col].asInt32(), row[rowField].asInt32());
 }
 
 std::shared_ptr<Cell> TNextTurn::cellById(int ID) const {
@@ -95,7 +95,7 @@ void TNextTurn::addNews(MapMessageRecord card) {
 int TNextTurn::resourceStock(int ObjectID) const {
     if (map.mainPanels)
         if (ResourceCardData* card = map.mainPanels->resourceCard(ObjectID)) return card->Current;
-    return int(db().scalar("select Quantity from City_Resources where ObjectID = " + std::to_string(ObjectID)).asInt());
+    return db().scalar("select Quantity from City_Resources where ObjectID = " + std::to_string(ObjectID)).asInt32();
 }
 
 // ------------------------------------------------------------------ one turn
@@ -279,7 +279,7 @@ void TNextTurn::reloadBuilt() {
     map.built.clear();
     const SQLResult levels = db().execute("select ID, Level from Buildings where OnCell = 0 and Level is not null");
     for (const Record& row : levels.rows())
-        map.built[int(row["ID"].asInt())] = int(row["Level"].asInt());
+        map.built[row["ID"].asInt32()] = row["Level"].asInt32();
 }
 
 void TNextTurn::resyncCells() {
@@ -287,7 +287,7 @@ void TNextTurn::resyncCells() {
     std::map<int, std::vector<CellBuilding>> buildings;
     const SQLResult standing = db().execute("select CellID, BuildingsID, Level from Map_Buildings order by BuildingsID");
     for (const Record& row : standing.rows())
-        buildings[int(row["CellID"].asInt())].push_back({int(row["BuildingsID"].asInt()), int(row["Level"].asInt())});
+        buildings[row["CellID"].asInt32()].push_back({row["BuildingsID"].asInt32(), row["Level"].asInt32()});
     const std::string sql = "select c.ID, c.Col, c.Row, c.Fog, c.SurfaceMainID, c.MapObjectID, c.Exploration, c.Explored,"
                             " c.Excavated, s.Color, o.Type, o.QualityID from Cells c"
                             " left join Ref_Surfaces s on s.ID = c.SurfaceMainID"
@@ -305,16 +305,16 @@ void TNextTurn::resyncCells() {
         };
         const bool changed = cell->fog() != row["Fog"].asBool() || cell->SurfaceMainID != row["SurfaceMainID"].asInt() ||
                              cell->MapObjectID != row["MapObjectID"].asInt() || !same(cell->buildings);
-        cell->Exploration = int(row["Exploration"].asInt());
-        cell->Explored = int(row["Explored"].asInt());
+        cell->Exploration = row["Exploration"].asInt32();
+        cell->Explored = row["Explored"].asInt32();
         cell->Excavated = row["Excavated"].asBool();
         if (!changed) continue;
         cell->setFogFlag(row["Fog"].asBool());
-        cell->SurfaceMainID = int(row["SurfaceMainID"].asInt());
-        cell->MapObjectID = int(row["MapObjectID"].asInt());
-        cell->MapObjectType = int(row["Type"].asInt());
-        cell->MapQualityID = int(row["QualityID"].asInt());
-        cell->color = int(row["Color"].asInt());
+        cell->SurfaceMainID = row["SurfaceMainID"].asInt32();
+        cell->MapObjectID = row["MapObjectID"].asInt32();
+        cell->MapObjectType = row["Type"].asInt32();
+        cell->MapQualityID = row["QualityID"].asInt32();
+        cell->color = row["Color"].asInt32();
         cell->buildings = list;
         redrawCell(*cell);
     }

@@ -22,18 +22,12 @@
 
 namespace vaelgrim {
 
-namespace {
-
-std::string str(std::int64_t v) { return std::to_string(v); }
-
-} // namespace
-
 void TNextTurn::generateEnemyAttack() {
     const int Day = day();
     if (Day < 150) return;
     const int D = difficulty();
-    const std::string own = str(map.userCity ? map.userCity->SurfaceID : 4);
-    const int ownCells = int(db().scalar("select count(*) from Cells where SurfaceMainID = " + own).asInt());
+    const std::string own = std::to_string(map.userCity ? map.userCity->SurfaceID : 4);
+    const int ownCells = db().scalar("select count(*) from Cells where SurfaceMainID = " + own).asInt32();
     const int A = (Day < 250 ? 2 : 4) + ownCells / 5 + lastEnemyAttack() / 10;
     if (Tools::randomRange(1, 100) > A + D - 1) {
         setLastEnemyAttack(lastEnemyAttack() + 1);
@@ -55,7 +49,7 @@ void TNextTurn::generateEnemyAttack() {
     long long power = Calculations::roundHalfUp(Day / (3 - (D - 1) * 0.25));
     if (Day >= 400) power += static_cast<long long>(Day * (Day / 400.0 - 0.5));
     if (!db().execute("insert into Map_EnemyAttack (CellID, AfterDays, Power, Type) values (" + cell.asString() + ", " +
-                      str(afterDays) + ", " + str(power) + ", " + str(type) + ")")
+                      std::to_string(afterDays) + ", " + std::to_string(power) + ", " + std::to_string(type) + ")")
              .ok)
         return;
     const Record row = db().execute("select a.*, c.Col, c.Row from Map_EnemyAttack a join Cells c on c.ID = a.CellID"
@@ -65,7 +59,7 @@ void TNextTurn::generateEnemyAttack() {
     MapMessageRecord card;
     card.icon = icon("Adviser");
     card.title = lang("Titles", "Title80");
-    card.MapEnemyAttackID = int(row["ID"].asInt());
+    card.MapEnemyAttackID = row["ID"].asInt32();
     card.aData = row;
     card.type = 3;
     if (IMapMessages* column = leftColumn()) column->addMessage(std::move(card));
@@ -96,7 +90,7 @@ void TNextTurn::DeamonAttack() {
             return;
         }
     if (rules_)
-        if (auto cell = cellById(int(drawn.asInt()))) rules_->summon(cell);
+        if (auto cell = cellById(drawn.asInt32())) rules_->summon(cell);
 }
 
 void TNextTurn::EnemyAttack() {
@@ -159,10 +153,10 @@ int TNextTurn::setAttack(const Record& attack) {
     }
     // 3.
     long long P = attack["Power"].asInt() - defence;
-    const int type = int(attack["Type"].asInt());
+    const int type = attack["Type"].asInt32();
     // 4.
     MapMessageRecord card;
-    card.title = lang("OffenseGoal", "ID" + str(type));
+    card.title = lang("OffenseGoal", "ID" + std::to_string(type));
     std::string text = LanguageTexts::fill(lang("Messages", "Message25"),
                                            {{"%Col", cell["Col"].asString()}, {"%Row", cell["Row"].asString()}});
     card.type = 2;
@@ -186,7 +180,7 @@ int TNextTurn::setAttack(const Record& attack) {
             }
             if (amount == 0) continue;
             taken.push_back({4, resource, -int(amount)});
-            text += "%n" + lang("Objects", "ID" + str(resource), "Title") + ": " + str(amount);
+            text += "%n" + lang("Objects", "ID" + std::to_string(resource), "Title") + ": " + std::to_string(amount);
         }
         map.incResources(taken);
     } else if (P > 0 && type == 2) {
@@ -210,14 +204,14 @@ int TNextTurn::setAttack(const Record& attack) {
                  .ok)
             return 0;
         db().execute("delete from Map_Buildings where CellID = " + cellId);
-        if (auto c = cellById(int(attack["CellID"].asInt()))) {
+        if (auto c = cellById(attack["CellID"].asInt32())) {
             if (!cell["PrevSurfaceMainID"].isNull()) {
-                c->color = int(cell["PrevColor"].asInt());
-                c->SurfaceMainID = int(cell["PrevSurfaceMainID"].asInt());
+                c->color = cell["PrevColor"].asInt32();
+                c->SurfaceMainID = cell["PrevSurfaceMainID"].asInt32();
             }
-            c->MapObjectID = int(cell["PrevMapObjectID"].asInt());
-            c->MapObjectType = int(cell["PrevType"].asInt());
-            c->MapQualityID = int(cell["PrevQuality"].asInt());
+            c->MapObjectID = cell["PrevMapObjectID"].asInt32();
+            c->MapObjectType = cell["PrevType"].asInt32();
+            c->MapQualityID = cell["PrevQuality"].asInt32();
             c->buildings.clear();
             redrawCell(*c);
             if (map.mainPanels) map.mainPanels->refreshMap();

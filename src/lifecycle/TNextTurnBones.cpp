@@ -16,10 +16,19 @@ namespace vaelgrim {
 
 namespace {
 
-std::string str(std::int64_t v) { return std::to_string(v); }
+std::string objectTitle(std::int64_t ObjectID) { return lang("Objects", "ID" + std::to_string(ObjectID), "Title"); }
+std::string qualityName(std::int64_t QualityID) { return lang("ObjectQuality", "ID" + std::to_string(QualityID)); }
 
-std::string objectTitle(std::int64_t ObjectID) { return lang("Objects", "ID" + str(ObjectID), "Title"); }
-std::string qualityName(std::int64_t QualityID) { return lang("ObjectQuality", "ID" + str(QualityID)); }
+// The news of bones lost from the store or the squads, with the rows they were.
+MapMessageRecord lostBonesNews(std::shared_ptr<BitmapData> icon, std::string text, std::vector<Record> rows) {
+    MapMessageRecord card;
+    card.icon = std::move(icon);
+    card.title = lang("Titles", "Title6");
+    card.description = std::move(text);
+    card.aDataRows = std::move(rows);
+    card.type = 10;
+    return card;
+}
 
 std::string capitalCellId() { return "(select CellID from Map_City where ID = 1)"; }
 
@@ -28,8 +37,8 @@ std::string capitalCellId() { return "(select CellID from Map_City where ID = 1)
 void TNextTurn::procRecoverExpiredBones() {
     const auto it = map.built.find(15);
     if (it == map.built.end()) return;
-    const std::string d = str(day());
-    db().execute("update Undead_Composition set Expired = Expired + " + str(5 * it->second) +
+    const std::string d = std::to_string(day());
+    db().execute("update Undead_Composition set Expired = Expired + " + std::to_string(5 * it->second) +
                  " where Expired is not null and " + d + " - Expired < 100 and CityUnitID in (select u.ID from City_Units u"
                  " join City_UnitSquads s on s.ID = u.UnitSquadID where u.ReadyAfter is null and s.Goal is null and s.CellID = " +
                  capitalCellId() + ")");
@@ -38,7 +47,7 @@ void TNextTurn::procRecoverExpiredBones() {
 void TNextTurn::procBonesToBroke() {
     const int Day = day();
     if (Day < 160 || difficulty() == 1) return;
-    const std::string d = str(Day);
+    const std::string d = std::to_string(Day);
     std::string sql =
         "select s.ID UnitSquadID, s.Title, o.ObjectID, o.StatsGroupID, uc.ID, uc.CityObjectID, uc.CityUnitID, uc.Expired"
         " from Undead_Composition uc join City_Objects o on o.ID = uc.CityObjectID"
@@ -62,13 +71,7 @@ void TNextTurn::procBonesToBroke() {
     }
     if (rules_) rules_->brokenBones(rows);
 
-    MapMessageRecord card;
-    card.icon = icon("BrokenBone");
-    card.title = lang("Titles", "Title6");
-    card.description = text;
-    card.aDataRows = rows;
-    card.type = 10;
-    addNews(std::move(card));
+    addNews(lostBonesNews(icon("BrokenBone"), text, rows));
 }
 
 void TNextTurn::procSpoiledBonesByRats() {
@@ -80,7 +83,7 @@ void TNextTurn::procSpoiledBonesByRats() {
         "select o.ID, o.ObjectID, o.QualityID, o.StatsGroupID from City_Objects o join Ref_Objects k on k.ID = o.ObjectID"
         " where o.CityID = 1 and k.LootGroupID = 3 and o.UnitID is null and o.UnitSquadID is null"
         " and not exists (select 1 from Undead_Composition uc where uc.CityObjectID = o.ID)"
-        " order by random() limit " + str(std::max(n, 1)));
+        " order by random() limit " + std::to_string(std::max(n, 1)));
     if (!r.ok || r.rows().empty()) return;
     const std::vector<Record> rows = r.rows();
 
@@ -92,13 +95,7 @@ void TNextTurn::procSpoiledBonesByRats() {
     }
     StatsGroups(db()).removeOwners(StatsGroups::Owner::Pieces, ids);
 
-    MapMessageRecord card;
-    card.icon = icon("Rats");
-    card.title = lang("Titles", "Title6");
-    card.description = text;
-    card.aDataRows = rows;
-    card.type = 10;
-    addNews(std::move(card));
+    addNews(lostBonesNews(icon("Rats"), text, rows));
 }
 
 void TNextTurn::procCemeteries() {
@@ -116,7 +113,7 @@ void TNextTurn::procCemeteries() {
     };
     std::vector<Bone> yielded;
     for (const Record& row : r.rows()) {
-        const int L = int(row["Level"].asInt());
+        const int L = row["Level"].asInt32();
         if (Tools::randomRange(1, 100, true) > 3 * L) continue;
         Bone b;
         b.quality = int(Tools::randomRange(1, std::clamp(L, 1, 4), true));
@@ -143,7 +140,7 @@ void TNextTurn::procCemeteries() {
             group = groups.next();
             groupRows.addRow({group, nullptr});
             statRows.addSelects(" select StatsID, " + group.asString() + ", Quantity from Ref_StatsGroupList where StatsGroupID = " +
-                                str(b.templateGroup));
+                                std::to_string(b.templateGroup));
         }
         pieces.addRow({b.kind, 1, b.quality, group});
     }
@@ -154,7 +151,7 @@ void TNextTurn::procCemeteries() {
     std::string text;
     for (const auto& [key, count] : summary) {
         if (!text.empty()) text += "%n";
-        text += objectTitle(key.second) + ": " + str(count) + " (" + qualityName(key.first) + ")";
+        text += objectTitle(key.second) + ": " + std::to_string(count) + " (" + qualityName(key.first) + ")";
     }
     MapMessageRecord card;
     card.icon = mainRoot::Textures["Objects"].picture("3");

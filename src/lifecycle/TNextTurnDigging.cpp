@@ -15,12 +15,6 @@
 
 namespace vaelgrim {
 
-namespace {
-
-std::string str(std::int64_t v) { return std::to_string(v); }
-
-} // namespace
-
 void TNextTurn::Excavations() {
     SQLResult r = db().execute(
         "select c.Col, c.Row, t.ID TreasureID, t.ObjectID, s.CellID, s.ID UnitSquadID, s.Title, o.LootGroupID"
@@ -74,7 +68,7 @@ void TNextTurn::Excavations() {
         note(row, cell);
         const double roll = Tools::randomRange(1, 100, true);
         const std::int64_t kind = row["ObjectID"].asInt();
-        const int group = int(row["LootGroupID"].asInt());
+        const int group = row["LootGroupID"].asInt32();
         int quantity = 1;
         if (group == 4) quantity = int(Tools::randomRange(50 + 10 * D, 100 + 10 * D, true));
         else if (group == 6) quantity = int(Tools::randomRange(2 + D, 5 + D, true));
@@ -94,7 +88,7 @@ void TNextTurn::Excavations() {
             if (rules_)
                 for (int i = 0; i < quantity; ++i)
                     rules_->objectAdd(int(kind), std::nullopt, std::nullopt, quality, group == 2,
-                                      int(row["UnitSquadID"].asInt()));
+                                      row["UnitSquadID"].asInt32());
         }
         entry.rewards.push_back(reward);
         treasures.add(row["TreasureID"].asInt());
@@ -108,8 +102,8 @@ void TNextTurn::Excavations() {
         std::string text = e.title;
         if (e.rewards.empty()) text += "%n\t\t\t" + lang("Messages", "Message43");
         for (const Reward& w : e.rewards) {
-            text += "%n\t\t\t" + lang("Objects", "ID" + str(w.ObjectID), "Title") + " - " + str(w.quantity);
-            if (w.quality != 0) text += " (" + lang("ObjectQuality", "ID" + str(w.quality)) + ")";
+            text += "%n\t\t\t" + lang("Objects", "ID" + std::to_string(w.ObjectID), "Title") + " - " + std::to_string(w.quantity);
+            if (w.quality != 0) text += " (" + lang("ObjectQuality", "ID" + std::to_string(w.quality)) + ")";
         }
         MapMessageRecord card;
         card.icon = icon("Excavations");

@@ -14,20 +14,14 @@
 
 namespace vaelgrim {
 
-namespace {
-
-std::string str(std::int64_t v) { return std::to_string(v); }
-
-} // namespace
-
 void TNextTurn::ResourceIncomings() {
     SQLResult r = db().execute("select ObjectID, sum(Qty) Qty from v_Production group by ObjectID order by ObjectID");
     if (!r.ok || r.rows().empty()) return;
     std::string cases;
     for (const Record& row : r.rows()) {
-        const int id = int(row["ObjectID"].asInt());
-        const int amount = int(row["Qty"].asInt());
-        cases += " when " + str(id) + " then " + str(amount);
+        const int id = row["ObjectID"].asInt32();
+        const int amount = row["Qty"].asInt32();
+        cases += " when " + std::to_string(id) + " then " + std::to_string(amount);
         if (map.mainPanels)
             if (ResourceCardData* card = map.mainPanels->resourceCard(id)) {
                 card->Current += amount;
@@ -50,11 +44,11 @@ void TNextTurn::BuildBuildings() {
     for (const Record& row : r.rows()) {
         auto cell = cellAt(row);
         if (!cell) continue;
-        const int kind = int(row["BuildingsID"].asInt());
+        const int kind = row["BuildingsID"].asInt32();
         auto it = std::find_if(cell->buildings.begin(), cell->buildings.end(),
                                [&](const CellBuilding& b) { return b.BuildingsID == kind; });
         if (it != cell->buildings.end()) ++it->Level;
-        else cell->buildings.push_back({kind, int(row["Level"].asInt())});
+        else cell->buildings.push_back({kind, row["Level"].asInt32()});
         if (std::find(touched.begin(), touched.end(), cell) == touched.end()) touched.push_back(cell);
     }
     for (auto& cell : touched) cell->repaintIcons();
@@ -77,13 +71,13 @@ void TNextTurn::generateQuests() {
     const int Day = day();
     if (Day < 60 || exploredCells < 3) return;
     if (Tools::randomRange(1, 100, true) > 7) return;
-    const std::string own = str(map.userCity ? map.userCity->SurfaceID : 4);
+    const std::string own = std::to_string(map.userCity ? map.userCity->SurfaceID : 4);
     const Record counts = db().execute("select coalesce(sum(Fog = 1), 0) fogged, coalesce(sum(MapObjectID is not null), 0) objects,"
                                        " coalesce(sum(SurfaceMainID <> " + own + "), 0) foreign_ from Cells where Decor = 0")
                               .first();
     if (counts["foreign_"].asInt() < 4) return;
     std::string sql = "select ID, Type, Percent, Expired from Ref_Quests where isMain = 0"
-                      " and (ExploredCells is null or ExploredCells <= " + str(exploredCells) + ")";
+                      " and (ExploredCells is null or ExploredCells <= " + std::to_string(exploredCells) + ")";
     if (counts["fogged"].asInt() == 0) sql += " and ID <> 7";
     if (counts["objects"].asInt() == 0) sql += " and ID <> 3";
     SQLResult candidates = db().execute(sql + " order by ID");
@@ -101,7 +95,7 @@ void TNextTurn::generateQuests() {
             break;
         }
     }
-    const int type = int((*quest)["Type"].asInt());
+    const int type = (*quest)["Type"].asInt32();
     const Value target = db().scalar(type == 4 ? "select ID from Cells where Decor = 0 and Fog = 1 order by random() limit 1"
                                                : "select ID from Cells where Decor = 0 and Fog = 0 and SurfaceMainID <> " + own +
                                                      " order by random() limit 1");
@@ -135,7 +129,7 @@ void TNextTurn::generateQuests() {
 }
 
 void TNextTurn::procQuests() {
-    const std::string d = str(day());
+    const std::string d = std::to_string(day());
     db().execute("delete from City_Quests where Expired < " + d);
     IMapMessages* column = leftColumn();
     if (!column) return;

@@ -19,12 +19,6 @@
 
 namespace vaelgrim {
 
-namespace {
-
-std::string str(std::int64_t v) { return std::to_string(v); }
-
-} // namespace
-
 void TNextTurn::generateEnemy() {
     const int Day = day();
     int E = 0;
@@ -42,7 +36,7 @@ void TNextTurn::generateEnemy() {
                  " union select s.ID from City_UnitSquads s join Map_MiniObjects m on m.ID = s.MiniObjectID"
                  " join Ref_MapObjects k on k.ID = m.MapObjectID"
                  " where (s.CityID is null or s.CityID <> 1) and " + units + " between 1 and k.SquadSize - 1)"
-                 " order by random() limit " + str(std::max(mapSize(), 1)) + ")");
+                 " order by random() limit " + std::to_string(std::max(mapSize(), 1)) + ")");
 }
 
 void TNextTurn::Respawn() {
@@ -63,7 +57,7 @@ void TNextTurn::Respawn() {
             const Record* type = nullptr;
             if (row["CellObjectID"].isNull()) {
                 const double roll = Tools::randomRange(1, 100, true);
-                auto shares = unitsByMiniMapObjectPercent.find(int(row["MiniKind"].asInt()));
+                auto shares = unitsByMiniMapObjectPercent.find(row["MiniKind"].asInt32());
                 if (shares != unitsByMiniMapObjectPercent.end())
                     for (const UnitShare& s : shares->second)
                         if (s.from <= roll && roll <= s.to) {
@@ -72,7 +66,7 @@ void TNextTurn::Respawn() {
                             break;
                         }
             } else {
-                auto pool = unitsBySurface.find(int(row["SurfaceMainID"].asInt()));
+                auto pool = unitsBySurface.find(row["SurfaceMainID"].asInt32());
                 if (pool != unitsBySurface.end() && !pool->second.empty()) {
                     const int n = int(pool->second.size());
                     const int i = std::clamp(int(Tools::randomRange(0, n - 1, true)), 0, n - 1);
@@ -82,14 +76,13 @@ void TNextTurn::Respawn() {
             if (!type) continue;
             const std::int64_t group = groups.next();
             EnemyStatsRequest request;
-            request.QualityID = int((*type)["QualityID"].asInt());
-            request.MaxQualityID =
-                (*type)["MaxQualityID"].isNull() ? request.QualityID : int((*type)["MaxQualityID"].asInt());
-            request.Level = int((*type)["Level"].asInt());
+            request.QualityID = (*type)["QualityID"].asInt32();
+            request.MaxQualityID = (*type)["MaxQualityID"].asInt32(request.QualityID);
+            request.Level = (*type)["Level"].asInt32();
             groupRows.addRow({group, nullptr});
             unitRows.addRow({(*type)["ID"], nullptr, row["ID"], group, (*type)["QualityID"]});
             statRows.addSelects(genEnemyStats(request, int(group)));
-            const int surface = int(row["SurfaceMainID"].asInt());
+            const int surface = row["SurfaceMainID"].asInt32();
             if (surface != 3 && surface != own && !row["Fog"].asBool())
                 if (auto cell = cellAt(row))
                     if (auto picture = icon("Fight")) TMapStatuses(picture->clone(), 1, cell);
@@ -104,7 +97,7 @@ void TNextTurn::generateEnemyEquipment() {
     const int D = difficulty();
     if (Tools::randomRange(1, 100) > 30 + (D - 1) * 10) return;
     SQLResult r = db().execute("select u.ID, t.QualityID, t.MaxQualityID from City_Units u join Ref_Units t on t.ID = u.UnitID"
-                               " where u.CityID is null order by random() limit " + str(std::max(mapSize(), 1)));
+                               " where u.CityID is null order by random() limit " + std::to_string(std::max(mapSize(), 1)));
     if (!r.ok || r.rows().empty()) return;
     const std::vector<Record> units = r.rows();
     IdList pieces;
@@ -118,11 +111,11 @@ void TNextTurn::generateEnemyEquipment() {
             continue;
         }
         if (!rules_) continue;
-        const int from = int(unit["QualityID"].asInt());
-        const int to = unit["MaxQualityID"].isNull() ? from : int(unit["MaxQualityID"].asInt());
+        const int from = unit["QualityID"].asInt32();
+        const int to = unit["MaxQualityID"].asInt32(from);
         const int quality = rules_->genQuality(from, to);
         const std::int64_t id =
-            rules_->objectAdd(int(item.asInt()), int(unit["ID"].asInt()), std::nullopt, quality, true, std::nullopt);
+            rules_->objectAdd(item.asInt32(), unit["ID"].asInt32(), std::nullopt, quality, true, std::nullopt);
         if (id != 0) pieces.add(id);
     }
     pieces.execute(db(), "update City_Objects set Equipped = 1 where ID in ");
@@ -172,7 +165,7 @@ std::string TNextTurn::genEnemyStats(const EnemyStatsRequest& request, int Stats
     for (const auto& [stat, value] : stats) {
         if (value <= 0) continue;
         if (!text.empty()) text += " union all";
-        text += " select " + str(stat) + "," + str(StatsGroupID) + ", " + str(value);
+        text += " select " + std::to_string(stat) + "," + std::to_string(StatsGroupID) + ", " + std::to_string(value);
     }
     return text;
 }

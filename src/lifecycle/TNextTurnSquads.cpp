@@ -16,12 +16,6 @@
 
 namespace vaelgrim {
 
-namespace {
-
-std::string str(std::int64_t v) { return std::to_string(v); }
-
-} // namespace
-
 void TNextTurn::SquadMovements() {
     std::vector<Record> rows;
     for (const Record& row : squadInfo())
@@ -32,7 +26,7 @@ void TNextTurn::SquadMovements() {
             if (!row["s6"].isNull()) FindArtefact(row, true);
             continue;
         }
-        const int squad = int(row["UnitSquadID"].asInt());
+        const int squad = row["UnitSquadID"].asInt32();
         auto target = cellAt(row, "tCol", "tRow");
         if (rules_ && target) rules_->arrived(target, squad);
 
@@ -101,7 +95,7 @@ void TNextTurn::CellExploration() {
         std::string cases;
         IdList ids;
         for (const auto& [cell, s8] : progress) {
-            cases += " when " + str(cell) + " then " + str(s8);
+            cases += " when " + std::to_string(cell) + " then " + std::to_string(s8);
             ids.add(cell);
         }
         ids.execute(db(), "update Cells set Explored = coalesce(Explored, 0) + case ID" + cases + " else 0 end where ID in ",
@@ -143,7 +137,7 @@ void TNextTurn::CellExploration() {
                     needRepaint = true;
                 }
                 // 3.3
-                cell->Explored = int(row["Explored"].asInt());
+                cell->Explored = row["Explored"].asInt32();
                 if (row["mmID"].isNull()) continue;
                 // 3.4
                 minis.add(row["mmID"].asInt());
@@ -162,7 +156,7 @@ void TNextTurn::CellExploration() {
                 addNews(std::move(card));
                 cell->setIcon(nullptr);
                 if (row["ExploredPercent"].asDouble() < 100) continue;
-                if (rules_) rules_->cellExplored(cell, int(row["SquadID"].asInt()));
+                if (rules_) rules_->cellExplored(cell, row["SquadID"].asInt32());
                 MapMessageRecord done;
                 done.icon = icon("Done");
                 done.title = lang("Titles", "Title46");
@@ -221,7 +215,7 @@ void TNextTurn::FindArtefact(const Record& squad, bool onTheRoad) {
                                .first();
         if (any.empty()) return;
         object = any["ID"].asInt();
-        quality = int(any["QualityID"].asInt());
+        quality = any["QualityID"].asInt32();
         if (any["Texture"].asString() == "BuildingsArtifact") {
             const int Day = day();
             if (Day < 250) quality = 1;
@@ -235,13 +229,12 @@ void TNextTurn::FindArtefact(const Record& squad, bool onTheRoad) {
     card.title = lang("Titles", "Title46");
     card.description = LanguageTexts::fill(lang("Messages", "Message6"),
                                            {{"%Squad", squad["Title"].asString()},
-                                            {"%Artifact", lang("Objects", "ID" + str(object), "Title")},
+                                            {"%Artifact", lang("Objects", "ID" + std::to_string(object), "Title")},
                                             {"%n", "\n"},
-                                            {"%QualityName", lang("ObjectQuality", "ID" + str(quality))}});
+                                            {"%QualityName", lang("ObjectQuality", "ID" + std::to_string(quality))}});
     card.type = 1;
     addNews(std::move(card));
-    std::optional<int> carrier;
-    if (!squad["SquadID"].isNull()) carrier = int(squad["SquadID"].asInt());
+    const std::optional<int> carrier = squad["SquadID"].asOptInt32();
     if (rules_) rules_->objectAdd(int(object), std::nullopt, 1, quality, false, carrier);
     map.checkHelp(17);
 }

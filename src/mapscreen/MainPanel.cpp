@@ -58,7 +58,7 @@ MainPanel::MainPanel(Map& map) : map_(map) {
     setName("mainPanels");
     miniMap = std::make_shared<MiniMap>(map.field, 200 * mainRoot::gScale);
     squadOverlay = std::make_shared<SquadOverlay>(map);
-    const double H = mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
+    const double H = mainRoot::stageHeight();
     menuButton = std::make_shared<asButton>();
     menuButton->setName("menuButton");
     mainRoot::ButtonSkin(*menuButton);
@@ -174,10 +174,10 @@ std::shared_ptr<CardA> MainPanel::card(const std::string& name) const { return g
 
 void MainPanel::updateResources() {
     for (const Record& row : mainRoot::DBConnection.execute("select ObjectID, Quantity from City_Resources").rows()) {
-        const int id = int(row["ObjectID"].asInt());
+        const int id = row["ObjectID"].asInt32();
         auto it = resources_.find(id);
         if (it == resources_.end()) continue; // a resource without a card
-        it->second.Current = int(row["Quantity"].asInt());
+        it->second.Current = row["Quantity"].asInt32();
         showResource(id);
     }
 }

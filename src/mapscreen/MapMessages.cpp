@@ -73,7 +73,7 @@ void MapMessages::addMessage(MapMessageRecord record) {
     for (std::size_t i = position + 1; i < buttons.size(); ++i) placeSlot(i, true);
 
     card->setX(0);
-    const double from = mainRoot::_stage ? mainRoot::_stage->stageHeight() : 720;
+    const double from = mainRoot::stageHeight();
     std::weak_ptr<DisplayObject> weakCard = card;
     card->on(MouseEvent::CLICK, [this, weakCard](Event&) {
         if (auto c = weakCard.lock()) onClick(c);

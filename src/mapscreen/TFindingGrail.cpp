@@ -77,9 +77,9 @@ void TFindingGrail::drawRings() {
         "select n.nCol nCol, n.nRow nRow, coalesce(c.PrevSurfaceMainID, c.SurfaceMainID) Surface from selectNearestCell n "
         "join Cells c on c.ID = n.nID where n.CenterID in (select nID from selectNearestCell where CenterID = @ID)";
     for (const Record& row : db().execute(sql, Record{{"ID", cell->ID}}).rows()) {
-        auto at = map->field->cellAt(int(row["nCol"].asInt()), int(row["nRow"].asInt()));
+        auto at = map->field->cellAt(row["nCol"].asInt32(), row["nRow"].asInt32());
         if (!at) continue;
-        auto tile = makeTile(int(row["Surface"].asInt()), size);
+        auto tile = makeTile(row["Surface"].asInt32(), size);
         tile->setX(at->x() + (at->size - size) / 2);
         tile->setY(at->y() + (at->size - size) / 2);
         map->field->addChild(tile);
@@ -103,9 +103,9 @@ void TFindingGrail::drawCorner() {
     };
     std::vector<Placed> group;
     for (const Record& row : db().execute(sql, Record{{"ID", grail.asInt()}}).rows()) {
-        auto at = map->field->cellAt(int(row["nCol"].asInt()), int(row["nRow"].asInt()));
+        auto at = map->field->cellAt(row["nCol"].asInt32(), row["nRow"].asInt32());
         if (!at) continue;
-        group.push_back({makeTile(int(row["Surface"].asInt()), size), at->x(), at->y()});
+        group.push_back({makeTile(row["Surface"].asInt32(), size), at->x(), at->y()});
         minX_ = std::min(minX_, at->x());
         minY_ = std::min(minY_, at->y());
     }

@@ -32,8 +32,6 @@ const LanguageTexts::Node* chapterNode(int number) {
     return mainRoot::LanguageSettings.node({"HelpChapters", "ID" + std::to_string(number)});
 }
 
-double borderWidth() { return mainRoot::map ? mainRoot::map->borderWidth : 4 * mainRoot::gScale; }
-
 } // namespace
 
 std::vector<THelp::Block> THelp::parseMarkup(const std::string& markup) {
@@ -88,7 +86,7 @@ THelp::THelp() {
     setName("Help");
     Stage* stage = mainRoot::_stage;
     const double sw = stage ? stage->stageWidth() : 1280, sh = stage ? stage->stageHeight() : 720;
-    const double g = mainRoot::gScale, border = borderWidth();
+    const double g = mainRoot::gScale, border = Map::currentBorderWidth();
     const Style& style = mainRoot::style;
     areaX_ = 0.25 * sw, areaY_ = 0.25 * sh, areaW_ = 0.5 * sw, areaH_ = 0.5 * sh;
 
@@ -200,7 +198,7 @@ void THelp::showChapter(int number) {
 void THelp::addBlock(const std::shared_ptr<DisplayObject>& block) {
     block->setY(nextY_);
     textPanel->addObject(block);
-    nextY_ += block->height() + borderWidth();
+    nextY_ += block->height() + Map::currentBorderWidth();
 }
 
 void THelp::renderText(const std::string& markup) {

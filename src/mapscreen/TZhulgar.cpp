@@ -8,6 +8,7 @@
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "shell/TextBlock.h"
 #include "shell/mainRoot.h"
 #include "world/HeroSkillRecord.h"
 #include "world/IMainPanel.h"
@@ -144,12 +145,7 @@ TZhulgar::TZhulgar() {
     writeHeroPanel(false);
 
     // 2. The description area, right of the panel.
-    description = std::make_shared<TextField>();
-    description->setName("description");
-    description->setSelectable(false);
-    description->setMultiline(true);
-    description->setWordWrap(true);
-    description->setDefaultTextFormat(mainRoot::GlobalTextFormat);
+    description = makeTextBlock("description");
     description->setX(heroPanel->x() + panelW + border);
     description->setY(border);
     description->setWidth(std::max(0.0, sw - description->x() - border));

@@ -2,7 +2,6 @@
 
 #include "kit/Tools.h"
 #include "platform/display/Bitmap.h"
-#include "platform/display/Stage.h"
 #include "platform/display/Tween.h"
 #include "platform/display/TweenEvent.h"
 #include "shell/mainRoot.h"
@@ -15,13 +14,10 @@ std::shared_ptr<Bitmap> pictureOf(const char* key) {
     return std::make_shared<Bitmap>(mainRoot::Textures["Background"].picture(key), true);
 }
 
-double stageWidth() { return mainRoot::_stage ? mainRoot::_stage->stageWidth() : 0; }
-double stageHeight() { return mainRoot::_stage ? mainRoot::_stage->stageHeight() : 0; }
-
 } // namespace
 
 TBackground::TBackground() {
-    const double sw = stageWidth(), sh = stageHeight();
+    const double sw = mainRoot::stageWidth(), sh = mainRoot::stageHeight();
     fog_ = pictureOf("Fog");
     fog_->setName("Fog");
     if (fog_->bitmapData()) {
@@ -50,8 +46,8 @@ TBackground::~TBackground() {
 }
 
 void TBackground::placeFog() {
-    fog_->setX(stageWidth());
-    fog_->setY(Tools::randomRange(0, stageHeight() - fog_->height(), true));
+    fog_->setX(mainRoot::stageWidth());
+    fog_->setY(Tools::randomRange(0, mainRoot::stageHeight() - fog_->height(), true));
 }
 
 void TBackground::setAnimationEnabled(bool value) {
@@ -77,7 +73,7 @@ void TBackground::onFinish(Event&) {
     const double seconds = Tools::randomRange(20, 50, true);
     auto self = std::static_pointer_cast<TBackground>(shared());
     finish_.cancel();
-    tween_ = Tween::create(fog_, "x", Easing::none, stageWidth(), -fog_->width(), seconds);
+    tween_ = Tween::create(fog_, "x", Easing::none, mainRoot::stageWidth(), -fog_->width(), seconds);
     finish_ = tween_->addEventListener(TweenEvent::MOTION_FINISH, self, &TBackground::onFinish);
 }
 

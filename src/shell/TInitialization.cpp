@@ -35,7 +35,7 @@ TInitialization::TInitialization() = default;
 TInitialization::~TInitialization() = default;
 
 void TInitialization::buildPanel() {
-    const double sw = mainRoot::_stage ? mainRoot::_stage->stageWidth() : 1280;
+    const double sw = mainRoot::stageWidth();
     panelWidth_ = 0.2 * sw;
     title_ = std::make_shared<TextField>();
     title_->setName("Title");

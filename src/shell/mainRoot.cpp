@@ -25,6 +25,9 @@ namespace vaelgrim {
 
 Stage* mainRoot::_stage = nullptr;
 double mainRoot::gScale = 1;
+
+double mainRoot::stageWidth() { return _stage ? _stage->stageWidth() : 1280; }
+double mainRoot::stageHeight() { return _stage ? _stage->stageHeight() : 720; }
 TextFormat mainRoot::GlobalTextFormat;
 Style mainRoot::style;
 SQLConnection mainRoot::DBConnection;

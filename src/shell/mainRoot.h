@@ -56,6 +56,9 @@ public:
     static std::int32_t DBVersion;
     static std::string VersionMode;
     static const std::string VersionPrefix;
+    // The stage's size; before there is a stage, the size a stage starts with (1280 x 720).
+    static double stageWidth();
+    static double stageHeight();
 
     // The screens behind New Game and Load; until a later part of the program sets
     // them the buttons only log.

@@ -43,6 +43,15 @@ template <class T> std::shared_ptr<DisplayObject> displayOf(const std::shared_pt
 
 } // namespace
 
+double Map::currentBorderWidth() { return mainRoot::map ? mainRoot::map->borderWidth : 4 * mainRoot::gScale; }
+
+std::optional<std::uint32_t> Map::qualityColor(int QualityID) {
+    if (!mainRoot::map) return std::nullopt;
+    auto it = mainRoot::map->qualities.find(QualityID);
+    if (it == mainRoot::map->qualities.end()) return std::nullopt;
+    return static_cast<std::uint32_t>(it->second.Color);
+}
+
 Map::Map(std::optional<Record> start) {
     setName("map");
     if (mainRoot::_stage) waitWindow = mainRoot::_stage->getChildByName<WaitWindow>("WaitWindow");
@@ -72,10 +81,10 @@ void Map::fillConsts() {
     if (!db().isOpen()) return;
     for (const Record& row : rowsOf("select ID, Chance, StatsCoef, Color from Ref_Qualities")) {
         QualityRecord q;
-        q.ID = int(row["ID"].asInt());
-        q.Chance = int(row["Chance"].asInt());
+        q.ID = row["ID"].asInt32();
+        q.Chance = row["Chance"].asInt32();
         q.StatsCoef = row["StatsCoef"].asDouble();
-        q.Color = int(row["Color"].asInt());
+        q.Color = row["Color"].asInt32();
         qualities[q.ID] = q;
     }
 }
@@ -162,7 +171,7 @@ bool Map::loadGame() {
 
     // 3. The field's size, border ring included.
     const Record size = db().execute("select max(Col) c, max(Row) r from Cells").first();
-    field = std::make_shared<Field>(int(size["c"].asInt()) + 1, int(size["r"].asInt()) + 1,
+    field = std::make_shared<Field>(size["c"].asInt32() + 1, size["r"].asInt32() + 1,
                                     int(128 * mainRoot::gScale), true);
 
     loadCities();
@@ -175,12 +184,12 @@ bool Map::loadGame() {
     if (MapScreens::squadInfo) squadInfo = MapScreens::squadInfo(*this);
 
     // 11. The day.
-    if (mainPanels) mainPanels->Day = int(db().scalar("select Value from SysData where ID = 2").asInt());
+    if (mainPanels) mainPanels->Day = db().scalar("select Value from SysData where ID = 2").asInt32();
 
     // 12. The capital's buildings.
     built.clear();
     for (const Record& row : rowsOf("select ID, Level from Buildings where OnCell = 0 and Level is not null"))
-        built[int(row["ID"].asInt())] = int(row["Level"].asInt());
+        built[row["ID"].asInt32()] = row["Level"].asInt32();
 
     loadBones();
 
@@ -215,10 +224,10 @@ void Map::loadCities() {
         "select m.ID, c.MapObjectID, c.SurfaceMainID from Map_City m join Cells c on c.ID = m.CellID order by m.ID";
     for (const Record& row : rowsOf(sql)) {
         auto city = std::make_shared<City>();
-        city->ID = int(row["ID"].asInt());
+        city->ID = row["ID"].asInt32();
         city->Title = lang("Cities", "ID" + std::to_string(city->ID));
-        city->MapObjectID = int(row["MapObjectID"].asInt());
-        city->SurfaceID = int(row["SurfaceMainID"].asInt());
+        city->MapObjectID = row["MapObjectID"].asInt32();
+        city->SurfaceID = row["SurfaceMainID"].asInt32();
         Cities[city->ID] = city;
         if (city->ID == 1) userCity = city;
     }
@@ -246,7 +255,7 @@ void Map::loadCells() {
         " left join Ref_MapObjects o on o.ID = c.MapObjectID order by c.Col, c.Row";
     const int cs = field->cellSize;
     for (const Record& row : rowsOf(sql)) {
-        const int col = int(row["Col"].asInt()), r = int(row["Row"].asInt());
+        const int col = row["Col"].asInt32(), r = row["Row"].asInt32();
         auto cell = std::make_shared<Cell>(col, r, cs);
         cell->map = this;
         const Point p = Field::cellPosition(col, r, cs);
@@ -260,20 +269,20 @@ void Map::loadCells() {
         });
 
         cell->setFogFlag(row["Fog"].asBool());
-        cell->color = int(row["SurfaceColor"].asInt());
-        cell->ID = int(row["ID"].asInt());
+        cell->color = row["SurfaceColor"].asInt32();
+        cell->ID = row["ID"].asInt32();
         cell->decor = row["Decor"].asBool();
-        cell->Exploration = int(row["Exploration"].asInt());
-        cell->Explored = int(row["Explored"].asInt());
-        cell->MapObjectID = int(row["ObjectID"].asInt());
-        cell->MapObjectType = int(row["ObjectType"].asInt());
-        cell->MapQualityID = int(row["ObjectQualityID"].asInt());
-        cell->TotalBuildings = int(row["TotalBuildings"].asInt());
-        cell->BuildingsID = int(row["BuildingsID"].asInt());
+        cell->Exploration = row["Exploration"].asInt32();
+        cell->Explored = row["Explored"].asInt32();
+        cell->MapObjectID = row["ObjectID"].asInt32();
+        cell->MapObjectType = row["ObjectType"].asInt32();
+        cell->MapQualityID = row["ObjectQualityID"].asInt32();
+        cell->TotalBuildings = row["TotalBuildings"].asInt32();
+        cell->BuildingsID = row["BuildingsID"].asInt32();
         cell->Excavated = row["Excavated"].asBool();
         cell->isGraal = !grail.isNull() && grail.asInt() == cell->ID;
-        cell->SurfaceMainID = int(row["SurfaceMainID"].asInt());
-        cell->SurfaceSecondID = int(row["SurfaceSecondID"].asInt());
+        cell->SurfaceMainID = row["SurfaceMainID"].asInt32();
+        cell->SurfaceSecondID = row["SurfaceSecondID"].asInt32();
 
         cell->drawLayers();
         if (cell->decor) cell->setBlendMode(BlendMode::Multiply);
@@ -290,7 +299,7 @@ void Map::loadCells() {
     // 8. Scouts on the way mark their target.
     for (const Record& row : rowsOf("select c.Col, c.Row from selectScoutSquads s"
                                     " join Cells c on c.ID = s.TargetCellID where s.InWay is not null")) {
-        if (auto cell = field->cellAt(int(row["Col"].asInt()), int(row["Row"].asInt()))) {
+        if (auto cell = field->cellAt(row["Col"].asInt32(), row["Row"].asInt32())) {
             cell->setIcon(mainRoot::Textures["Icons"].picture("Move"));
             cell->inExplor = true;
         }
@@ -304,11 +313,11 @@ void Map::loadBones() {
                             " order by o.QualityID, o.rowid";
     for (const Record& row : rowsOf(sql)) {
         BoneKindRecord kind;
-        kind.ID = int(row["ID"].asInt());
-        kind.StatsGroupID = int(row["StatsGroupID"].asInt());
+        kind.ID = row["ID"].asInt32();
+        kind.StatsGroupID = row["StatsGroupID"].asInt32();
         const std::int64_t base = row["Texture"].isNull() ? kind.ID : row["Texture"].asInt();
         kind.qty = base == 3 ? 8 : (base == 55 || base == 56) ? 2 : 1;
-        bones[int(row["QualityID"].asInt())].list.push_back(kind);
+        bones[row["QualityID"].asInt32()].list.push_back(kind);
     }
 }
 
@@ -317,9 +326,9 @@ void Map::loadCellBuildings() {
                             " join Cells c on c.ID = b.CellID order by b.BuildingsID";
     std::vector<Cell*> touched;
     for (const Record& row : rowsOf(sql)) {
-        auto cell = field->cellAt(int(row["Col"].asInt()), int(row["Row"].asInt()));
+        auto cell = field->cellAt(row["Col"].asInt32(), row["Row"].asInt32());
         if (!cell) continue;
-        cell->buildings.push_back({int(row["BuildingsID"].asInt()), int(row["Level"].asInt())});
+        cell->buildings.push_back({row["BuildingsID"].asInt32(), row["Level"].asInt32()});
         if (std::find(touched.begin(), touched.end(), cell.get()) == touched.end()) touched.push_back(cell.get());
     }
     for (Cell* cell : touched) cell->repaintIcons();
@@ -330,12 +339,12 @@ void Map::loadCellBuildings() {
                             " where b.CellID = c.ID) or exists (select 1 from Map_Buildings b where b.CellID = c.ID"
                             " and b.DaysLeft is not null))";
     for (const Record& row : rowsOf(own))
-        if (auto cell = field->cellAt(int(row["Col"].asInt()), int(row["Row"].asInt()))) cell->repaintIcons();
+        if (auto cell = field->cellAt(row["Col"].asInt32(), row["Row"].asInt32())) cell->repaintIcons();
 }
 
 void Map::loadUnitTypes() {
     if (!unitData.empty()) return; // a new world: the generator filled it already
-    for (const Record& row : rowsOf("select * from Ref_Units")) unitData[int(row["ID"].asInt())] = row;
+    for (const Record& row : rowsOf("select * from Ref_Units")) unitData[row["ID"].asInt32()] = row;
 }
 
 void Map::loadHelps() {
@@ -343,11 +352,11 @@ void Map::loadHelps() {
     if (db().scalar("select Value from SysData where ID = 9").asInt() != 1) return;
     for (const Record& row : rowsOf("select * from Help order by ID")) {
         HintRecord h;
-        h.ID = int(row["ID"].asInt());
-        if (!row["Arrow"].isNull()) h.Arrow = int(row["Arrow"].asInt());
+        h.ID = row["ID"].asInt32();
+        h.Arrow = row["Arrow"].asOptInt32();
         h.Object = row["Object"].asString();
         h.ChekPrev = row["ChekPrev"].asBool();
-        h.AfterCloseOpenHelpID = int(row["AfterCloseOpenHelpID"].asInt());
+        h.AfterCloseOpenHelpID = row["AfterCloseOpenHelpID"].asInt32();
         h.Shown = row["Shown"].asBool();
         help[h.ID] = h;
     }
@@ -489,7 +498,7 @@ std::vector<std::shared_ptr<Cell>> Map::getNearestCells(const std::shared_ptr<Ce
     const std::string sql = "select nCol, nRow from selectNearestCell where CenterID = " + std::to_string(cell->ID) +
                             " and nID <> " + std::to_string(cell->ID);
     for (const Record& row : rowsOf(sql))
-        if (auto n = field->cellAt(int(row["nCol"].asInt()), int(row["nRow"].asInt()))) out.push_back(n);
+        if (auto n = field->cellAt(row["nCol"].asInt32(), row["nRow"].asInt32())) out.push_back(n);
     return out;
 }
 
@@ -498,11 +507,9 @@ Rect Map::fieldBounds(double margin) const {
     auto corner = field->cellAt(0, 0);
     const double w = corner ? corner->width() : field->cellSize;
     const double h = corner ? corner->height() : field->cellSize;
-    const double cs = field->cellSize;
-    const double fieldW = field->numCols * cs + cs / 2;
-    const double fieldH = (field->numRows - 1) * cs * 0.775 + cs;
-    const double left = mainRoot::_stage->stageWidth() - fieldW + margin * w;
-    const double top = mainRoot::_stage->stageHeight() - fieldH + margin * h;
+    const Rect extent = field->extent();
+    const double left = mainRoot::_stage->stageWidth() - extent.width + margin * w;
+    const double top = mainRoot::_stage->stageHeight() - extent.height + margin * h;
     // A field narrower or lower than the screen cannot move that way: it stays at the
     // lower bound, as the camera places it.
     return {left, top, std::max(0.0, -w - left), std::max(0.0, -h - top)};
@@ -618,7 +625,7 @@ void Map::setSpellOnSquad(int SkillID, int SquadID) {
     auto it = hero->skills.find(SkillID);
     if (it == hero->skills.end() || !it->second) return;
     const HeroSkillRecord& skill = *it->second;
-    const int day = mainPanels ? mainPanels->Day : int(db().scalar("select Value from SysData where ID = 2").asInt());
+    const int day = mainPanels ? mainPanels->Day : db().scalar("select Value from SysData where ID = 2").asInt32();
     const int till = day + skill.Expired;
     auto rowFor = [&](int stat) {
         return " select " + std::to_string(SkillID) + ", " + std::to_string(SquadID) + ", " + std::to_string(stat) + ", " + std::to_string(skill.Value) + ", " +

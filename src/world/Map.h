@@ -8,6 +8,7 @@
 #include "world/QualityRecord.h"
 #include "world/ResourceDelta.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -80,6 +81,10 @@ public:
     bool otherDrag = false; // a squad marker is dragged: the field does not follow the pointer
     std::shared_ptr<WaitWindow> waitWindow; // the caption ticker of a new game
     double borderWidth = 4;
+    // The border width of the map in play; before there is one, what a new map takes.
+    static double currentBorderWidth();
+    // A quality's colour as the map in play knows it; nothing with no map or an unknown quality.
+    static std::optional<std::uint32_t> qualityColor(int QualityID);
 
     // --- loading and teardown ---
     // Starts the world generator, which ends by calling loadGame.

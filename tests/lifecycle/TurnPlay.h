@@ -4,6 +4,7 @@
 // player who gives orders at random and wins every fight. No gtest here: the benchmark
 // plays with it too.
 
+#include "../world/NullPanel.h"
 #include "TurnWorld.h"
 #include "kit/Tools.h"
 #include "platform/display/Sprite.h"
@@ -12,7 +13,6 @@
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/Field.h"
-#include "world/IMainPanel.h"
 #include "world/IMapMessages.h"
 #include "world/IdList.h"
 #include "world/Map.h"
@@ -60,7 +60,7 @@ public:
 };
 
 // The heads-up display: resource cards that read City_Resources like the real one.
-class FakePanel : public Sprite, public IMainPanel {
+class FakePanel : public Sprite, public test::NullPanel {
 public:
     FakePanel() {
         setName("mainPanels");
@@ -77,26 +77,23 @@ public:
 
     void updateTitles() override {
         const SQLResult stock = mainRoot::DBConnection.execute("select ObjectID, Quantity from City_Resources");
-        for (const Record& r : stock.rows()) cards[int(r["ObjectID"].asInt())].Current = int(r["Quantity"].asInt());
+        for (const Record& r : stock.rows()) cards[r["ObjectID"].asInt32()].Current = r["Quantity"].asInt32();
     }
     void clearSquads() override { ++squadsCleared; }
-    void clear() override {}
     ResourceCardData* resourceCard(int id) override {
         auto it = cards.find(id);
         return it == cards.end() ? nullptr : &it->second;
     }
-    void showResource(int) override {}
     IMapMessages* mapMassages() override { return &news; }
     IMapMessages* attacks() override { return &left; }
     void refreshMap() override { ++refreshes; }
     double miniMapX() const override { return 1000; }
-    std::shared_ptr<CardA> heroCard() override { return nullptr; }
 };
 
 inline std::shared_ptr<Cell> cellOf(Map& map, int id) {
     const Record r = mainRoot::DBConnection.execute("select Col, Row from Cells where ID = " + std::to_string(id)).first();
     if (r.empty() || !map.field) return nullptr;
-    return map.field->cellAt(int(r["Col"].asInt()), int(r["Row"].asInt()));
+    return map.field->cellAt(r["Col"].asInt32(), r["Row"].asInt32());
 }
 
 // What loading a game builds and the turn reads: the field with its cells, the capital,
@@ -111,14 +108,14 @@ inline std::shared_ptr<Map> loadTurnMap(Stage& stage, const std::filesystem::pat
     if (!db.open(game, SQLConnection::Mode::ReadWrite)) return nullptr;
     const SQLResult qualities = db.execute("select ID, Chance, StatsCoef, Color from Ref_Qualities");
     for (const Record& r : qualities.rows())
-        map->qualities[int(r["ID"].asInt())] = {int(r["ID"].asInt()), int(r["Chance"].asInt()), r["StatsCoef"].asDouble(),
-                                                 int(r["Color"].asInt())};
+        map->qualities[r["ID"].asInt32()] = {r["ID"].asInt32(), r["Chance"].asInt32(), r["StatsCoef"].asDouble(),
+                                                 r["Color"].asInt32()};
     map->filename = game.string();
     const SQLResult sys = db.execute("select Param, Value from SysData");
     for (const Record& r : sys.rows()) map->startData.set(r["Param"].asString(), r["Value"].asString());
     const Record size = db.execute("select max(Col) c, max(Row) r from Cells").first();
     const int cs = 32;
-    map->field = std::make_shared<Field>(int(size["c"].asInt()) + 1, int(size["r"].asInt()) + 1, cs, true);
+    map->field = std::make_shared<Field>(size["c"].asInt32() + 1, size["r"].asInt32() + 1, cs, true);
     map->field->cells.assign(map->field->numCols, std::vector<std::shared_ptr<Cell>>(map->field->numRows));
     auto city = std::make_shared<City>();
     city->ID = 1;
@@ -128,16 +125,16 @@ inline std::shared_ptr<Map> loadTurnMap(Stage& stage, const std::filesystem::pat
     map->Cities[1] = city;
     const SQLResult cells = db.execute("select c.*, s.Color from Cells c left join Ref_Surfaces s on s.ID = c.SurfaceMainID");
     for (const Record& r : cells.rows()) {
-        auto c = std::make_shared<Cell>(int(r["Col"].asInt()), int(r["Row"].asInt()), cs);
+        auto c = std::make_shared<Cell>(r["Col"].asInt32(), r["Row"].asInt32(), cs);
         c->map = map.get();
-        c->ID = int(r["ID"].asInt());
+        c->ID = r["ID"].asInt32();
         c->setFogFlag(r["Fog"].asBool());
         c->decor = r["Decor"].asBool();
-        c->color = int(r["Color"].asInt());
-        c->SurfaceMainID = int(r["SurfaceMainID"].asInt());
-        c->MapObjectID = int(r["MapObjectID"].asInt());
-        c->Exploration = int(r["Exploration"].asInt());
-        c->Explored = int(r["Explored"].asInt());
+        c->color = r["Color"].asInt32();
+        c->SurfaceMainID = r["SurfaceMainID"].asInt32();
+        c->MapObjectID = r["MapObjectID"].asInt32();
+        c->Exploration = r["Exploration"].asInt32();
+        c->Explored = r["Explored"].asInt32();
         c->Excavated = r["Excavated"].asBool();
         map->field->cells[std::size_t(c->col)][std::size_t(c->row)] = c;
         map->field->addChild(c);
@@ -145,22 +142,22 @@ inline std::shared_ptr<Map> loadTurnMap(Stage& stage, const std::filesystem::pat
     }
     const SQLResult standing = db.execute("select CellID, BuildingsID, Level from Map_Buildings order by BuildingsID");
     for (const Record& r : standing.rows())
-        if (auto c = cellOf(*map, int(r["CellID"].asInt())))
-            c->buildings.push_back({int(r["BuildingsID"].asInt()), int(r["Level"].asInt())});
+        if (auto c = cellOf(*map, r["CellID"].asInt32()))
+            c->buildings.push_back({r["BuildingsID"].asInt32(), r["Level"].asInt32()});
     map->addChild(map->field);
     stage.addChild(map);
     map->mainPanels = panel;
     stage.addChild(panel);
-    panel->Day = int(db.scalar("select Value from SysData where ID = 2").asInt());
+    panel->Day = db.scalar("select Value from SysData where ID = 2").asInt32();
     panel->updateTitles();
     const SQLResult levels = db.execute("select ID, Level from Buildings where OnCell = 0 and Level is not null");
-    for (const Record& r : levels.rows()) map->built[int(r["ID"].asInt())] = int(r["Level"].asInt());
+    for (const Record& r : levels.rows()) map->built[r["ID"].asInt32()] = r["Level"].asInt32();
     const SQLResult kinds =
         db.execute("select ID, StatsGroupID, QualityID from Ref_Objects where LootGroupID = 3 order by QualityID, rowid");
     for (const Record& r : kinds.rows())
-        map->bones[int(r["QualityID"].asInt())].list.push_back({int(r["ID"].asInt()), int(r["StatsGroupID"].asInt()), 1});
+        map->bones[r["QualityID"].asInt32()].list.push_back({r["ID"].asInt32(), r["StatsGroupID"].asInt32(), 1});
     const SQLResult types = db.execute("select * from Ref_Units");
-    for (const Record& r : types.rows()) map->unitData[int(r["ID"].asInt())] = r;
+    for (const Record& r : types.rows()) map->unitData[r["ID"].asInt32()] = r;
     return map;
 }
 
@@ -175,7 +172,7 @@ public:
     void play(int day) {
         const SQLResult idle = db().execute("select ID from City_UnitSquads where CityID = 1 and InWay is null and Goal is null");
         for (const Record& r : idle.rows()) {
-            const int squad = int(r["ID"].asInt());
+            const int squad = r["ID"].asInt32();
             const int what = roll(0, 5);
             if (what == 0) {
                 if (int c = pick("select ID from Cells where Decor = 0 and Exploration is not null and SurfaceMainID <> 4"))
@@ -189,7 +186,7 @@ public:
                                               " from City_Units u where u.UnitSquadID = s.ID) order by random() limit 1")
                                      .first();
                 if (!m.empty())
-                    map_.actions->squad_AttackMiniMapObject(squad, int(m["CellID"].asInt()), roll(1, 4), int(m["ID"].asInt()));
+                    map_.actions->squad_AttackMiniMapObject(squad, m["CellID"].asInt32(), roll(1, 4), m["ID"].asInt32());
             } else if (what == 3) {
                 map_.actions->squad_MoveToCell(squad, 1, roll(1, 3), 2);
             }
@@ -250,7 +247,7 @@ public:
 
 private:
     static SQLConnection& db() { return mainRoot::DBConnection; }
-    static int pick(const std::string& sql) { return int(db().scalar(sql + " order by random() limit 1").asInt()); }
+    static int pick(const std::string& sql) { return db().scalar(sql + " order by random() limit 1").asInt32(); }
     static int roll(int from, int to) { return int(Tools::randomRange(from, to, true)); }
 
     Map& map_;

@@ -1,28 +1,15 @@
 // Pictures of the whole map screen for looking at, written only when asked for:
 //   VAELGRIM_SHOTS=/tmp/shots ctest -R MapScreenShot
 #include "MapScreenFixture.h"
-
-#include "platform/app/Renderer.h"
-#include "platform/core/MainThreadQueue.h"
-
-#include <cstdlib>
+#include "MapShots.h"
 
 namespace vaelgrim::mapscreentest {
 namespace {
 
-using MapScreenShot = MapScreenFixture;
+using MapScreenShot = MapShots<MapScreenFixture>;
 
 TEST_F(MapScreenShot, WholeScreenInBothLanguagesAtTwoSizes) {
-    const char* out = std::getenv("VAELGRIM_SHOTS");
-    if (!out) GTEST_SKIP() << "set VAELGRIM_SHOTS to write the pictures";
-    std::filesystem::create_directories(out);
-    struct Shot {
-        int w, h;
-        const char* language;
-    } shots[] = {{1280, 720, "English"}, {1920, 1080, "English"}, {1280, 720, "Russian"}, {1920, 1080, "Russian"}};
-    for (const Shot& s : shots) {
-        TearDown();
-        SetUp();
+    eachScreen([&](const test::ShotScreen& s) {
         open({}, s.w, s.h, s.language);
         map->hero->hasGrailMap = true;
         news().addMessage(card(10, lang("Titles", "Title41"), true));
@@ -38,14 +25,9 @@ TEST_F(MapScreenShot, WholeScreenInBothLanguagesAtTwoSizes) {
         map->cellClick(cellAt(8, 8));
         driver->wait(1.2);
         auto renderer = Renderer::createHeadless(s.w, s.h);
-        for (int f = 0; f < 2; ++f) {
-            stage->advanceFrame(1.0 / 30);
-            MainThreadQueue::instance().drain();
-        }
-        renderer->render(*stage, 0x000000);
-        const std::string path = std::string(out) + "/mapscreen-" + s.language + "-" + std::to_string(s.w) + "x" +
-                                 std::to_string(s.h) + ".png";
-        EXPECT_TRUE(renderer->screenshot(path)) << path;
+        settle();
+        const std::string screen = std::string(s.language) + "-" + std::to_string(s.w);
+        picture(*renderer, "mapscreen-" + screen + "x" + std::to_string(s.h) + ".png");
         // The info window of a news card, then the resource window.
         MapMessageRecord report = card(10, lang("Titles", "Title98"));
         report.description = "Gold: 4%nStone: 0%nSoul essence: 1";
@@ -53,14 +35,11 @@ TEST_F(MapScreenShot, WholeScreenInBothLanguagesAtTwoSizes) {
         news().addMessage(report);
         driver->wait(1.2);
         news().onClick(news().buttons.back().button);
-        renderer->render(*stage, 0x000000);
-        EXPECT_TRUE(renderer->screenshot(std::string(out) + "/info-" + s.language + "-" + std::to_string(s.w) + ".png"));
+        picture(*renderer, "info-" + screen + ".png");
         stage->removeChild(stage->getChildByName("MapMessagesInfo"));
         clickOn(panel().card("Res1"));
-        renderer->render(*stage, 0x000000);
-        EXPECT_TRUE(renderer->screenshot(std::string(out) + "/resources-" + s.language + "-" + std::to_string(s.w) +
-                                         ".png"));
-    }
+        picture(*renderer, "resources-" + screen + ".png");
+    });
 }
 
 } // namespace

@@ -10,11 +10,11 @@
 #include "world/Field.h"
 #include "world/ICellInfo.h"
 #include "world/IHelpMessage.h"
-#include "world/IMainPanel.h"
 #include "world/IMapMessages.h"
 #include "world/ISquadInfo.h"
 #include "world/Map.h"
 #include "world/MapScreens.h"
+#include "world/NullPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ constexpr uint32_t kCity = 0xFF00FF00; // any settlement picture
 constexpr uint32_t kBuilding = 0xFF0000FF;
 
 // The heads-up display as the map sees it: resource cards and a call log.
-class FakeMainPanel : public Sprite, public IMainPanel {
+class FakeMainPanel : public Sprite, public test::NullPanel {
 public:
     std::map<int, ResourceCardData> cards;
     std::vector<std::string> calls;
@@ -48,11 +48,8 @@ public:
         return withCards && it != cards.end() ? &it->second : nullptr;
     }
     void showResource(int id) override { calls.push_back("showResource " + std::to_string(id)); }
-    IMapMessages* mapMassages() override { return nullptr; }
-    IMapMessages* attacks() override { return nullptr; }
     void refreshMap() override { calls.push_back("refreshMap"); }
     double miniMapX() const override { return 1000; }
-    std::shared_ptr<CardA> heroCard() override { return nullptr; }
 };
 
 class FakeCellInfo : public Sprite, public ICellInfo {

@@ -28,7 +28,7 @@ test: debug
 
 # The whole-game runs again on the optimised build, where timing and inlining differ.
 test-release: release
-	cd build/release && ctest --output-on-failure -j $(JOBS) -R 'e2e|WholeGame|NewGamePlay|BadFiles|CrashSafety|LoaderFuzz'
+	cd build/release && ctest --output-on-failure -j $(JOBS) -R 'WholeGame|LongGame|NewGamePlay|BadFiles|CrashSafety|LoaderFuzz'
 
 # 500 turns on the largest world (the test suite plays a short version).
 soak: debug

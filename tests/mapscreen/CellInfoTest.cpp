@@ -101,18 +101,11 @@ TEST_F(CellInfoTest, TheBubbleDescribesTheCell) {
 }
 
 TEST_F(CellInfoTest, TheTextKeepsClearOfTheBubblesRimInEveryLanguageAndSize) {
-    struct Case {
-        double W, H;
-        const char* language;
-    } cases[] = {{1280, 720, "English"}, {1920, 1080, "English"}, {1280, 720, "Russian"}, {1920, 1080, "Russian"}};
-    for (const Case& c : cases) {
-        TearDown();
-        SetUp();
-        open({}, c.W, c.H, c.language);
+    inEveryLanguageAndSize([&](const std::string& screen) {
         // Fogged, foreign and own land.
         for (auto [col, row] : {std::pair{9, 7}, {8, 8}, {6, 8}, {7, 7}}) {
             map->cellClick(cellAt(col, row));
-            const std::string what = std::string(c.language) + " " + std::to_string(int(c.H)) + " cell " +
+            const std::string what = screen + " cell " +
                                      std::to_string(col) + "," + std::to_string(row);
             const TextField& text = *bubble().line1;
             ASSERT_GT(text.numLines(), 0) << what;
@@ -127,7 +120,7 @@ TEST_F(CellInfoTest, TheTextKeepsClearOfTheBubblesRimInEveryLanguageAndSize) {
             EXPECT_GE(text.y() + TextField::kGutter, rim) << what;
             EXPECT_LE(text.y() + TextField::kGutter + text.textHeight(), box - rim) << what;
         }
-    }
+    });
 }
 
 TEST_F(CellInfoTest, GrailSearchPaysInTheDatabaseAndTheCacheTogether) {

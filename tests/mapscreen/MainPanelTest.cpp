@@ -40,15 +40,7 @@ TEST_F(MainPanelTest, LoadingAGameShowsTheWholeScreen) {
 }
 
 TEST_F(MainPanelTest, NextTurnCaptionStaysClearOfTheButtonsRimInEveryLanguageAndSize) {
-    struct Case {
-        double W, H;
-        const char* language;
-    } cases[] = {{1280, 720, "English"}, {1920, 1080, "English"}, {1280, 720, "Russian"}, {1920, 1080, "Russian"}};
-    for (const Case& c : cases) {
-        TearDown();
-        SetUp();
-        open({}, c.W, c.H, c.language);
-        const std::string what = std::string(c.language) + " " + std::to_string(int(c.H));
+    inEveryLanguageAndSize([&](const std::string& what) {
         const asButton& button = *panel().nextTurnButton;
         auto caption = button.captionField();
         ASSERT_TRUE(caption) << what;
@@ -60,7 +52,7 @@ TEST_F(MainPanelTest, NextTurnCaptionStaysClearOfTheButtonsRimInEveryLanguageAnd
         EXPECT_GE(caption->y(), 0) << what;
         EXPECT_LE(caption->y() + caption->height(), button.ownHeight()) << what;
         EXPECT_GE(button.shownFontSize(), int(MainPanel::minCaptionSize())) << what;
-    }
+    });
 }
 
 TEST_F(MainPanelTest, NextTurnIsRefusedWhileAFightWaitsAndRunsOnceWithout) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/ShotFolder.h"
 #include "kit/CardA.h"
 #include "kit/asButton.h"
 #include "mapscreen/CellInfo.h"
@@ -20,6 +21,8 @@
 #include "world/Cell.h"
 #include "world/Field.h"
 #include "world/ITurnEngine.h"
+
+#include <functional>
 #include "world/Map.h"
 #include "world/MapScreens.h"
 #include "world/TActions.h"
@@ -165,6 +168,17 @@ protected:
     }
 
     // Builds the world (plus `extra` statements) and loads it on a stage of W x H.
+    // The screen opened afresh at each of the two sizes in each language; `body` gets a
+    // label of the case for failure messages.
+    void inEveryLanguageAndSize(const std::function<void(const std::string& what)>& body) {
+        for (const test::ShotScreen& c : test::kShotScreens) {
+            TearDown();
+            SetUp();
+            open({}, c.w, c.h, c.language);
+            body(std::string(c.language) + " " + std::to_string(c.h));
+        }
+    }
+
     void open(std::vector<std::string> extra = {}, double W = 1280, double H = 720,
               const std::string& language = "English") {
         loadAssets(language);

@@ -10,15 +10,7 @@ namespace {
 using TResourceInfoTest = MapScreenFixture;
 
 TEST_F(TResourceInfoTest, TheLinesKeepAMarginFromTheRimInEveryLanguageAndSize) {
-    struct Case {
-        double W, H;
-        const char* language;
-    } cases[] = {{1280, 720, "English"}, {1920, 1080, "English"}, {1280, 720, "Russian"}, {1920, 1080, "Russian"}};
-    for (const Case& c : cases) {
-        TearDown();
-        SetUp();
-        open({}, c.W, c.H, c.language);
-        const std::string what = std::string(c.language) + " " + std::to_string(int(c.H));
+    inEveryLanguageAndSize([&](const std::string& what) {
         clickOn(panel().card("Res1"));
         auto window = stage->getChildByName<TResourceInfo>("Res1Window");
         ASSERT_TRUE(window) << what;
@@ -30,7 +22,7 @@ TEST_F(TResourceInfoTest, TheLinesKeepAMarginFromTheRimInEveryLanguageAndSize) {
             EXPECT_GE(line->x() + line->getLineMetrics(0).x, 2 * rim) << what << " " << line->text();
         }
         clickOn(window->closeButton());
-    }
+    });
 }
 
 } // namespace

@@ -50,21 +50,6 @@ std::string skillText(const HeroSkillRecord& s, const char* field) {
                                           "." + field);
 }
 
-// The panel's lines are indented with tabs; a tab stop follows the size of the
-// paragraph's first character, so tabs set at a third of the size indent by a few
-// letters rather than by half the panel.
-void narrowTabs(TextField& field) {
-    const std::string text = field.text();
-    TextFormat small;
-    small.size = std::trunc(field.defaultTextFormat().size.value_or(20) / 3);
-    int index = 0; // in code points
-    for (unsigned char c : text) {
-        if ((c & 0xC0) == 0x80) continue;
-        if (c == '\t') field.setTextFormat(small, index, index + 1);
-        ++index;
-    }
-}
-
 } // namespace
 
 std::shared_ptr<TZhulgar> TZhulgar::open() {
@@ -305,8 +290,6 @@ void TZhulgar::writeHeroPanel(bool showPoints) {
     }
     heroLabels->setText(labels);
     heroValues->setText(values);
-    narrowTabs(*heroLabels);
-    narrowTabs(*heroValues);
     heroValues->setX(heroLabels->x() + heroLabels->width() + 2 * heroLabels->x());
 }
 

@@ -298,6 +298,12 @@ void TextField::ensureLayout() const {
                                          pf.italic.value_or(false) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
         pango_layout_set_font_description(layout, desc);
         pango_font_description_free(desc);
+        // Tab stops one em of the paragraph's font apart, so a run of tabs indents by a
+        // few letters (Pango's own stops lie eight spaces apart).
+        PangoTabArray* tabs =
+            pango_tab_array_new_with_positions(1, TRUE, PANGO_TAB_LEFT, int(std::lround(fontPixels(pf))));
+        pango_layout_set_tabs(layout, tabs);
+        pango_tab_array_free(tabs);
 
         PangoAttrList* attrs = pango_attr_list_new();
         for (int i = begin; i < end;) {

@@ -72,6 +72,15 @@ TEST(TextMeasure, WordWrapBreaksInsideTheBoxAndNoneClipsWithoutResizing) {
     EXPECT_LT(tf->height(), tall);
 }
 
+TEST(TextMeasure, TabStopsLieOneEmApart) {
+    // Texts indent with runs of tabs: each tab reaches the next stop of the font's size.
+    for (double size : {12.0, 20.0, 40.0}) {
+        const double plain = field("x", size)->textWidth();
+        EXPECT_NEAR(field("\tx", size)->textWidth() - plain, size, 1) << size;
+        EXPECT_NEAR(field("\t\tx", size)->textWidth() - plain, 2 * size, 1) << size;
+    }
+}
+
 TEST(TextMeasure, LineMetricsAndLineText) {
     auto tf = field("first\nsecond line");
     ASSERT_EQ(tf->numLines(), 2);

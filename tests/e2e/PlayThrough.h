@@ -12,6 +12,7 @@
 #include "capital/TCapitalUnits.h"
 #include "capital/TCapitalUnitsEquipment.h"
 #include "capital/TCapitalWorkshop.h"
+#include "capital/TGraal.h"
 #include "capital/UndeadCard.h"
 #include "kit/CardA.h"
 #include "kit/Grid.h"
@@ -24,6 +25,8 @@
 #include "mapscreen/MiniMap.h"
 #include "mapscreen/SquadMarker.h"
 #include "mapscreen/SquadOverlay.h"
+#include "mapscreen/TFindingGrail.h"
+#include "mapscreen/TMapMessagesInfo.h"
 #include "mapscreen/TSelectCard.h"
 #include "mapscreen/TZhulgar.h"
 #include "world/Cell.h"
@@ -39,8 +42,7 @@ namespace vaelgrim::e2e {
 
 // The steps of a whole game as a player takes them, on top of GameRun: clicks and drags
 // through the stage's hit testing and real turns. Where a step would take more of a game
-// than a test can play (the final battle) its comment says
-// what stands in for it.
+// than a test can play its comment says what stands in for it.
 class PlayThrough : public GameRun {
 protected:
     SQLConnection& db() { return mainRoot::DBConnection; }
@@ -83,8 +85,17 @@ protected:
     // The squads' overlay from the heads-up display, the squad's marker dragged onto a
     // cell and an entry of the drag menu chosen ("move", "explore", "fight"; "return" puts
     // the marker back).
+    // The map is moved to the cell halfway between the two, so that both show.
     bool dragOrder(int squad, const std::shared_ptr<Cell>& cell, const std::string& entry) {
-        auto to = showCell(cell);
+        const Record at = db().execute("select c.Col, c.Row from City_UnitSquads s join Cells c on c.ID = s.CellID "
+                                       "where s.ID = " + std::to_string(squad)).first();
+        std::shared_ptr<Cell> middle = cell;
+        if (!at.empty())
+            if (auto half = cellAt((int(at["Col"].asInt()) + cell->col) / 2, (int(at["Row"].asInt()) + cell->row) / 2))
+                middle = half;
+        if (!showCell(middle)) return false;
+        auto to = driver().centreOf(*cell);
+        EXPECT_TRUE(to) << "the target cell shows";
         if (!to || !play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay")) return false;
         std::shared_ptr<SquadMarker> marker;
         if (auto* overlay = SquadOverlay::of(*map()))
@@ -141,15 +152,54 @@ protected:
     bool attack(int squad, int object) {
         const Record at = db().execute("select c.Col, c.Row from Map_MiniObjects m join Cells c on c.ID = m.CellID "
                                        "where m.ID = " + std::to_string(object)).first();
-        if (!clickCell(cellAt(int(at["Col"].asInt()), int(at["Row"].asInt())))) return false;
-        if (!play("click But2\nframes 30\nexpect ForeignCellInfo\nclick MiniObject" + std::to_string(object) +
-                      "\nframes 20\n",
-                  "report window"))
+        return attackFromReport(squad, cellAt(int(at["Col"].asInt()), int(at["Row"].asInt())),
+                                "MiniObject" + std::to_string(object));
+    }
+
+    // An attack order from the cell's report window: the card of what is attacked
+    // ("MiniObject<id>", or "OwnObject" for the cell's own settlement), the squad.
+    bool attackFromReport(int squad, const std::shared_ptr<Cell>& cell, const std::string& card) {
+        if (!clickCell(cell)) return false;
+        if (!play("click But2\nframes 30\nexpect ForeignCellInfo\nclick " + card + "\nframes 20\n", "report window"))
             return false;
         // The report window stays over the map after the order; the player closes it.
         return chooseSquad(squad) &&
                play("click stage.ForeignCellInfo.Window.CloseButton\nframes 30\nexpect-not ForeignCellInfo\n",
                     "close the report");
+    }
+
+    // Scouting orders, one cell at a time from the seen land towards the cell, until
+    // the cell itself is out of the fog: each time the fogged cell nearest to it that
+    // has a seen neighbour, and real turns until that one is seen.
+    bool uncover(int squad, const std::shared_ptr<Cell>& cell) {
+        for (int step = 0; step < 12 && cell->fog(); ++step) {
+            const Record next = db().execute(
+                "with recursive d(id, k) as (select " + std::to_string(cell->ID) + ", 0 union select n.nID, d.k + 1 "
+                "from d join selectNearestCell n on n.CenterID = d.id where d.k < 12) "
+                "select c.Col, c.Row from Cells c join d on d.id = c.ID where c.Fog = 1 and c.Decor = 0 and exists "
+                "(select 1 from selectNearestCell n join Cells o on o.ID = n.nID where n.CenterID = c.ID and "
+                "o.Fog = 0) group by c.ID order by min(d.k), c.ID limit 1").first();
+            EXPECT_FALSE(next.empty()) << "a fogged cell next to the seen land";
+            if (next.empty()) return false;
+            auto target = cellAt(int(next["Col"].asInt()), int(next["Row"].asInt()));
+            if (!target || !scout(squad, target->col, target->row)) return false;
+            EXPECT_TRUE(turnsUntil([&] { return !target->fog(); }, 20))
+                << "scouting lifted the fog of (" << target->col << "," << target->row << ")";
+            if (target->fog()) return false;
+        }
+        return !cell->fog();
+    }
+
+    // A settlement conquered: its cell uncovered, the attack on the cell's own
+    // settlement from its report window, the march to the fight card, the battle
+    // fought to its results; whether it was won.
+    bool conquer(int squad, const std::shared_ptr<Cell>& cell) {
+        if (!uncover(squad, cell) || !attackFromReport(squad, cell, "OwnObject")) return false;
+        EXPECT_TRUE(turnsUntil([&] { return hasFightCard(); }, 20)) << "the squad arrived and its fight card shows";
+        if (!hasFightCard()) return false;
+        const std::string result = fightFirstCard();
+        EXPECT_EQ(result, lang("Titles", "Title62")) << "the battle for (" << cell->col << "," << cell->row << ")";
+        return result == lang("Titles", "Title62");
     }
 
     // A story window still open (days 10 and 150) is read and closed, as a player does.
@@ -275,7 +325,7 @@ protected:
 
         // The first undead of the squad gets the spade.
         chooseFirstUndead(*army, squadId);
-        auto item = army->storage->buttonOf(spade);
+        auto item = storageButton(*army->storage, spade);
         const EquipmentSlot* slot = army->uEquipment->slot("lHand");
         EXPECT_TRUE(item && slot && army->selectedUnit) << "the spade, a hand and a chosen undead";
         if (item && slot && army->selectedUnit) dragTo(*item, *slot->Sprite);
@@ -283,6 +333,39 @@ protected:
             << "the spade is held";
         closeCapital(1);
         return squadId;
+    }
+
+    // The storage's button of an item as a player finds it: the page that lists it
+    // chosen with its tab, then the list scrolled with its arrows until the button lies
+    // wholly inside the visible pane. Null when the storage does not list it.
+    std::shared_ptr<ItemButton> storageButton(TCapitalStorage& storage, std::int64_t item) {
+        const auto listed = [&] {
+            auto b = storage.buttonOf(item);
+            return b && b->parent() == storage.grid().get() ? b : nullptr;
+        };
+        for (int tp = 0; tp < 2 && !listed(); ++tp)
+            if (auto tab = storage.getChildByName<DisplayObject>("ObjectType" + std::to_string(tp)))
+                if (auto at = driver().centreOf(*tab)) {
+                    driver().click(*at);
+                    driver().frames(5);
+                }
+        auto button = listed();
+        EXPECT_TRUE(button) << "the storage lists item " << item;
+        if (!button) return nullptr;
+        const DisplayObject& pane = *storage.gridPane();
+        for (int i = 0; i < 60; ++i) {
+            const double top = pane.localToGlobal({0, 0}).y, bottom = pane.localToGlobal({0, pane.height()}).y;
+            const double from = button->localToGlobal({0, 0}).y, to = button->localToGlobal({0, button->height()}).y;
+            const char* arrow = from < top - 0.5 ? "storageUp" : to > bottom + 0.5 ? "storageDown" : nullptr;
+            if (!arrow) return button;
+            auto at = storage.getChildByName<DisplayObject>(arrow);
+            auto point = at ? driver().centreOf(*at) : std::nullopt;
+            if (!point) break;
+            driver().click(*point);
+            driver().frames(5);
+        }
+        ADD_FAILURE() << "item " << item << " could not be scrolled into view";
+        return nullptr;
     }
 
     // On the army screen the squad's card clicked, then its first undead's card.
@@ -330,7 +413,7 @@ protected:
         auto army = openCapital<TCapitalUnits>(1, "CapitalUnits");
         if (!army) return false;
         chooseFirstUndead(*army, squadId);
-        auto button = army->storage->buttonOf(item);
+        auto button = storageButton(*army->storage, item);
         const EquipmentSlot* slot = army->uEquipment->slotForType(equipmentType);
         EXPECT_TRUE(button && slot && army->selectedUnit) << "the piece, its slot and a chosen undead";
         if (button && slot && army->selectedUnit) dragTo(*button, *slot->Sprite);
@@ -650,11 +733,58 @@ protected:
     // its results; the end-of-game screen that follows.
     std::shared_ptr<TGameStatus> finalBattle() {
         map()->prepareForFinalBattle();
+        return fightFinalBattle();
+    }
+
+    // The final battle, once it opens, fought to its results; the end-of-game screen.
+    std::shared_ptr<TGameStatus> fightFinalBattle() {
         EXPECT_TRUE(waitFor("b_Battle", 1200)) << "the final battle opens" << joined(logLines);
         if (!driver().find("b_Battle")) return nullptr;
         fightToResults();
         EXPECT_TRUE(waitFor("GameStatus", 300)) << driver().dump();
         return stage().getChildByName<TGameStatus>("GameStatus");
+    }
+
+    // The caption of the story window on the stage, empty without one.
+    std::string storyTitle() {
+        auto window = stage().getChildByName<TMapMessagesInfo>("MapMessagesInfo");
+        return window && window->caption() ? window->caption()->text() : "";
+    }
+
+    // Stand-in for a long game: the essence stock raised to `amount` (kept when it is
+    // higher). Essence comes only from won battles and a little each day, and the grail's
+    // chain costs thousands; the row is written and the heads-up display reloads its
+    // cards from it, as the game does after a change of the stock.
+    void raiseEssence(int amount) {
+        if (essence() >= amount) return;
+        db().execute("update City_Resources set Quantity = " + std::to_string(amount) + " where ObjectID = 7");
+        if (auto panel = std::dynamic_pointer_cast<MainPanel>(map()->mainPanels)) panel->updateResources();
+        EXPECT_EQ(essence(), amount);
+    }
+
+    // The grail map screen from the hub's eighth card: every fragment held, its create
+    // button, the fragments' animation to the grail's ring. Whether the map was made.
+    bool makeGrailMap() {
+        auto screen = openCapital<TGraal>(7, "Graal");
+        if (!screen) return false;
+        EXPECT_EQ(screen->found, TGraal::kFragments) << "every fragment is in the storage";
+        const bool made = play("click createButton\nwait 6\n", "make the grail map");
+        EXPECT_TRUE(screen->centerHex) << "the ring's hexagons and the grail's own in the middle";
+        shot("grail-map");
+        screen.reset();
+        closeCapital(7);
+        return made && map()->hero->hasGrailMap &&
+               dbInt("select count(*) from City_Objects where ObjectID = " + std::to_string(TGraal::kGrailMap)) == 1;
+    }
+
+    // The grail search from the cell bubble of a cell: its rings over the map and the
+    // grail's corner, closed with a click.
+    bool searchGrail(const std::shared_ptr<Cell>& cell) {
+        if (!clickCell(cell) || !play("click But4\nframes 20\nexpect FindingGrail\n", "grail search")) return false;
+        auto view = stage().getChildByName<TFindingGrail>("FindingGrail");
+        EXPECT_TRUE(view && view->corner) << "the grail's corner shows";
+        shot("grail-search");
+        return play("click stage.FindingGrail\nframes 20\nexpect-not FindingGrail\n", "close the search");
     }
 
     // The in-game menu's Save with a typed name.

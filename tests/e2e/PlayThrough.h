@@ -199,6 +199,8 @@ protected:
         if (!hasFightCard()) return false;
         const std::string result = fightFirstCard();
         EXPECT_EQ(result, lang("Titles", "Title62")) << "the battle for (" << cell->col << "," << cell->row << ")";
+        EXPECT_EQ(cell->MapObjectID, 0) << "the settlement left the cell";
+        EXPECT_EQ(dbInt("select coalesce(MapObjectID, 0) from Cells where ID = " + std::to_string(cell->ID)), 0);
         return result == lang("Titles", "Title62");
     }
 

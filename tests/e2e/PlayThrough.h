@@ -687,8 +687,9 @@ protected:
         return !unmet.empty() && !driver().find("stage.Capital");
     }
 
-    // Stats of the player's undead multiplied, for the final battle only: an army able
-    // to beat the demon takes far more of a game than a test plays.
+    // Stand-in for a long game: stats of the player's undead multiplied, so that one
+    // squad beats settlements' guards and the demon (an army that strong takes far
+    // more of a game than a test plays).
     void scaleUndead(int factor) {
         db().execute("update Ref_StatsGroupList set Quantity = Quantity * " + std::to_string(factor) +
                      " where StatsGroupID in (select o.StatsGroupID from City_Objects o join Undead_Composition c on "

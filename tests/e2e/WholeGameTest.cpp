@@ -75,9 +75,7 @@ TEST_P(WholeGame, ToVictory) {
     ASSERT_TRUE(loadFromMenu(SaveFiles::dayFileName("Journey", savedDay)));
     EXPECT_EQ(day(), savedDay);
 
-    // Stand-in for a long game: the undead's stats multiplied, so the one squad beats
-    // the settlements' guards and the demon (an army that strong takes far more of a
-    // game than a test plays).
+    // The first stand-in for a long game (see scaleUndead), before any settlement.
     scaleUndead(50);
 
     // The settlements that keep the fragments, nearest first, each conquered; the
@@ -101,7 +99,9 @@ TEST_P(WholeGame, ToVictory) {
     ASSERT_TRUE(turnsUntil([&] { return dbInt(home) == map()->userCity->capital->ID; }, 10)) << "the squad is home";
     EXPECT_EQ(dbInt(fragments + " and CityID = 1"), TGraal::kFragments) << "the fragments are in the storage";
 
-    // The battles' levels paid for annexation; the stock raised to the chain's prices.
+    // The battles' levels pay for annexation. The second stand-in for a long game (see
+    // raiseEssence): the stock raised to the prices of the map, the search, the
+    // annexation and the dig.
     ASSERT_GT(heroPoints(), 0) << "the settlements' battles raised the hero's level";
     ASSERT_TRUE(learnSkill(10));
     raiseEssence(Calculations::Map_Creattion_Cost + Calculations::Map_GrailSearch_Cost + skillCost(10) + skillCost(6));

@@ -123,6 +123,12 @@ TEST_P(WholeGame, ToDefeat) {
             }
         EXPECT_EQ(cards, rows) << "the warnings of day " << day();
     };
+    const auto pending = [&] {
+        std::map<std::int64_t, std::int64_t> daysLeft;
+        for (const Record& r : db().execute("select ID, AfterDays from Map_EnemyAttack").rows())
+            daysLeft[r["ID"].asInt()] = r["AfterDays"].asInt();
+        return daysLeft;
+    };
     const std::string seizure =
         "select coalesce(max(ID), 0) from Map_EnemyAttack where Type = 2 and CellID = " + capitalId;
     // The seizure due in this turn that is stronger than the capital's defence.
@@ -134,6 +140,7 @@ TEST_P(WholeGame, ToDefeat) {
     int warnings = 0, stories = 0, seizureRead = 0, lostDay = 0;
     std::string sysBefore;
     std::set<std::string> savesBefore;
+    std::map<std::int64_t, std::int64_t> pendingBefore;
     std::int64_t striking = 0;
     // No seizure is announced from day 450 on, and none waits longer than 12 days.
     while (!status && day() <= 462) {
@@ -152,7 +159,7 @@ TEST_P(WholeGame, ToDefeat) {
             for (const auto& slot : leftColumn().buttons)
                 if (slot.data.MapEnemyAttackID == id) driver().click(*driver().centreOf(*slot.button));
             ASSERT_TRUE(waitFor("stage.MapMessagesInfo", 120)) << "the warning opens";
-            // A hero without the scouts' skill knows neither the place, the goal nor the power.
+            // A hero without attack intelligence knows neither the place, the goal nor the power.
             auto info = stage().getChildByName<TMapMessagesInfo>("MapMessagesInfo");
             ASSERT_TRUE(info && info->body());
             EXPECT_NE(info->body()->text().find(lang("Titles", "Title82")), std::string::npos) << info->body()->text();
@@ -164,6 +171,7 @@ TEST_P(WholeGame, ToDefeat) {
         lostDay = day();
         sysBefore = sysData();
         savesBefore = saves();
+        pendingBefore = pending();
         striking = dbInt(overpowering);
         status = turnOrGameEnd();
         if (!status && HasFailure()) return;
@@ -176,13 +184,22 @@ TEST_P(WholeGame, ToDefeat) {
     ASSERT_GT(striking, 0) << "a seizure stronger than the capital's defence struck";
     EXPECT_FALSE(status->victory);
     EXPECT_EQ(status->Status, lang("Titles", "Title63"));
-    // The lost turn: no new day, SysData as it was, no autosave; the world's steps ran.
+    // The lost turn: no new day, SysData as it was, no autosave; its steps up to the
+    // attacks are kept: the due attacks struck, the others are a day nearer.
     EXPECT_EQ(day(), lostDay);
     EXPECT_EQ(map()->mainPanels->Day, lostDay);
     EXPECT_EQ(sysData(), sysBefore);
     EXPECT_EQ(saves(), savesBefore);
-    EXPECT_EQ(dbInt("select count(*) from Map_EnemyAttack where ID = " + std::to_string(striking)), 0)
-        << "the seizure struck";
+    EXPECT_EQ(pendingBefore.count(striking), 1u);
+    const auto pendingAfter = pending();
+    for (const auto& [id, left] : pendingBefore) {
+        const auto it = pendingAfter.find(id);
+        if (left == 1) {
+            EXPECT_EQ(it, pendingAfter.end()) << "attack " << id << " struck";
+        } else {
+            EXPECT_TRUE(it != pendingAfter.end() && it->second == left - 1) << "attack " << id << " is a day nearer";
+        }
+    }
     warningsMatchAttacks();
     for (const auto& slot : news().buttons)
         EXPECT_NE(slot.data.title, lang("OffenseGoal", "ID2")) << "no outcome card for the capital";

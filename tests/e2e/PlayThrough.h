@@ -820,6 +820,25 @@ protected:
         if (!play("click stage.SaveLoad.loadGameButton\n", "load")) return false;
         return onMapScreen();
     }
+
+    // The left column of the heads-up display: attack warnings and quest cards.
+    MapMessages& leftColumn() {
+        return *std::dynamic_pointer_cast<MainPanel>(map()->mainPanels)->attacksColumn;
+    }
+
+    // The next-turn button pressed once (a story window still open read and closed
+    // first) and the turn played out: null when the day moved on, the end-of-game
+    // screen when the turn lost the game (such a turn gives no new day).
+    std::shared_ptr<TGameStatus> turnOrGameEnd() {
+        if (!closeStory()) return nullptr;
+        const int before = day();
+        if (!play("click nextTurnButton\nframes 20\n", "next turn")) return nullptr;
+        for (int f = 0; f < 600 && day() == before && !driver().find("stage.GameStatus"); ++f) driver().frames(1);
+        if (auto status = stage().getChildByName<TGameStatus>("GameStatus")) return status;
+        EXPECT_EQ(day(), before + 1) << "the day moved on";
+        driver().frames(10);
+        return nullptr;
+    }
 };
 
 } // namespace vaelgrim::e2e

@@ -1,6 +1,9 @@
 #include "PlayThrough.h"
 
+#include "mapscreen/TMapMessagesInfo.h"
 #include "world/Calculations.h"
+
+#include <fstream>
 
 
 using namespace vaelgrim;
@@ -172,8 +175,14 @@ TEST_P(WholeGame, ToVictory) {
 }
 
 // New game on the larger map at the hardest level: the squad scouts and attacks the
-// strongest guard next to the capital and loses; the final battle is lost too and the
-// end-of-game screen says so.
+// strongest guard next to the capital, loses and stays on the guards' cell. Real turns
+// follow, the story windows of days 10 and 150 read and closed; from day 150 enemies
+// attack the border of the player's land, here the capital alone, and each warning
+// shows in the left column until its attack strikes. From day 250 an attack may be a
+// seizure; the capital's buildings alone defend it, and the first seizure that strikes
+// overpowers them: the game is lost in that turn, which gives no new day, writes no
+// SysData and makes no autosave; the end-of-game screen scores the defeat and adds it
+// to the score list, and its close button leads home to the main menu.
 TEST_P(WholeGame, ToDefeat) {
     ASSERT_TRUE(start(GetParam(), 32));
     ASSERT_TRUE(newGame(2, 4));
@@ -188,10 +197,128 @@ TEST_P(WholeGame, ToDefeat) {
                     "s.MiniObjectID = " + std::to_string(strongest.object) + " and s.CityID is null"),
               0)
         << "the guards stand";
-    auto status = finalBattle();
-    ASSERT_TRUE(status);
+
+    const int capital = map()->userCity->capital->ID;
+    const std::string capitalId = std::to_string(capital);
+    const auto sysData = [&] {
+        return db().scalar("select group_concat(ID || '=' || coalesce(Value, ''), ';') from "
+                           "(select ID, Value from SysData order by ID)").asString();
+    };
+    const auto saves = [&] {
+        std::set<std::string> names;
+        for (const auto& f : std::filesystem::directory_iterator(storage.path() / SaveFiles::kFolder))
+            names.insert(f.path().filename().string());
+        return names;
+    };
+    // Each announced attack keeps one warning card in the left column until it strikes.
+    const auto warningsMatchAttacks = [&] {
+        std::multiset<std::int64_t> rows, cards;
+        for (const Record& r : db().execute("select ID from Map_EnemyAttack").rows()) rows.insert(r["ID"].asInt());
+        for (const auto& slot : leftColumn().buttons)
+            if (slot.data.MapEnemyAttackID) {
+                cards.insert(slot.data.MapEnemyAttackID);
+                EXPECT_EQ(slot.data.title, lang("Titles", "Title80"));
+            }
+        EXPECT_EQ(cards, rows) << "the warnings of day " << day();
+    };
+    const auto pending = [&] {
+        std::map<std::int64_t, std::int64_t> daysLeft;
+        for (const Record& r : db().execute("select ID, AfterDays from Map_EnemyAttack").rows())
+            daysLeft[r["ID"].asInt()] = r["AfterDays"].asInt();
+        return daysLeft;
+    };
+    const std::string seizure =
+        "select coalesce(max(ID), 0) from Map_EnemyAttack where Type = 2 and CellID = " + capitalId;
+    // The seizure due in this turn that is stronger than the capital's defence.
+    const std::string overpowering =
+        "select coalesce(max(a.ID), 0) from Map_EnemyAttack a where a.AfterDays = 1 and a.Type = 2 and a.CellID = " +
+        capitalId + " and a.Power > (select coalesce(sum(Defence), 0) from selectCellDefence d where d.ID = a.CellID)";
+
+    std::shared_ptr<TGameStatus> status;
+    int warnings = 0, stories = 0, seizureRead = 0, lostDay = 0;
+    std::string sysBefore;
+    std::set<std::string> savesBefore;
+    std::map<std::int64_t, std::int64_t> pendingBefore;
+    std::int64_t striking = 0;
+    // No seizure is announced from day 450 on, and none waits longer than 12 days.
+    while (!status && day() <= 462) {
+        if (day() == 10 || day() == 150) {
+            EXPECT_TRUE(driver().find("stage.MapMessagesInfo")) << "the story of day " << day();
+            ++stories;
+        }
+        warningsMatchAttacks();
+        warnings = std::max<int>(warnings, int(dbInt("select count(*) from Map_EnemyAttack")));
+        // The first warning of a seizure is read: its text is made on that click and the
+        // card stays in the column.
+        if (const int id = int(dbInt(seizure)); id && !seizureRead) {
+            seizureRead = id;
+            EXPECT_EQ(dbInt("select count(*) from Map_EnemyAttack where CellID <> " + capitalId), 0)
+                << "the capital is the whole border";
+            for (const auto& slot : leftColumn().buttons)
+                if (slot.data.MapEnemyAttackID == id) driver().click(*driver().centreOf(*slot.button));
+            ASSERT_TRUE(waitFor("stage.MapMessagesInfo", 120)) << "the warning opens";
+            // A hero without attack intelligence knows neither the place, the goal nor the power.
+            auto info = stage().getChildByName<TMapMessagesInfo>("MapMessagesInfo");
+            ASSERT_TRUE(info && info->body());
+            EXPECT_NE(info->body()->text().find(lang("Titles", "Title82")), std::string::npos) << info->body()->text();
+            ASSERT_TRUE(closeStory());
+            EXPECT_TRUE(std::any_of(leftColumn().buttons.begin(), leftColumn().buttons.end(),
+                                    [&](const auto& slot) { return slot.data.MapEnemyAttackID == id; }))
+                << "the read warning stays";
+        }
+        lostDay = day();
+        sysBefore = sysData();
+        savesBefore = saves();
+        pendingBefore = pending();
+        striking = dbInt(overpowering);
+        status = turnOrGameEnd();
+        if (!status && HasFailure()) return;
+    }
+    ASSERT_TRUE(status) << "the capital still stands on day " << day();
+    RecordProperty("lostOnDay", lostDay);
+    EXPECT_EQ(stories, 2);
+    EXPECT_GT(warnings, 0);
+    EXPECT_GT(seizureRead, 0) << "a seizure was announced";
+    ASSERT_GT(striking, 0) << "a seizure stronger than the capital's defence struck";
     EXPECT_FALSE(status->victory);
+    EXPECT_EQ(status->Status, lang("Titles", "Title63"));
+    // The lost turn: no new day, SysData as it was, no autosave; its steps up to the
+    // attacks are kept: the due attacks struck, the others are a day nearer.
+    EXPECT_EQ(day(), lostDay);
+    EXPECT_EQ(map()->mainPanels->Day, lostDay);
+    EXPECT_EQ(sysData(), sysBefore);
+    EXPECT_EQ(saves(), savesBefore);
+    EXPECT_EQ(pendingBefore.count(striking), 1u);
+    const auto pendingAfter = pending();
+    for (const auto& [id, left] : pendingBefore) {
+        const auto it = pendingAfter.find(id);
+        if (left == 1) {
+            EXPECT_EQ(it, pendingAfter.end()) << "attack " << id << " struck";
+        } else {
+            EXPECT_TRUE(it != pendingAfter.end() && it->second == left - 1) << "attack " << id << " is a day nearer";
+        }
+    }
+    warningsMatchAttacks();
+    for (const auto& slot : news().buttons)
+        EXPECT_NE(slot.data.title, lang("OffenseGoal", "ID2")) << "no outcome card for the capital";
+    // The score: no points for the days of a lost game; the total is the new entry of
+    // the score list and stands in the best scores.
+    const auto& rows = status->scoreGrid()->dataController();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][1]->value().asString(), "0");
+    const std::string total = rows[3][1]->value().asString();
+    std::ifstream file(storage.path() / ScoreList::kFile);
+    const std::string scores{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_TRUE(std::regex_search(scores, std::regex("<ID1>\\s*<date>[0-9.: ]+</date>\\s*<score>" + total +
+                                                     "</score>\\s*</ID1>")))
+        << scores;
+    ASSERT_GE(status->bestGrid()->rowCount(), 1u);
+    EXPECT_EQ(status->bestGrid()->dataController()[0][1]->value().asString(), total);
+    shot("defeat");
+
+    status.reset();
     play("frames 30\nclick stage.GameStatus.closeButton\nframes 30\nexpect newGameButton\n", "after the defeat");
+    EXPECT_FALSE(map());
     checkClean();
 }
 

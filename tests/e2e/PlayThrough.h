@@ -731,14 +731,6 @@ protected:
         return title;
     }
 
-    // The final battle set up as the demon land's arrival at the capital sets it up (the
-    // grail's fragments, its dig and the land's spread take a whole game), fought to
-    // its results; the end-of-game screen that follows.
-    std::shared_ptr<TGameStatus> finalBattle() {
-        map()->prepareForFinalBattle();
-        return fightFinalBattle();
-    }
-
     // The final battle, once it opens, fought to its results; the end-of-game screen.
     std::shared_ptr<TGameStatus> fightFinalBattle() {
         EXPECT_TRUE(waitFor("b_Battle", 1200)) << "the final battle opens" << joined(logLines);

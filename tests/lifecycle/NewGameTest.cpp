@@ -80,6 +80,14 @@ protected:
             driver->frames(1);
         }
     }
+    // The hidden files in Saves/: temporaries and their journals.
+    std::vector<std::string> hiddenFiles() const {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(saves(), ec))
+            if (e.path().filename().string().starts_with(".")) out.push_back(e.path().filename().string());
+        return out;
+    }
     std::string alertText() const {
         auto box = stage->getChildByName<MessageBox>("Alert");
         return box ? box->Text : "";
@@ -314,6 +322,7 @@ TEST_F(NewGameFixture, AFailedCopyOpenOrStepEndsTheNewGameWithAMessage) {
         EXPECT_EQ(stage->getChildByName("map"), nullptr);
         EXPECT_FALSE(mainRoot::DBConnection.isOpen());
         EXPECT_FALSE(fs::exists(saves() / "NewGame_Start.sav")); // no half-made world is left
+        EXPECT_EQ(hiddenFiles(), std::vector<std::string>{});
         // Later reports of the ticker change nothing.
         driver->frames(100);
         EXPECT_EQ(mainRoot::map, nullptr);

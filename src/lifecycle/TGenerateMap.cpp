@@ -2,6 +2,7 @@
 
 #include "kit/Events.h"
 #include "kit/Tools.h"
+#include "lifecycle/NewGame.h"
 #include "platform/core/FileSystem.h"
 #include "platform/display/Stage.h"
 #include "shell/MessageBox.h"
@@ -134,6 +135,8 @@ void TGenerateMap::finish() {
     self_.reset();
     auto running = map;
     running->filename = copy.string();
+    // The earlier unsaved game goes only now that the new one has replaced it.
+    if (Status s = NewGame::removeEarlierNewGame(); !s) Log::trace("Error: {}", s.error);
     running->loadGame(); // a refused game has shown its reason and the main menu
     if (ww) ww->free();
 }

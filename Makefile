@@ -42,8 +42,9 @@ soak-long: release
 bench: release
 	./build/release/bench/vaelgrim-bench
 
-# The game killed 50 times at random moments of its turns, autosaves and saves
-# (`make test` kills the file work 8 times and the game 4).
+# The game killed 50 times at random moments of its turns, autosaves and saves, and 50
+# times while it makes new worlds (`make test` kills the file work 8 times, the game 4
+# and the new games 4).
 crash: debug
 	cd build/debug && VAELGRIM_CRASH_KILLS=50 ctest --output-on-failure -R CrashSafety
 

@@ -311,7 +311,8 @@ std::vector<std::filesystem::path> NewGame::earlierNewGameFiles() {
 
 Status NewGame::removeEarlierNewGame() {
     for (const auto& file : earlierNewGameFiles())
-        if (Status s = FileSystem::instance().remove(file); !s) return s;
+        if (file.filename() != std::filesystem::path(TGenerateMap::kWorkingCopy).filename())
+            if (Status s = FileSystem::instance().remove(file); !s) return s;
     return {};
 }
 
@@ -329,14 +330,9 @@ void NewGame::onStartGame(Event&) {
     box->SaveButton->addEventListener(MouseEvent::CLICK, weakSelf, [weakSelf, weakBox](Event&) {
            auto me = weakSelf.lock();
            if (auto b = weakBox.lock(); b && b->parent()) b->parent()->removeChild(b.get());
+           // Its files go once the new world has replaced it (the generator's last step):
+           // a new game that fails or is killed midway leaves the earlier one whole.
            if (!me) return;
-           if (Status removed = removeEarlierNewGame(); !removed) {
-               Log::trace("NewGame: the earlier new game cannot be removed: {}", removed.error);
-               auto error = std::make_shared<MessageBox>(
-                   0, LanguageTexts::fill(lang("NewGame", "ReplaceFailed"), {{"%Error", removed.error}}));
-               mainRoot::_stage->addChild(error);
-               return;
-           }
            me->startGeneration();
        }).detach();
     mainRoot::_stage->addChild(box);

@@ -56,6 +56,7 @@ public:
     // The files of an earlier new game that was never saved under a name of its own:
     // Saves/NewGame_Start.sav, its working copy and its day saves.
     static std::vector<std::filesystem::path> earlierNewGameFiles();
+    // Those files but NewGame_Start.sav, which the new world has just replaced.
     static Status removeEarlierNewGame();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "kit/Events.h"
 #include "kit/Tools.h"
+#include "lifecycle/NewGame.h"
 #include "platform/core/FileSystem.h"
 #include "platform/display/Stage.h"
 #include "shell/MessageBox.h"
@@ -108,24 +109,34 @@ Status TGenerateMap::Init() {
         return Status::failure("the start record holds no valid map size and difficulty");
     const FileSystem& fs = FileSystem::instance();
     if (Status s = fs.createDirectory(fs.storage("Saves")); !s) return s;
-    // The copy replaces the target only once it is whole; a failed copy ends the new
-    // game rather than generating into an older file of that name.
-    const std::filesystem::path copy = fs.storage(kWorkingCopy);
-    if (Status s = fs.copy(fs.application("data.db"), copy); !s) {
-        Log::trace("Error: {}", s.error);
-        return s;
+    // The world grows in a temporary; the file of the working copy's name, an earlier
+    // unsaved game, stays as it is until the new world is whole.
+    auto staged = fs.copyToTemporary(fs.application("data.db"), fs.storage(kWorkingCopy));
+    if (!staged) {
+        Log::trace("Error: {}", staged.error);
+        return Status::failure(staged.error);
     }
-    map->filename = copy.string();
+    staged_ = std::move(staged.value);
     db_->close();
-    if (SQLStatus s = db_->open(copy, SQLConnection::Mode::ReadWrite); !s) return s;
+    if (SQLStatus s = db_->open(staged_->path(), SQLConnection::Mode::ReadWrite); !s) return s;
     return runStep(1);
 }
 
 void TGenerateMap::finish() {
     auto keep = shared_from_this();
+    // SQLite names its journal after the path it opened: the world is closed under the
+    // temporary's name and opened again, by loadGame, under the working copy's.
+    if (db_) db_->close();
+    if (Status s = staged_ ? staged_->commit() : Status::failure("the new world is missing"); !s)
+        return abort(s.error);
+    const std::filesystem::path copy = staged_->target();
+    staged_.reset();
     listener_.cancel();
     self_.reset();
     auto running = map;
+    running->filename = copy.string();
+    // The earlier unsaved game goes only now that the new one has replaced it.
+    if (Status s = NewGame::removeEarlierNewGame(); !s) Log::trace("Error: {}", s.error);
     running->loadGame(); // a refused game has shown its reason and the main menu
     if (ww) ww->free();
 }
@@ -139,10 +150,7 @@ void TGenerateMap::abort(const std::string& reason) {
     if (ww) ww->free();
     if (db_) db_->close();
     // A half-made world is not left behind to be loaded later.
-    const FileSystem& fs = FileSystem::instance();
-    const std::filesystem::path copy = fs.storage(kWorkingCopy);
-    if (map && map->filename == copy.string() && fs.exists(copy))
-        if (Status s = fs.remove(copy); !s) Log::trace("Error: {}", s.error);
+    staged_.reset();
     if (mainRoot::map == map) mainRoot::map.reset();
     if (map && map->parent()) map->parent()->removeChild(map.get());
     Stage* stage = mainRoot::_stage;
@@ -156,7 +164,10 @@ void TGenerateMap::abort(const std::string& reason) {
 TGenerateMap::TGenerateMap(int mapSize, int difficult)
     : db_(&mainRoot::DBConnection), mapSize_(mapSize), difficult_(difficult) {}
 
-TGenerateMap::~TGenerateMap() = default;
+TGenerateMap::~TGenerateMap() {
+    // The temporary goes with the generator; no connection may stay on it.
+    if (staged_ && db_ && db_->isOpen() && std::filesystem::path(db_->fileName()) == staged_->path()) db_->close();
+}
 
 // ------------------------------------------------------------------ running the steps
 

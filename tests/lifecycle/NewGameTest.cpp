@@ -6,7 +6,9 @@
 #include "kit/TScrollPanelEx.h"
 #include "kit/asButton.h"
 #include "lifecycle/NewGame.h"
+#include "lifecycle/SaveFiles.h"
 #include "lifecycle/TGenerateMap.h"
+#include "platform/core/FileSystem.h"
 #include "platform/core/Random.h"
 #include "platform/display/TextField.h"
 #include "shell/MessageBox.h"
@@ -79,6 +81,14 @@ protected:
             if (stage->getChildByName("Alert")) break;
             driver->frames(1);
         }
+    }
+    // The hidden files in Saves/: temporaries and their journals.
+    std::vector<std::string> hiddenFiles() const {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(saves(), ec))
+            if (e.path().filename().string().starts_with(".")) out.push_back(e.path().filename().string());
+        return out;
     }
     std::string alertText() const {
         auto box = stage->getChildByName<MessageBox>("Alert");
@@ -267,15 +277,36 @@ TEST_F(NewGameFixture, AnEarlierUnsavedNewGameIsReplacedOnlyWhenThePlayerAgrees)
     driver->click(*driver->centreOf(*box->SaveButton));
     driver->frames(1);
     EXPECT_EQ(stage->getChildByName("MesConfirmReplace"), nullptr);
+    EXPECT_NE(stage->getChildByName("WaitWindow"), nullptr);
+    // While the world grows in its hidden temporary the earlier game stays whole, and
+    // the load window's cleaner leaves the temporary in use alone.
+    int generatingFrames = 0;
+    for (int i = 0; i < 1200 && mainRoot::map && !mainRoot::map->loaded() && !stage->getChildByName("Alert"); ++i) {
+        driver->frames(1);
+        const fs::path open = mainRoot::DBConnection.fileName();
+        // Before the first step the connection is still on the template.
+        if (!mainRoot::DBConnection.isOpen() || mainRoot::map->loaded() || open.parent_path() != saves()) continue;
+        ++generatingFrames;
+        ASSERT_TRUE(FileSystem::isTemporary(open.filename().string())) << open;
+        auto listed = SaveFiles::list(false);
+        ASSERT_TRUE(listed.ok) << listed.error;
+        ASSERT_TRUE(fs::exists(open)) << "the cleaner took the world being generated";
+        for (const auto& e : listed.value) ASSERT_NE(e.path, open);
+        for (const auto& f : earlier) ASSERT_EQ(shelltest::readFile(saves() / f), "old") << f;
+        EXPECT_TRUE(mainRoot::map->filename.empty()) << "nothing takes the half world for the game's file";
+    }
+    EXPECT_GT(generatingFrames, 0);
+    ASSERT_TRUE(mainRoot::map && mainRoot::map->loaded()) << alertText();
+    // Whole, it took the working copy's name; the earlier game's other files went.
+    EXPECT_NE(shelltest::readFile(saves() / "NewGame_Start.sav"), "old");
+    EXPECT_EQ(mainRoot::DBConnection.fileName(), (saves() / "NewGame_Start.sav").string());
     for (const auto& f : earlier) {
-        if (f == "NewGame_Start.sav") continue; // already the new game's copy
-        EXPECT_FALSE(fs::exists(saves() / f)) << f;
+        if (f != "NewGame_Start.sav") {
+            EXPECT_FALSE(fs::exists(saves() / f)) << f;
+        }
     }
     for (const auto& f : kept) EXPECT_TRUE(fs::exists(saves() / f)) << f;
-    EXPECT_NE(stage->getChildByName("WaitWindow"), nullptr);
-    runGeneration();
-    ASSERT_TRUE(mainRoot::map && mainRoot::map->loaded()) << alertText();
-    EXPECT_NE(shelltest::readFile(saves() / "NewGame_Start.sav"), "old");
+    EXPECT_EQ(hiddenFiles(), std::vector<std::string>{}) << "no temporary or journal is left";
 }
 
 struct BrokenTemplate {
@@ -314,6 +345,7 @@ TEST_F(NewGameFixture, AFailedCopyOpenOrStepEndsTheNewGameWithAMessage) {
         EXPECT_EQ(stage->getChildByName("map"), nullptr);
         EXPECT_FALSE(mainRoot::DBConnection.isOpen());
         EXPECT_FALSE(fs::exists(saves() / "NewGame_Start.sav")); // no half-made world is left
+        EXPECT_EQ(hiddenFiles(), std::vector<std::string>{});
         // Later reports of the ticker change nothing.
         driver->frames(100);
         EXPECT_EQ(mainRoot::map, nullptr);
@@ -325,20 +357,58 @@ TEST_F(NewGameFixture, AFailedCopyOpenOrStepEndsTheNewGameWithAMessage) {
     }
 }
 
-TEST_F(NewGameFixture, AnOlderWorkingCopyIsNeverUsedWhenTheCopyFails) {
-    // The player agreed to replace the earlier game, then the copy fails.
-    shelltest::writeFile(saves() / "NewGame_Start.sav", "old");
-    openWindow();
-    choose(1, 2);
-    clickName("startButton");
-    auto box = stage->getChildByName<MessageBox>("MesConfirmReplace");
-    ASSERT_NE(box, nullptr);
-    fs::remove(appCopy.path() / "data.db");
-    driver->click(*driver->centreOf(*box->SaveButton));
-    runGeneration();
-    EXPECT_NE(stage->getChildByName("Alert"), nullptr);
-    EXPECT_EQ(mainRoot::map, nullptr);
-    EXPECT_FALSE(fs::exists(saves() / "NewGame_Start.sav"));
+// The player agreed to replace the earlier game, then the new one could not be made:
+// the earlier game is neither used nor lost, and nothing half-made is left.
+TEST_F(NewGameFixture, AnEarlierGameOutlivesANewOneThatFails) {
+    ListenerHandle taken;
+    const BrokenTemplate cases[] = {
+        {"the copy fails", [](const fs::path& app, const fs::path&) { fs::remove(app / "data.db"); }},
+        {"a later step fails",
+         [](const fs::path& app, const fs::path&) {
+             SQLConnection db;
+             db.open(app / "data.db", SQLConnection::Mode::ReadWrite);
+             db.execute("delete from Ref_MapObjects where ID = 5");
+         }},
+        {"the name cannot be taken at the end",
+         [&taken](const fs::path&, const fs::path& saves) {
+             // A folder in the working copy's place once the world grows in its temporary.
+             taken = mainRoot::_stage->addEventListener(Events::ONCOMLETE, [&taken, saves](Event&) {
+                 const fs::path open = mainRoot::DBConnection.fileName();
+                 if (!mainRoot::DBConnection.isOpen() || !FileSystem::isTemporary(open.filename().string())) return;
+                 fs::remove(saves / "NewGame_Start.sav");
+                 fs::create_directory(saves / "NewGame_Start.sav");
+                 taken.cancel();
+             });
+         }},
+    };
+    const std::vector<std::string> earlier = {"NewGame_Start.sav", "NewGame_4.sav"};
+    for (const BrokenTemplate& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::copy_file(test::dataDir() / "data.db", appCopy.path() / "data.db", fs::copy_options::overwrite_existing);
+        fs::remove_all(saves());
+        for (const auto& f : earlier) shelltest::writeFile(saves() / f, "old");
+        openWindow();
+        choose(1, 2);
+        clickName("startButton");
+        auto box = stage->getChildByName<MessageBox>("MesConfirmReplace");
+        ASSERT_NE(box, nullptr);
+        c.breakIt(appCopy.path(), saves());
+        driver->click(*driver->centreOf(*box->SaveButton));
+        runGeneration();
+        EXPECT_NE(alertText().find("could not be made"), std::string::npos) << alertText();
+        EXPECT_EQ(mainRoot::map, nullptr);
+        EXPECT_FALSE(mainRoot::DBConnection.isOpen());
+        EXPECT_EQ(hiddenFiles(), std::vector<std::string>{});
+        for (const auto& f : earlier) {
+            if (fs::is_regular_file(saves() / f)) {
+                EXPECT_EQ(shelltest::readFile(saves() / f), "old") << f;
+            } else {
+                EXPECT_EQ(f, "NewGame_Start.sav") << "only the folder in its place may replace it";
+            }
+        }
+        driver->click(*driver->centreOf(*stage->getChildByName<MessageBox>("Alert")->CloseButton));
+        driver->frames(1);
+    }
 }
 
 TEST_F(NewGameFixture, ATemplateThatCannotBeOpenedKeepsTheMenu) {

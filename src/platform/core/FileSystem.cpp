@@ -153,28 +153,66 @@ Status dropJournalsOf(const fs::path& target) {
     return {};
 }
 
-// Writes the target through a temporary file beside it, renamed over the target only
-// once every byte is on disk. The temporary stays locked while it is written, so that
+// A new hidden temporary beside the target, open for writing (fd) and locked through a
+// second descriptor (lock) until it is renamed or removed, so that
 // removeStaleTemporaries() can tell one in use from one a killed process left behind.
-template <typename Fill> Status writeAtomically(const fs::path& target, Fill&& fill) {
-    if (Status s = replaceable(target); !s) return s;
-    fs::path dir = target.parent_path();
+struct OpenTemporary {
+    fs::path path;
+    int fd = -1;
+    int lock = -1;
+};
+
+Result<OpenTemporary> createTemporary(const fs::path& target) {
+    using R = Result<OpenTemporary>;
+    if (Status s = replaceable(target); !s) return R::failure(s.error);
+    const fs::path dir = target.parent_path();
     std::string pattern = (dir / fmt::format(".{}{}XXXXXX", target.filename().string(), kTemporaryMark)).string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return failure(target, errno);
-    const int lock = ::open(pattern.c_str(), O_RDONLY | O_CLOEXEC);
-    if (lock >= 0) ::flock(lock, LOCK_EX);
-    ::fchmod(fd, 0644);
-    Status s = fill(fd);
-    if (s.ok && ::fsync(fd) != 0) s = failure(target, errno);
-    if (::close(fd) != 0 && s.ok) s = failure(target, errno);
-    if (s.ok) s = dropJournalsOf(target);
-    if (s.ok && ::rename(pattern.c_str(), target.c_str()) != 0) s = failure(target, errno);
-    if (!s.ok) ::unlink(pattern.c_str());
-    if (lock >= 0) ::close(lock);
-    if (!s.ok) return s;
+    OpenTemporary t;
+    t.fd = ::mkstemp(pattern.data());
+    if (t.fd < 0) return R::failure(failure(target, errno).error);
+    t.path = pattern;
+    t.lock = ::open(pattern.c_str(), O_RDONLY | O_CLOEXEC);
+    if (t.lock >= 0) ::flock(t.lock, LOCK_EX);
+    ::fchmod(t.fd, 0644);
+    return R::success(std::move(t));
+}
+
+// The temporary's whole bytes become the target: its journals go first, then the rename.
+Status landTemporary(const fs::path& temporary, const fs::path& target) {
+    if (Status s = dropJournalsOf(target); !s) return s;
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return failure(target, errno);
+    const fs::path dir = target.parent_path();
     syncDirectory(dir.empty() ? fs::path(".") : dir);
     return {};
+}
+
+// Writes the target through a temporary file beside it, renamed over the target only
+// once every byte is on disk.
+template <typename Fill> Status writeAtomically(const fs::path& target, Fill&& fill) {
+    auto made = createTemporary(target);
+    if (!made) return Status::failure(made.error);
+    const OpenTemporary& t = made.value;
+    Status s = fill(t.fd);
+    if (s.ok && ::fsync(t.fd) != 0) s = failure(target, errno);
+    if (::close(t.fd) != 0 && s.ok) s = failure(target, errno);
+    if (s.ok) s = landTemporary(t.path, target);
+    if (!s.ok) ::unlink(t.path.c_str());
+    if (t.lock >= 0) ::close(t.lock);
+    return s;
+}
+
+// Copies the bytes of an open file into another.
+Status copyBytes(int in, const fs::path& from, int out, const fs::path& to) {
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return failure(from, errno);
+        }
+        if (n == 0) return {};
+        if (!writeAll(out, buffer, static_cast<std::size_t>(n))) return failure(to, errno);
+    }
 }
 
 bool isTemporaryName(std::string_view name) {
@@ -184,6 +222,14 @@ bool isTemporaryName(std::string_view name) {
     return tail.size() == kTemporaryTail && std::all_of(tail.begin(), tail.end(), [](char c) {
                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
            });
+}
+
+// The length of the journal suffix when the name is a journal of a temporary, else 0.
+std::size_t journalOfTemporary(std::string_view name) {
+    for (std::string_view suffix : kJournalSuffixes)
+        if (name.size() > suffix.size() && name.ends_with(suffix) && isTemporaryName(name.substr(0, name.size() - suffix.size())))
+            return suffix.size();
+    return 0;
 }
 
 } // namespace
@@ -299,20 +345,64 @@ Status FileSystem::copy(const fs::path& from, const fs::path& to) const {
     if (Status s = checkWritable(to); !s) return s;
     int in = openRegular(from);
     if (in < 0) return failure(from, errno);
-    Status s = writeAtomically(to, [&](int out) -> Status {
-        char buffer[1 << 16];
-        for (;;) {
-            ssize_t n = ::read(in, buffer, sizeof buffer);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return failure(from, errno);
-            }
-            if (n == 0) return {};
-            if (!writeAll(out, buffer, static_cast<std::size_t>(n))) return failure(to, errno);
-        }
-    });
+    Status s = writeAtomically(to, [&](int out) { return copyBytes(in, from, out, to); });
     ::close(in);
     return s;
+}
+
+Result<std::unique_ptr<FileSystem::Temporary>> FileSystem::copyToTemporary(const fs::path& from,
+                                                                         const fs::path& target) const {
+    using R = Result<std::unique_ptr<Temporary>>;
+    if (Status s = checkReadable(from); !s) return R::failure(s.error);
+    if (Status s = checkWritable(target); !s) return R::failure(s.error);
+    const int in = openRegular(from);
+    if (in < 0) return R::failure(failure(from, errno).error);
+    auto made = createTemporary(target);
+    if (!made) {
+        ::close(in);
+        return R::failure(made.error);
+    }
+    const OpenTemporary& t = made.value;
+    Status s = copyBytes(in, from, t.fd, target);
+    ::close(in);
+    if (::close(t.fd) != 0 && s.ok) s = failure(target, errno);
+    auto temporary = std::unique_ptr<Temporary>(new Temporary(t.path, normal(target), t.lock));
+    if (!s.ok) return R::failure(s.error); // the temporary goes with its object
+    return R::success(std::move(temporary));
+}
+
+FileSystem::Temporary::Temporary(fs::path path, fs::path target, int lock)
+    : path_(std::move(path)), target_(std::move(target)), lock_(lock) {}
+
+FileSystem::Temporary::~Temporary() { drop(); }
+
+Status FileSystem::Temporary::commit() {
+    if (done_) return Status::failure(fmt::format("{}: the temporary is gone", target_.string()));
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return failure(path_, errno);
+    const bool synced = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!synced) return failure(target_, err);
+    if (Status s = landTemporary(path_, target_); !s) return s;
+    // Journals kept under the temporary's name belong to no file now.
+    dropJournalsOf(path_);
+    done_ = true;
+    unlock();
+    return {};
+}
+
+void FileSystem::Temporary::drop() {
+    if (done_) return;
+    done_ = true;
+    ::unlink(path_.c_str());
+    dropJournalsOf(path_);
+    unlock();
+}
+
+void FileSystem::Temporary::unlock() {
+    if (lock_ >= 0) ::close(lock_);
+    lock_ = -1;
 }
 
 Status FileSystem::move(const fs::path& from, const fs::path& to) const {
@@ -349,9 +439,11 @@ Result<std::vector<std::string>> FileSystem::removeStaleTemporaries(const fs::pa
     fs::directory_iterator it(dir, ec);
     if (ec) return R::failure(fmt::format("{}: {}", dir.string(), ec.message()));
     std::vector<std::string> removed;
+    std::vector<fs::path> journals;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         const fs::path path = it->path();
+        if (journalOfTemporary(path.filename().string())) journals.push_back(path);
         if (!isTemporaryName(path.filename().string())) continue;
         struct stat before {}, opened {};
         if (::lstat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) continue; // ours are plain files
@@ -364,6 +456,16 @@ Result<std::vector<std::string>> FileSystem::removeStaleTemporaries(const fs::pa
                            opened.st_ino == before.st_ino && now.st_ino == opened.st_ino && opened.st_dev == now.st_dev;
         if (free && still && ::unlink(path.c_str()) == 0) removed.push_back(path.filename().string());
         ::close(fd);
+    }
+    // A journal SQLite kept for a temporary that is gone (removed above, or renamed)
+    // belongs to no file; one whose temporary is still in use stays with it.
+    for (const fs::path& journal : journals) {
+        std::string owner = journal.string();
+        owner.erase(owner.size() - journalOfTemporary(journal.filename().string()));
+        struct stat st {};
+        if (::lstat(journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::lstat(owner.c_str(), &st) == 0 || errno != ENOENT) continue;
+        if (::unlink(journal.c_str()) == 0) removed.push_back(journal.filename().string());
     }
     return R::success(std::move(removed));
 }

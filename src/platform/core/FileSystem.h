@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +41,45 @@ struct DirEntry {
 // killed meanwhile leaves the temporary, which removeStaleTemporaries() clears. A file
 // that copy(), writeText() or move() replaces loses the journals SQLite may have left
 // beside it (<name>-journal, -wal, -shm): they belong to the file being replaced.
+//
+// Work on a database that must land under its name whole or not at all runs on a
+// Temporary from copyToTemporary() and is committed at its end:
+//
+//   auto temp = fs.copyToTemporary(fs.application("data.db"), saves / "NewGame_Start.sav");
+//   db.open(temp.value->path(), ...); ...; db.close();
+//   temp.value->commit();                      // or let it go: the temporary is removed
 class FileSystem {
 public:
     enum class Root { Application, Storage };
+
+    // A hidden temporary beside its target, of the name copy() uses. It stays locked
+    // while the object lives, so removeStaleTemporaries() leaves it alone; the object
+    // removes it, with any journal SQLite kept under its name, unless commit() moved it
+    // onto the target. Close every database connection on it before commit() or the end:
+    // closing a descriptor of a file drops the locks SQLite holds on it.
+    class Temporary {
+    public:
+        ~Temporary();
+        Temporary(const Temporary&) = delete;
+        Temporary& operator=(const Temporary&) = delete;
+
+        const std::filesystem::path& path() const { return path_; }
+        const std::filesystem::path& target() const { return target_; }
+        // Syncs the temporary and renames it over the target, whose journals go first.
+        Status commit();
+        // Removes the temporary now.
+        void drop();
+
+    private:
+        friend class FileSystem;
+        Temporary(std::filesystem::path path, std::filesystem::path target, int lock);
+        void unlock();
+
+        std::filesystem::path path_;
+        std::filesystem::path target_;
+        int lock_ = -1;
+        bool done_ = false;
+    };
 
     FileSystem() = default;
     FileSystem(std::filesystem::path applicationDir, std::filesystem::path storageDir);
@@ -73,6 +110,9 @@ public:
     Status createDirectory(const std::filesystem::path& dir) const;
     // Replaces an existing target.
     Status copy(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    // A copy of `from` in a new temporary beside `to`; `to` is not touched.
+    Result<std::unique_ptr<Temporary>> copyToTemporary(const std::filesystem::path& from,
+                                                       const std::filesystem::path& to) const;
     // Replaces an existing target; moving a file onto itself changes nothing.
     Status move(const std::filesystem::path& from, const std::filesystem::path& to) const;
     // A file or an empty directory.
@@ -87,7 +127,8 @@ public:
     // The hidden temporary names copy() and writeText() write to: ".<target>.tmp-XXXXXX".
     static bool isTemporary(std::string_view name);
     // Removes, directly in dir (inside the storage directory), the temporaries of that
-    // naming that no write is using any more; any other file stays. The names removed.
+    // naming that no write is using any more, and the journals of temporaries that are
+    // gone; any other file stays. The names removed.
     Result<std::vector<std::string>> removeStaleTemporaries(const std::filesystem::path& dir) const;
 
     // Whether writeText() / copy() could replace the file now, with the reason if not.

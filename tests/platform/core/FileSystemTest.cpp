@@ -229,18 +229,38 @@ TEST_F(FileSystemTest, StaleTemporariesGoAndEverythingElseStays) {
     ASSERT_GE(writer, 0);
     ASSERT_EQ(::flock(writer, LOCK_EX), 0);
 
+    // Journals SQLite kept for a temporary database go once their temporary is gone:
+    // one of a stale temporary, one whose temporary was renamed; those of the temporary
+    // in use and of real files stay.
+    const struct {
+        const char* name;
+        bool removed;
+    } journals[] = {
+        {".NewGame_Start.sav.tmp-000000-journal", true},
+        {".NewGame_Start.sav.tmp-Gone12-journal", true},
+        {".NewGame_Start.sav.tmp-Gone12-wal", true},
+        {".b_3.sav.tmp-Writ3r-journal", false},
+        {"a_12.sav-journal", false},
+        {".a_12.sav.tmp-Ab3xY-journal", false}, // its owner is no temporary
+    };
+    for (const auto& j : journals) std::ofstream(saves / j.name) << "pages";
+
     auto removed = files.removeStaleTemporaries(saves);
     ASSERT_TRUE(removed.ok) << removed.error;
     std::sort(removed.value.begin(), removed.value.end());
-    EXPECT_EQ(removed.value, (std::vector<std::string>{".NewGame_Start.sav.tmp-000000", ".Settings.xml.tmp-zzzzzz",
-                                                       ".a_12.sav.tmp-Ab3xYz"}));
+    EXPECT_EQ(removed.value,
+              (std::vector<std::string>{".NewGame_Start.sav.tmp-000000", ".NewGame_Start.sav.tmp-000000-journal",
+                                        ".NewGame_Start.sav.tmp-Gone12-journal", ".NewGame_Start.sav.tmp-Gone12-wal",
+                                        ".Settings.xml.tmp-zzzzzz", ".a_12.sav.tmp-Ab3xYz"}));
     for (const auto& c : cases) EXPECT_EQ(fs::exists(saves / c.name), !c.removed) << c.name;
+    for (const auto& j : journals) EXPECT_EQ(fs::exists(saves / j.name), !j.removed) << j.name;
     EXPECT_TRUE(fs::is_directory(saves / ".d.sav.tmp-ABCDEF"));
     EXPECT_TRUE(fs::is_symlink(saves / ".l.sav.tmp-ABCDEF"));
     EXPECT_TRUE(fs::exists(tmp / "app/elsewhere"));
     EXPECT_TRUE(fs::exists(saves / ".b_3.sav.tmp-Writ3r")) << "a write in progress keeps its file";
     ::close(writer);
-    EXPECT_EQ(files.removeStaleTemporaries(saves).value, std::vector<std::string>{".b_3.sav.tmp-Writ3r"});
+    EXPECT_EQ(files.removeStaleTemporaries(saves).value,
+              (std::vector<std::string>{".b_3.sav.tmp-Writ3r", ".b_3.sav.tmp-Writ3r-journal"}));
 
     // Successful writes leave nothing for it to find; outside the storage it does nothing.
     ASSERT_TRUE(files.copy(files.application("data.db"), saves / "c_1.sav").ok);
@@ -249,6 +269,53 @@ TEST_F(FileSystemTest, StaleTemporariesGoAndEverythingElseStays) {
     std::ofstream(tmp / "app/.data.db.tmp-Ab3xYz") << "x";
     EXPECT_FALSE(files.removeStaleTemporaries(tmp / "app").ok);
     EXPECT_TRUE(fs::exists(tmp / "app/.data.db.tmp-Ab3xYz"));
+}
+
+// Work that must land whole: the target keeps its old bytes until commit(), the
+// cleaner leaves a live temporary alone, and a temporary let go leaves nothing behind.
+TEST_F(FileSystemTest, ATemporaryTakesItsTargetsNameOnlyWhenCommitted) {
+    const fs::path saves = files.storage("Saves");
+    ASSERT_TRUE(files.createDirectory(saves).ok);
+    const fs::path target = saves / "NewGame_Start.sav";
+    std::ofstream(target) << "old";
+    auto hidden = [&] {
+        std::vector<std::string> out;
+        for (const std::string& n : names(saves))
+            if (n != "NewGame_Start.sav") out.push_back(n);
+        return out;
+    };
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "let go");
+        auto made = files.copyToTemporary(files.application("data.db"), target);
+        ASSERT_TRUE(made.ok) << made.error;
+        auto& temporary = *made.value;
+        EXPECT_EQ(temporary.path().parent_path(), saves);
+        EXPECT_TRUE(FileSystem::isTemporary(temporary.path().filename().string())) << temporary.path();
+        EXPECT_EQ(temporary.target(), target);
+        EXPECT_EQ(read(temporary.path()), "template");
+        EXPECT_EQ(read(target), "old");
+        // A journal of a database open on it, as SQLite names it.
+        std::ofstream(temporary.path().string() + "-journal") << "pages";
+        EXPECT_TRUE(files.removeStaleTemporaries(saves).value.empty()) << "in use";
+        EXPECT_EQ(hidden().size(), 2u);
+        if (commit) {
+            std::ofstream(target.string() + "-journal") << "the old file's pages";
+            ASSERT_TRUE(temporary.commit().ok);
+            EXPECT_EQ(read(target), "template");
+            EXPECT_FALSE(fs::exists(target.string() + "-journal"));
+            EXPECT_FALSE(temporary.commit().ok) << "nothing is left to commit";
+        }
+        made.value.reset();
+        EXPECT_EQ(read(target), commit ? "template" : "old");
+        EXPECT_TRUE(hidden().empty());
+        std::ofstream(target) << "old";
+    }
+    // Nothing is made where the target cannot go or the source cannot be read.
+    EXPECT_FALSE(files.copyToTemporary(files.application("missing.db"), target).ok);
+    EXPECT_FALSE(files.copyToTemporary(files.application("data.db"), tmp / "app/x.sav").ok);
+    fs::create_directory(saves / "folder.sav");
+    EXPECT_FALSE(files.copyToTemporary(files.application("data.db"), saves / "folder.sav").ok);
+    EXPECT_EQ(hidden(), std::vector<std::string>{"folder.sav"});
 }
 
 // SQLite plays a journal left beside a file into whatever file next has that name, so
@@ -275,6 +342,10 @@ TEST_F(FileSystemTest, AReplacedFileLosesTheJournalsLeftBesideIt) {
         {"move", [&] {
              std::ofstream(saves / "staged") << "new";
              return files.move(saves / "staged", target);
+         }},
+        {"temporary", [&] {
+             auto temporary = files.copyToTemporary(files.application("data.db"), target);
+             return temporary ? temporary.value->commit() : Status::failure(temporary.error);
          }},
     };
     for (const auto& way : ways) {

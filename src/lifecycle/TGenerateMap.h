@@ -103,7 +103,6 @@ private:
 
     // --- steps ---
     Status Init();           // step 1 of the paced run: template copy, connection, FirstFillDB
-    // After step 7: the world takes the working copy's name and is loaded.
     void FirstFillDB();
     void generateField();    // step 2
     void genMapMiniObject(); // step 3
@@ -131,6 +130,7 @@ private:
 
     // Paced run: ends the new game with a message and the main menu.
     void abort(const std::string& reason);
+    // After step 7: the world takes the working copy's name and is loaded.
     void finish();
     void queueCaption(int n);
 

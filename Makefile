@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 RUN_ARGS ?=
 
-.PHONY: deps release debug run test test-release bench soak soak-long crash clean
+.PHONY: deps release debug run test test-release bench soak soak-long crash monkey clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -47,6 +47,15 @@ bench: release
 # and the new games 4).
 crash: debug
 	cd build/debug && VAELGRIM_CRASH_KILLS=50 ctest --output-on-failure -R CrashSafety
+
+# Random input on the real game: clicks, drags, next turns and typed text from each seed
+# (`make test` plays four seeds of 300 actions).
+MONKEY_SEEDS ?= 1-40
+MONKEY_ACTIONS ?= 3000
+MONKEY_JOBS ?= 4
+monkey: debug
+	cd build/debug && VAELGRIM_MONKEY_SEEDS=$(MONKEY_SEEDS) VAELGRIM_MONKEY_ACTIONS=$(MONKEY_ACTIONS) \
+		VAELGRIM_MONKEY_JOBS=$(MONKEY_JOBS) ctest --output-on-failure -R MonkeyLong --timeout 36000
 
 clean:
 	rm -rf build data/data.db data/Languages

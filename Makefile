@@ -49,7 +49,7 @@ crash: debug
 	cd build/debug && VAELGRIM_CRASH_KILLS=50 ctest --output-on-failure -R CrashSafety
 
 # Random input on the real game: clicks, drags, next turns and typed text from each seed
-# (`make test` plays four seeds of 300 actions).
+# (`make test` plays four seeds of 300 actions; a failure prints its seed and last actions).
 MONKEY_SEEDS ?= 1-40
 MONKEY_ACTIONS ?= 3000
 MONKEY_JOBS ?= 4

@@ -50,13 +50,15 @@ struct MonkeyTrail {
 };
 
 // Random input for the real game: from a seed, a new game through the new-game
-// window, then clicks anywhere, clicks on what can be clicked (buttons, cards,
-// cells), short drags, the next-turn button, typed text where a field takes it and
-// waits, all drawn from the monkey's own generator and played through the stage's hit
-// testing. It keeps the game going (new game or load from the main menu, the
+// window (some players then form a squad and send it at a guard), then clicks
+// anywhere, clicks on what can be clicked (buttons, cards, cells, the fight card),
+// short drags, squad orders from the cell bubble and the squads' overlay, the next-turn
+// button, keys, typed text where a field takes it and waits, all drawn from the
+// monkey's own generator and played through the stage's hit testing. It keeps the game going (new game or load from the main menu, the
 // end-of-game screen closed), never presses the application's exit, and checks the
 // log, the texts and pictures, the database's integrity and its stats groups on the
-// way. A failure names the seed, the action and the last actions.
+// way, and that no screen holds the player. A failure names the seed, the action and
+// the last actions.
 class Monkey : public PlayThrough {
 protected:
     std::mt19937 rng;
@@ -66,6 +68,7 @@ protected:
     std::deque<std::string> recent;
     int idleInMenu = 0, idleInStatus = 0;
     int restarts = 0, newGames = 0, loads = 0, turns = 0, battles = 0;
+    std::pair<int, int> window{1280, 720};
 
     int roll(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
     double real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
@@ -110,8 +113,11 @@ protected:
         return false;
     }
 
+    // A pointer listener of its own, or a button or card of the kit (a message box
+    // hears its buttons' clicks on itself).
     static bool listens(const DisplayObject& o) {
-        return o.buttonMode() || o.hasEventListener(MouseEvent::CLICK) || o.hasEventListener(MouseEvent::MOUSE_DOWN) ||
+        const std::string kind = o.className();
+        return o.buttonMode() || kind == "asButton" || kind == "Card" || kind == "CardA" || o.hasEventListener(MouseEvent::CLICK) || o.hasEventListener(MouseEvent::MOUSE_DOWN) ||
                o.hasEventListener(MouseEvent::MOUSE_UP);
     }
 
@@ -194,10 +200,90 @@ protected:
         }
     }
 
+    // A click on one of the things the named window offers, when it shows.
+    void clickOneIn(const std::string& window) {
+        auto shown = driver().find(window);
+        if (!shown) return;
+        std::vector<std::shared_ptr<DisplayObject>> offered;
+        clickables(*shown, offered);
+        if (offered.empty()) return;
+        auto one = offered[std::size_t(roll(0, int(offered.size()) - 1))];
+        clickAt(inside(*one), pathOf(one.get()));
+        driver().frames(20);
+    }
+
+    // A squad order as a player gives it: the squads' overlay, a marker dragged onto a
+    // cell, an entry of the drag menu. False when there is no squad to order.
+    bool orderAction() {
+        if (!map() || !map()->loaded() || !driver().resolve("stage.mainPanels.ShowSquads")) return false;
+        if (!SquadOverlay::of(*map())) {
+            clickAt(*driver().resolve("stage.mainPanels.ShowSquads"), "mainPanels.ShowSquads");
+            driver().frames(20);
+        }
+        auto* overlay = SquadOverlay::of(*map());
+        std::vector<Point> markers;
+        if (overlay)
+            for (const auto& m : overlay->squads)
+                if (m && m->sp)
+                    if (auto at = driver().centreOf(*m->sp)) markers.push_back(*at);
+        auto cell = anyCell();
+        if (!cell) return false;
+        if (markers.empty() || chance(0.5)) return bubbleOrder(cell);
+        const Point from = markers[std::size_t(roll(0, int(markers.size()) - 1))], to = *driver().centreOf(*cell);
+        note("drag a squad marker " + where(from) + " onto cell (" + std::to_string(cell->col) + "," +
+             std::to_string(cell->row) + ")");
+        driver().drag(from, {{from.x + 20, from.y}, {(from.x + to.x) / 2, (from.y + to.y) / 2}, to, to});
+        driver().frames(10);
+        clickOneIn("SquadDragMenu");
+        return true;
+    }
+
+    // An order from the cell bubble: the cell clicked, one of its buttons, a card of the
+    // report window when one opens, and the squad chooser's shown squad confirmed.
+    bool bubbleOrder(const std::shared_ptr<Cell>& cell) {
+        clickAt(*driver().centreOf(*cell), "cell (" + std::to_string(cell->col) + "," + std::to_string(cell->row) + ")");
+        driver().frames(5);
+        std::vector<std::string> buttons;
+        for (const char* b : {"But1", "But2", "But3", "But4"})
+            if (driver().resolve(b)) buttons.emplace_back(b);
+        if (buttons.empty()) return true;
+        const std::string button = buttons[std::size_t(roll(0, int(buttons.size()) - 1))];
+        clickAt(*driver().resolve(button), button);
+        driver().frames(30);
+        clickOneIn("ForeignCellInfo");
+        for (int i = 0; i < 60 && !driver().find("SelectCard"); ++i) driver().frames(1);
+        if (auto chooser = stage().getChildByName<TSelectCard>("SelectCard"))
+            if (auto card = chooser->shownCard()) {
+                clickAt(card->localToGlobal({card->width() / 2, card->height() * 0.15}), "arm the shown squad");
+                driver().frames(3);
+                clickAt(card->localToGlobal({card->width() / 2, card->caption->y() + card->caption->height() / 2}),
+                        "confirm the shown squad");
+                driver().frames(30);
+            }
+        return true;
+    }
+
+    // The fight card of the news column, when one shows.
+    std::shared_ptr<DisplayObject> fightCard() {
+        if (!map() || !map()->loaded() || !map()->mainPanels) return nullptr;
+        auto panel = std::dynamic_pointer_cast<MainPanel>(map()->mainPanels);
+        if (!panel || !panel->mapMassagesColumn) return nullptr;
+        for (const auto& slot : panel->mapMassagesColumn->buttons)
+            if (slot.data.Fight && slot.button && driver().centreOf(*slot.button)) return slot.button;
+        return nullptr;
+    }
+
     // One random action and the frames after it.
     void randomAction() {
+        if (auto card = fightCard(); card && chance(0.2)) {
+            clickAt(inside(*card), "the fight card");
+            driver().frames(10);
+            return;
+        }
         const int kind = roll(0, 99);
-        if (kind < 45) {
+        if (kind < 4) {
+            if (!orderAction()) clickAt(anyPoint(), "anywhere");
+        } else if (kind < 45) {
             auto objects = clickables();
             if (!objects.empty()) {
                 auto o = objects[std::size_t(roll(0, int(objects.size()) - 1))];
@@ -240,6 +326,12 @@ protected:
         } else if (kind < 94) {
             if (auto* focus = stage().focus(); focus && focus->acceptsTextInput()) typeSomething();
             else clickAt(anyPoint(), "anywhere");
+        } else if (kind < 96) {
+            // Escape never ends the game (the shell holds it back); the others go to the focus.
+            static const char* const keys[] = {"escape", "enter", "backspace", "tab", "space", "left", "right", "up", "down"};
+            const char* name = keys[roll(0, int(std::size(keys)) - 1)];
+            note(std::string("key ") + name);
+            driver().key(name);
         } else {
             const double s = chance(0.2) ? real(3, 8) : real(0.3, 1.5);
             note("wait " + std::to_string(s).substr(0, 4) + " s");
@@ -271,30 +363,43 @@ protected:
         const int size = roll(1, 2), difficult = roll(1, 4);
         note("new game size " + std::to_string(size) + " difficulty " + std::to_string(difficult));
         ++newGames;
-        return newGame(size, difficult);
+        if (!play("click newGameButton\nframes 30\nclick MapSize\nframes 10\nclick MapSize" + std::to_string(size) +
+                      "\nclick Difficult\nframes 10\nclick Difficult" + std::to_string(difficult) +
+                      "\nframes 5\nclick startButton\nframes 10\n",
+                  "new game"))
+            return false;
+        // An unsaved game of before is given up for the new one.
+        if (driver().find("MesConfirmReplace") &&
+            !play("click stage.MesConfirmReplace.window.SaveButton\nframes 10\n", "replace the unsaved game"))
+            return false;
+        return onMapScreen();
     }
 
+    // The load of a row the load window shows; false (the window closed) when none loads.
     bool loadFromList() {
         if (!play("click loadGameButton\nframes 30\nexpect SaveLoad\n", "open load")) return false;
         auto window = stage().getChildByName<SaveLoad>("SaveLoad");
-        if (!window || window->SavesView->rowCount() == 0) {
-            play("click stage.SaveLoad.backToMainMenuButton\nframes 30\nexpect newGameButton\n", "back");
-            return false;
+        std::vector<std::pair<std::string, Point>> shown;
+        for (int i = 0; window && i < int(window->SavesView->rowCount()); ++i)
+            if (auto at = driver().centreOf(*window->SavesView->dataController()[std::size_t(i)][0]))
+                shown.emplace_back(window->fileNameOf(i), *at);
+        if (!shown.empty()) {
+            const auto& [file, at] = shown[std::size_t(roll(0, int(shown.size()) - 1))];
+            note("load the listed " + file);
+            driver().click(at);
+            driver().frames(3);
+            if (play("click stage.SaveLoad.loadGameButton\n", "load")) {
+                ++loads;
+                for (int i = 0; i < 3000 && !(map() && map()->loaded() && driver().find("nextTurnButton")); ++i)
+                    driver().frames(1);
+                driver().frames(30);
+                if (map() && map()->loaded()) return true;
+            }
         }
-        const int row = roll(0, int(window->SavesView->rowCount()) - 1);
-        note("load the listed " + window->fileNameOf(row));
-        auto at = driver().centreOf(*window->SavesView->dataController()[std::size_t(row)][0]);
-        if (!at) return false;
-        driver().click(*at);
-        driver().frames(3);
-        if (!play("click stage.SaveLoad.loadGameButton\n", "load")) return false;
-        ++loads;
-        for (int i = 0; i < 3000 && !(map() && map()->loaded() && driver().find("nextTurnButton")); ++i) {
-            driver().frames(1);
-            if (driver().find("newGameButton") && !driver().find("SaveLoad") && !map()) break;
-        }
+        note("nothing loaded: back to the menu");
+        if (auto back = driver().resolve("stage.SaveLoad.backToMainMenuButton")) driver().click(*back);
         driver().frames(30);
-        return map() && map()->loaded();
+        return false;
     }
 
     // The adviser's hints turned off when one shows (a loaded game may have them off).
@@ -313,7 +418,7 @@ protected:
             note("the game asked to end: restart it");
             ++restarts;
             stop();
-            if (!start(language, seed + 1000 * std::uint64_t(restarts))) return false;
+            if (!start(language, seed + 1000 * std::uint64_t(restarts), window.first, window.second)) return false;
         }
         if (inMainMenu()) {
             if (++idleInMenu > 8) {
@@ -368,26 +473,73 @@ protected:
         return true;
     }
 
+    // The names of the stage's children, theirs and the overlays: what the player
+    // looks at (the capital's sub-screens are the hub's children).
+    std::string screens() {
+        std::string out;
+        for (const auto& c : stage().children()) {
+            out += c->name() + "(";
+            if (auto* inner = dynamic_cast<const DisplayObjectContainer*>(c.get()))
+                for (const auto& g : inner->children()) out += g->name() + ",";
+            out += ")|";
+        }
+        for (const auto& o : stage().overlays()) out += o->name() + "|";
+        return out + std::to_string(map() && map()->loaded() ? day() : -1);
+    }
+
+    // A screen no click leaves for this many actions holds the player there.
+    static constexpr int kStuckAfter = 600;
+    std::string lastScreens;
+    int sameScreens = 0;
+    bool moving() {
+        const std::string now = screens();
+        sameScreens = now == lastScreens ? sameScreens + 1 : 0;
+        lastScreens = now;
+        EXPECT_LT(sameScreens, kStuckAfter) << "nothing changed on the screen for " << sameScreens << " actions: " << now;
+        return sameScreens < kStuckAfter;
+    }
+
     // The whole monkey run of one seed.
     void runMonkey(std::uint64_t s, int actions, int checkEvery = 50) {
         seed = s;
         rng.seed(std::uint32_t(s * 2654435761u + 17));
         language = s % 2 ? "Russian" : "English";
         MonkeyTrail::install();
-        note("start in " + language);
-        ASSERT_TRUE(start(language, s)) << trail();
+        static const std::pair<int, int> windows[] = {{1280, 720}, {1920, 1080}, {1024, 768}};
+        window = windows[roll(0, int(std::size(windows)) - 1)];
+        note("start in " + language + " at " + std::to_string(window.first) + "x" + std::to_string(window.second));
+        ASSERT_TRUE(start(language, s, window.first, window.second)) << trail();
         note("first game");
         ASSERT_TRUE(leaveMenu()) << trail();
-        if (chance(0.5)) hintsOff();
+        if (chance(0.6)) {
+            hintsOff();
+            // Half of these players first put their undead into a squad, so that
+            // orders, marches and battles come within the monkey's reach.
+            if (chance(0.5) && driver().find("nextTurnButton")) {
+                note("an army squad from the capital");
+                const int squad = capitalArmyAndStorage();
+                ASSERT_GT(squad, 0) << trail();
+                // Some march on the weakest guard next to the capital, so that the
+                // monkey finds a fight card and plays in a battle.
+                if (chance(0.6)) {
+                    note("scout and attack the weakest guard next to the capital");
+                    ASSERT_TRUE(scoutAndAttack(squad, guardNextToCapital(false))) << trail();
+                }
+            }
+        }
         for (action = 1; action <= actions; ++action) {
             randomAction();
             ASSERT_TRUE(keepGoing()) << "the game could not go on\n" << trail() << driver().dump();
+            ASSERT_TRUE(moving()) << trail() << driver().dump();
             if (action % checkEvery == 0 && !healthy()) return;
         }
         --action;
+        // A new world still in the making is let finish before the game ends.
+        for (int i = 0; i < 12000 && driver().find("WaitWindow"); ++i) driver().frames(1);
         if (!healthy()) return;
-        std::printf("monkey seed %llu: %d actions, %d new games, %d loads, %d restarts, %d next-turn clicks, day %d\n",
-                    (unsigned long long)s, actions, newGames, loads, restarts, turns,
+        std::printf("monkey seed %llu: %d actions, %d new games, %d loads, %d restarts, %d next-turn clicks, "
+                    "%d in battle, day %d\n",
+                    (unsigned long long)s, actions, newGames, loads, restarts, turns, battles,
                     map() && map()->loaded() ? day() : 0);
         MonkeyTrail::clear();
     }

@@ -30,10 +30,11 @@ class MonkeyLong : public Monkey {};
 } // namespace
 
 // A few hundred random actions of a seed in the real game; each seed is its own test
-// so that they run side by side.
+// so that they run side by side. Seeds 5 and 21 (Russian) and 8 fight a battle, 22
+// loads a save from the main menu.
 TEST_P(MonkeyPlay, RandomInputKeepsTheGameSound) { runMonkey(GetParam(), 300); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyPlay, ::testing::Values(1, 2, 3, 4),
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyPlay, ::testing::Values(5, 8, 21, 22),
                          [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 // `make monkey`: the seeds of VAELGRIM_MONKEY_SEEDS, VAELGRIM_MONKEY_ACTIONS actions each.

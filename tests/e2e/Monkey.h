@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlayThrough.h"
+#include "world/OrphanRows.h"
 
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/MouseEvent.h"
@@ -443,19 +444,7 @@ protected:
     }
 
     // Stats groups nobody owns, stat rows of no group, pieces and undead that point at nothing.
-    std::int64_t orphans() {
-        return dbInt("select (select count(*) from Ref_StatsGroup g where not exists (select 1 from City_Objects o "
-                     "where o.StatsGroupID = g.ID) and not exists (select 1 from City_Units u where u.StatsGroupID = g.ID) "
-                     "and not exists (select 1 from Ref_Objects r where r.StatsGroupID = g.ID)) "
-                     "+ (select count(*) from Ref_StatsGroupList l where not exists (select 1 from Ref_StatsGroup g "
-                     "where g.ID = l.StatsGroupID)) "
-                     "+ (select count(*) from City_Objects o where o.UnitID is not null "
-                     "and not exists (select 1 from City_Units u where u.ID = o.UnitID)) "
-                     "+ (select count(*) from Undead_Composition c "
-                     "where not exists (select 1 from City_Objects o where o.ID = c.CityObjectID)) "
-                     "+ (select count(*) from City_Units u where u.UnitSquadID is not null "
-                     "and not exists (select 1 from City_UnitSquads s where s.ID = u.UnitSquadID))");
-    }
+    std::int64_t orphans() { return dbInt(leftovers::kStatsGroups) + dbInt(leftovers::kDanglingRows); }
 
     // Everything the monkey watches; false (with the trail) on the first fault.
     bool healthy() {

@@ -83,16 +83,15 @@ TEST_P(WholeGame, ToVictory) {
 
     // The settlements that keep the fragments, nearest first, each conquered; the
     // loot of a won settlement holds its fragment, which the squad carries home.
-    const std::string fragments = "select count(distinct ObjectID) from City_Objects where ObjectID between " +
-                                  std::to_string(TGraal::kFirstFragment) + " and " +
-                                  std::to_string(TGraal::kFirstFragment + TGraal::kFragments - 1);
+    const std::string isFragment = "ObjectID between " + std::to_string(TGraal::kFirstFragment) + " and " +
+                                   std::to_string(TGraal::kFirstFragment + TGraal::kFragments - 1);
+    const std::string fragments = "select count(distinct ObjectID) from City_Objects where " + isFragment;
+    const auto& capitalCell = map()->userCity->capital;
     std::vector<std::shared_ptr<Cell>> keepers;
     for (const Record& r : db().execute("select c.Col, c.Row from City_Objects o join Map_City m on m.ID = o.CityID "
-                                        "join Cells c on c.ID = m.CellID where o.ObjectID between " +
-                                        std::to_string(TGraal::kFirstFragment) + " and " +
-                                        std::to_string(TGraal::kFirstFragment + TGraal::kFragments - 1) + " order by abs(c.Col - " + std::to_string(map()->userCity->capital->col) +
-                                        ") + abs(c.Row - " + std::to_string(map()->userCity->capital->row) +
-                                        "), c.ID").rows())
+                                        "join Cells c on c.ID = m.CellID where o." + isFragment +
+                                        " order by abs(c.Col - " + std::to_string(capitalCell->col) +
+                                        ") + abs(c.Row - " + std::to_string(capitalCell->row) + "), c.ID").rows())
         keepers.push_back(cellAt(int(r["Col"].asInt()), int(r["Row"].asInt())));
     ASSERT_EQ(keepers.size(), std::size_t(TGraal::kFragments)) << "every fragment is kept by a settlement";
     for (const auto& keeper : keepers) ASSERT_TRUE(conquer(squad, keeper)) << "day " << day();

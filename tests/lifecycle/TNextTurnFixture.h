@@ -20,6 +20,7 @@
 #include "world/IdList.h"
 #include "world/Map.h"
 #include "world/MapScreens.h"
+#include "world/OrphanRows.h"
 #include "world/StatsGroups.h"
 #include "world/THero.h"
 #include "world/TProcQuestEvents.h"
@@ -246,13 +247,7 @@ protected:
         return false;
     }
     // Private stats groups nobody owns, and stat rows of no group.
-    std::int64_t orphanGroups() {
-        return count("select count(*) from Ref_StatsGroup g where not exists (select 1 from City_Objects o"
-                     " where o.StatsGroupID = g.ID) and not exists (select 1 from City_Units u where u.StatsGroupID = g.ID)"
-                     " and not exists (select 1 from Ref_Objects r where r.StatsGroupID = g.ID)") +
-               count("select count(*) from Ref_StatsGroupList l where not exists (select 1 from Ref_StatsGroup g"
-                     " where g.ID = l.StatsGroupID)");
-    }
+    std::int64_t orphanGroups() { return count(leftovers::kStatsGroups); }
 };
 
 } // namespace vaelgrim::turntest

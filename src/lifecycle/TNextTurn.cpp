@@ -131,6 +131,7 @@ void TNextTurn::nextTurn() {
     failedStep_.clear();
     stepTimes.clear();
     squadInfo_.reset();
+    grailRaised_ = false;
     // 1.
     needRepaint = false;
     resetGoalStr.clear();

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vaelgrim {
 
@@ -66,17 +67,22 @@ void TNextTurn::generateEnemyAttack() {
 }
 
 std::string TNextTurn::demonFrontierQuery(bool fromOutside) {
-    // The cells next to the demon land, each once, by id: the draw below gives each a
-    // random key in that order, so both forms draw the same cell. The search starts on
-    // the smaller side of the frontier (the ring of a cell is the same both ways).
+    // The playable cells next to the demon land, each once, by id: the draw below gives
+    // each a random key in that order, so both forms draw the same cell. The search
+    // starts on the smaller side of the frontier (the ring of a cell is the same both
+    // ways). The frame of border cells is never drawn.
     if (!fromOutside)
-        return "select nID from selectNearestCell where SurfaceMainID = 3 and nSurfaceMainID <> 3"
-               " group by nID order by random() limit 1";
-    return "select c.ID nID from Cells c where c.SurfaceMainID <> 3 and exists (select 1 from selectNearestCell r"
-           " where r.CenterID = c.ID and r.nSurfaceMainID = 3) group by c.ID order by random() limit 1";
+        return "select r.nID from selectNearestCell r join Cells n on n.ID = r.nID"
+               " where r.SurfaceMainID = 3 and r.nSurfaceMainID <> 3 and coalesce(n.Decor, 0) = 0"
+               " group by r.nID order by random() limit 1";
+    return "select c.ID nID from Cells c where c.SurfaceMainID <> 3 and coalesce(c.Decor, 0) = 0"
+           " and exists (select 1 from selectNearestCell r where r.CenterID = c.ID and r.nSurfaceMainID = 3)"
+           " group by c.ID order by random() limit 1";
 }
 
 void TNextTurn::DeamonAttack() {
+    // The land the grail raised this turn spreads from the next turn on.
+    if (std::exchange(grailRaised_, false)) return;
     const Record sides = db().execute("select count(*) cells, coalesce(sum(SurfaceMainID = 3), 0) demon from Cells").first();
     const bool fromOutside = 2 * sides["demon"].asInt() > sides["cells"].asInt();
     const Value drawn = db().scalar(demonFrontierQuery(fromOutside));

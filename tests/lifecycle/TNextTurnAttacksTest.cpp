@@ -252,5 +252,21 @@ TEST_F(TNextTurnAttacks, TheDemonLandSpreadsUntilItReachesTheCapital) {
     EXPECT_EQ(rules->count("summon"), 0);
 }
 
+TEST_F(TNextTurnAttacks, TheDemonLandNeverSpreadsIntoTheBorderFrame) {
+    start();
+    // Only the capital's ring and the whole frame are left beside the demon land.
+    exec("update Cells set SurfaceMainID = 3 where Decor = 0 and ID not in"
+         " (select nID from selectNearestCell where CenterID = 1)");
+    for (bool fromOutside : {false, true})
+        for (int draw = 0; draw < 10; ++draw) {
+            const std::string cell = db().scalar(TNextTurn::demonFrontierQuery(fromOutside)).asString();
+            EXPECT_EQ(count("select count(*) from selectNearestCell where CenterID = 1 and nID = " + cell), 1)
+                << "cell " << cell << (fromOutside ? " drawn from outside" : " drawn from inside");
+        }
+    for (int turn = 0; turn < 10; ++turn) engine->DeamonAttack();
+    EXPECT_EQ(rules->count("mainQuest 10"), 10);
+    EXPECT_EQ(rules->count("summon"), 0);
+}
+
 } // namespace
 } // namespace vaelgrim::turntest

@@ -96,6 +96,38 @@ TEST_F(TForeignCellInfoTest, WatchPaysListsTheGuardsAndGoesWhenNoLongerCovered) 
     EXPECT_EQ(essence(), 2);
 }
 
+TEST_F(TForeignCellInfoTest, WatchOnTheCellsOwnSiteOrSettlementListsItsUnitsWithTheirPower) {
+    // A settlement's garrison on (6,6) and a site's own guards on (8,8).
+    const int settlement = TestWorld::idOf(6, 6), site = TestWorld::idOf(8, 8);
+    openWith({"insert into Map_City (ID, CellID) values (2, " + Army::n(settlement) + ")",
+              "update Cells set MapObjectID = 2 where ID = " + Army::n(settlement),
+              "update Cells set MapObjectID = 4 where ID = " + Army::n(site),
+              "insert into City_UnitSquads (ID, CityID, CellID) values (701, 2, " + Army::n(settlement) + ")",
+              "insert into City_UnitSquads (ID, CityID, CellID) values (702, null, " + Army::n(site) + ")",
+              "insert into City_Units (ID, UnitID, UnitSquadID, StatsGroupID) values (2701, 1, 701, 6701)",
+              "insert into City_Units (ID, UnitID, UnitSquadID, StatsGroupID) values (2702, 2, 702, 6702)",
+              "insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) values (6701, 1, 138), (6702, 1, 55)"});
+    setSkill(9, 1, 1);
+    InfoWindowRecord shown;
+    MapScreens::infoWindow = [&](const InfoWindowRecord& r) -> std::shared_ptr<DisplayObject> {
+        shown = r;
+        return std::make_shared<Sprite>();
+    };
+    struct Case {
+        int col, row, unitKind, unit;
+    } cases[] = {{6, 6, 1, 2701}, {8, 8, 2, 2702}};
+    for (const Case& c : cases) {
+        const int power = dbInt("select TotalPower from selectEnemyUnitPower where ID = " + std::to_string(c.unit));
+        ASSERT_GT(power, 0);
+        auto w = openOn<TForeignCellInfo>(c.col, c.row);
+        auto watch = spellOf(*w, "OwnObject", 1);
+        ASSERT_TRUE(watch) << c.col << ":" << c.row;
+        clickOn(watch->button);
+        EXPECT_EQ(shown.description, lang("Units", "ID" + std::to_string(c.unitKind), "Title") + ": " + std::to_string(power));
+        w->onClose();
+    }
+}
+
 TEST_F(TForeignCellInfoTest, CurseWritesItsRowsWhenItsFadeEnds) {
     openWith(world());
     setSkill(8, 1, 12);

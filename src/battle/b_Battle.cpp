@@ -120,8 +120,7 @@ b_Battle::b_Battle(const Target& target, BattleDraws& draws) : battleData(target
 
     // 1-2: the battlefield window and the field.
     drawnCell_ = std::max(1, static_cast<int>(30 * g));
-    const int cols = std::max(1, static_cast<int>(W * 0.5 / drawnCell_));
-    const int rows = std::max(1, static_cast<int>(H * 0.5 / drawnCell_));
+    const auto [cols, rows] = fieldCells(W, H, g);
     const int surface = target.Final ? 3 : setup_->SurfaceMainID;
     sim_ = std::make_unique<BattleSimulation>(surface, cols, rows, draws_, drawnCell_);
     sim_->frameRate = mainRoot::_stage ? static_cast<int>(mainRoot::_stage->frameRate()) : 30;
@@ -200,6 +199,11 @@ b_Battle::b_Battle(const std::shared_ptr<BattleRecord>& r, BattleDraws& draws) :
 
 b_Battle::~b_Battle() {
     for (auto& t : tweens_) t->stop();
+}
+
+std::pair<int, int> b_Battle::fieldCells(double W, double H, double g) {
+    const double cell = std::max(30 * g, 1.0); // a stage without height still gets one cell
+    return {std::max(1, static_cast<int>(W * 0.5 / cell)), std::max(1, static_cast<int>(H * 0.5 / cell))};
 }
 
 void b_Battle::refuse(const std::string& reason, const std::string& text) {
@@ -718,7 +722,6 @@ void b_Battle::end() {
         if (c && c->parent()) c->parent()->removeChild(c.get());
     for (auto& b : counterBoxes_)
         if (b->parent()) b->parent()->removeChild(b.get());
-    if (potionStrip && potionStrip->parent()) removeChild(potionStrip.get());
 
     // 6. Drunk potions.
     if (sim_->potions) {

@@ -493,7 +493,7 @@ void TAltarOfDarkness::fillRequiredBonesForHeal(int lostBones) {
     refreshCaption();
 }
 
-void TAltarOfDarkness::showNeed(int row) {
+void TAltarOfDarkness::showNeed(int row, bool counted) {
     const Need& n = needs[row];
     const auto& cells = selectedBonesView->dataController()[row];
     cells[0]->setValue(objectTitle(n.kind));
@@ -501,11 +501,14 @@ void TAltarOfDarkness::showNeed(int row) {
     cells[1]->setValue(selectedMode == Create ? Value() : Value(n.need));
     cells[2]->setValue(n.chosen);
     cells[3]->setValue(n.kind);
-    cells[4]->setValue(selectedMode == Upgrade ? Value() : Value(std::to_string(n.present) + "/" + std::to_string(n.max)));
+    // A body is known once an undead is chosen (every kind holds at least one bone then).
+    const bool body = selectedMode != Upgrade && n.max > 0;
+    cells[4]->setValue(body ? Value(std::to_string(n.present) + "/" + std::to_string(n.max)) : Value());
     cells[5]->setValue(n.max);
-    cells[2]->setColor(static_cast<std::int32_t>(n.chosen >= n.need && (n.need > 0 || n.chosen > 0)
-                                                     ? mainRoot::style.green
-                                                     : mainRoot::style.mainColor));
+    // A pick or a put-back colours the count by its need alone; a row merely shown
+    // with nothing chosen against no need stays plain.
+    const bool met = n.chosen >= n.need && (counted || n.need > 0 || n.chosen > 0);
+    cells[2]->setColor(static_cast<std::int32_t>(met ? mainRoot::style.green : mainRoot::style.mainColor));
     for (auto& c : cells)
         c->repaint();
 }
@@ -596,7 +599,7 @@ void TAltarOfDarkness::pick(int row) {
     auto need = std::find_if(needs.begin(), needs.end(), [&](const Need& n) { return n.kind == kind; });
     if (need != needs.end()) {
         need->chosen += 1;
-        showNeed(static_cast<int>(need - needs.begin()));
+        showNeed(static_cast<int>(need - needs.begin()), true);
     }
     refreshCaption();
     if (selectedMode == Upgrade) fillBoneGrid();
@@ -616,7 +619,7 @@ void TAltarOfDarkness::putBack(int row) {
     auto need = std::find_if(needs.begin(), needs.end(), [&](const Need& n) { return n.kind == q.ObjectID; });
     if (need != needs.end()) {
         need->chosen -= 1;
-        showNeed(static_cast<int>(need - needs.begin()));
+        showNeed(static_cast<int>(need - needs.begin()), true);
     }
     setAvailableBonesQty(AvailableBonesQty + 1);
     if (selectedMode == Upgrade) {

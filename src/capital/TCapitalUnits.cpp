@@ -1158,7 +1158,7 @@ void TCapitalUnits::castBlessing(const std::shared_ptr<Card>& card) {
                                blessing_ = false;
                                auto s = weakSquad.lock();
                                if (!s) return;
-                               recount(*s);
+                               blessedPower(*s);
                                s->data.Effects.reset();
                                if (s == selectedSquad && activeTab_ == 2) {
                                    clearPanel();
@@ -1168,6 +1168,14 @@ void TCapitalUnits::castBlessing(const std::shared_ptr<Card>& card) {
         .detach();
     fade->start();
     keep(fade);
+}
+
+void TCapitalUnits::blessedPower(SquadCard& card) {
+    // Every undead of the squad takes the blessing, those that cannot fight yet too.
+    const Value power = db().scalar("select sum(Power) from selectUndeadPower where UnitSquadID = @Squad",
+                                    {{"@Squad", *card.data.ID}});
+    if (!power.isNull()) card.data.Power = power.asDouble();
+    card.redrawLabels();
 }
 
 void TCapitalUnits::blessSquad(int squadID) {

@@ -27,6 +27,20 @@ bool LanguageFiles::isUsable(const std::string& name, const std::vector<std::str
     return std::find(listed.begin(), listed.end(), name) != listed.end();
 }
 
+std::string LanguageFiles::read(const std::string& languagePath, const std::string& name,
+                                const std::vector<std::string>& listed, LanguageTexts& texts) {
+    if (!isUsable(name, listed))
+        return "Language \"" + shortened(name) + "\" is not one of the files in " + languagePath;
+    const std::string file = fileOf(languagePath, name);
+    std::string error;
+    LanguageTexts read;
+    if (!LanguageTexts::loadFile(file, read, &error)) return file + ": " + error;
+    for (const char* key : {"newGameButton", "loadGameButton", "quitButton"})
+        if (const auto* text = read.node({"MainMenu", key}); !text || text->text().empty()) return file + ": holds no texts of the game (MainMenu." + key + " is missing)";
+    texts = std::move(read);
+    return {};
+}
+
 LanguageFiles::Choice LanguageFiles::load(const std::string& languagePath, const std::string& wanted,
                                           const std::string& defaultLanguage) {
     Choice c;
@@ -35,13 +49,8 @@ LanguageFiles::Choice LanguageFiles::load(const std::string& languagePath, const
     auto attempt = [&](const std::string& name) {
         if (std::find(tried.begin(), tried.end(), name) != tried.end()) return false;
         tried.push_back(name);
-        if (!isUsable(name, listed)) {
-            c.errors.push_back("Language \"" + shortened(name) + "\" is not one of the files in " + languagePath);
-            return false;
-        }
-        std::string error;
-        if (!LanguageTexts::loadFile(fileOf(languagePath, name), c.texts, &error)) {
-            c.errors.push_back(fileOf(languagePath, name) + ": " + error);
+        if (std::string error = read(languagePath, name, listed, c.texts); !error.empty()) {
+            c.errors.push_back(std::move(error));
             return false;
         }
         c.language = name;

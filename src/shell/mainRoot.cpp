@@ -259,13 +259,8 @@ bool mainRoot::switchLanguage(const std::string& name) {
         }
     };
     const std::vector<std::string> listed = LanguageFiles::list(settingsData.LanguagePath);
-    std::string error;
     LanguageTexts texts;
-    if (!LanguageFiles::isUsable(name, listed)) {
-        error = "Language \"" + shortened(name) + "\" is not one of the files in " + settingsData.LanguagePath;
-    } else if (!LanguageTexts::loadFile(LanguageFiles::fileOf(settingsData.LanguagePath, name), texts, &error)) {
-        error = LanguageFiles::fileOf(settingsData.LanguagePath, name) + ": " + error;
-    }
+    const std::string error = LanguageFiles::read(settingsData.LanguagePath, name, listed, texts);
     if (!error.empty()) {
         Log::line(error);
         tell(error);

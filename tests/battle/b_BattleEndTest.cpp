@@ -196,7 +196,10 @@ TEST_F(BattleEndTest, VictoryOverGuardsGivesTheLootAndTheGuardsRespawn) {
     EXPECT_EQ(battle->statusTitle->text(), lang("Titles", "Title62"));
     EXPECT_FALSE(battle->lostBonesGrid);
     EXPECT_FALSE(battle->EnemyView->parent());
+    EXPECT_FALSE(battle->UndeadView->parent());
+    EXPECT_FALSE(battle->pauseButton->parent());
     EXPECT_FALSE(battle->fieldView->parent());
+    EXPECT_EQ(battle->potionStrip->parent(), battle.get()) << "the potions drunk stay in sight";
     frames(5);
     EXPECT_GT(battle->statusTitle->defaultTextFormat().size.value_or(0), 0);
     clickClose();

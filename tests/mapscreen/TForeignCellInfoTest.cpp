@@ -70,6 +70,19 @@ TEST_F(TForeignCellInfoTest, ShowsExplorationFoundObjectsAndTheirPower) {
     EXPECT_TRUE(seen->noObjectsText);
 }
 
+TEST_F(TForeignCellInfoTest, ASquadOnTheRoadShowsItsDaysWithTheirWord) {
+    for (auto [language, line] : {std::pair{"English", ": 2 days"}, {"Russian", ": 2 \u0434\u043d."}}) {
+        openWith(Army::squad(1, "Bone guard", 7, 7, 2, 4, 0) +
+                     std::vector<std::string>{"update City_UnitSquads set InWay = 2, Goal = 0, TargetCellID = " +
+                                              Army::n(TestWorld::idOf(8, 8)) + " where ID = 1"},
+                 1280, 720, language);
+        auto w = openOn<TForeignCellInfo>(8, 8);
+        const std::string text = w->explorationText->text();
+        EXPECT_NE(text.find(lang("Titles", "Title45") + line), std::string::npos) << text;
+        w->onClose();
+    }
+}
+
 TEST_F(TForeignCellInfoTest, WatchPaysListsTheGuardsAndGoesWhenNoLongerCovered) {
     openWith(world());
     setSkill(9, 1, 3);

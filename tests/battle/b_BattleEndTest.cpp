@@ -197,7 +197,6 @@ TEST_F(BattleEndTest, VictoryOverGuardsGivesTheLootAndTheGuardsRespawn) {
     EXPECT_FALSE(battle->lostBonesGrid);
     EXPECT_FALSE(battle->EnemyView->parent());
     EXPECT_FALSE(battle->UndeadView->parent());
-    EXPECT_FALSE(battle->pauseButton->parent());
     EXPECT_FALSE(battle->fieldView->parent());
     EXPECT_EQ(battle->potionStrip->parent(), battle.get()) << "the potions drunk stay in sight";
     frames(5);

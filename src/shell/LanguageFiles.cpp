@@ -5,6 +5,7 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vaelgrim {
 
@@ -25,6 +26,18 @@ bool LanguageFiles::isUsable(const std::string& name, const std::vector<std::str
     if (name.empty() || name == "." || name == "..") return false;
     if (name.find_first_of("/\\") != std::string::npos || name.find('\0') != std::string::npos) return false;
     return std::find(listed.begin(), listed.end(), name) != listed.end();
+}
+
+std::string LanguageFiles::forLocale(const std::vector<std::string>& codes, const std::vector<std::string>& listed) {
+    // Language files are named after the language in English.
+    static const std::pair<const char*, const char*> names[] = {
+        {"de", "German"},  {"en", "English"}, {"es", "Spanish"}, {"fr", "French"},    {"it", "Italian"},
+        {"pl", "Polish"},  {"pt", "Portuguese"}, {"ru", "Russian"}, {"uk", "Ukrainian"},
+    };
+    for (const std::string& code : codes)
+        for (const auto& [c, name] : names)
+            if (code == c && isUsable(name, listed)) return name;
+    return "";
 }
 
 LanguageFiles::Choice LanguageFiles::load(const std::string& languagePath, const std::string& wanted,

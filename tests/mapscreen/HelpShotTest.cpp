@@ -29,11 +29,13 @@ TEST_F(HelpShot, ManualAndHintsInBothLanguagesAtTwoSizes) {
             picture(*renderer, "help-" + std::to_string(chapter) + tail);
             help->onBack();
         }
-        help->showChapter(10);
-        driver->wait(2.5);
-        settle();
-        picture(*renderer, "help-video" + tail);
-        help->onBack();
+        for (int chapter : {9, 10}) {
+            help->showChapter(chapter);
+            driver->wait(chapter == 9 ? 6 : 9);
+            settle();
+            picture(*renderer, "help-" + std::to_string(chapter) + tail);
+            help->onBack();
+        }
         stage->removeChild(help.get());
         for (int step : {3, 20, 21}) {
             map->showHelp(step);

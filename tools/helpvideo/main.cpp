@@ -5,8 +5,12 @@
 //
 // The demo world is loaded headless at 1280x720 with a hero of level 5; then the script
 // runs. Its lines are the driver's commands (click, drag, wait, frames...) and these:
-//   open hero | open help | open grail COL,ROW | hint N | camera COL,ROW
-// Every frame from the first script line on is encoded, scaled to --size (640x360).
+//   open hero | open help | open grail COL,ROW | hint N | camera COL,ROW | hud on|off
+//   crop X,Y WxH    (anywhere in the script: film only that part of the screen)
+// Every frame from the first script line on is encoded. The help screen shows a video
+// in a quarter of the screen, so a video filmed whole would shrink the game's text to
+// half its size: a script crops the part it teaches, and the video keeps the game's
+// own pixels (--size scales it to another size).
 #include "mapscreen/HelpScreens.h"
 #include "mapscreen/installMapScreens.h"
 #include "mapscreen/TFindingGrail.h"
@@ -84,11 +88,11 @@ public:
         c_->time_base = {1, kFps};
         c_->framerate = {kFps, 1};
         c_->pix_fmt = AV_PIX_FMT_YUV420P;
-        c_->gop_size = 2 * kFps;
+        c_->gop_size = 10 * kFps; // mostly still pictures: few key frames
         if (out_->oformat->flags & AVFMT_GLOBALHEADER) c_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (h264) {
             av_opt_set(c_->priv_data, "preset", "slow", 0);
-            av_opt_set(c_->priv_data, "crf", "26", 0);
+            av_opt_set(c_->priv_data, "crf", "28", 0);
             av_opt_set(c_->priv_data, "tune", "animation", 0);
         } else {
             c_->bit_rate = 600'000;
@@ -182,8 +186,29 @@ bool runOwn(const std::string& line, std::string& error) {
         mainRoot::map->setCamera(cell);
     } else if (word == "hint") {
         mainRoot::map->showHelp(std::atoi(what.c_str()));
+    } else if (word == "hud") { // the heads-up display, as the game hides it behind full views
+        if (auto panel = stage->getChildByName("mainPanels")) panel->setVisible(what != "off");
+    } else if (word == "crop") {
+        // Read before filming starts (cropOf).
     } else {
         return false;
+    }
+    return true;
+}
+
+// The part of the screen a script films: its "crop X,Y WxH" line, else the whole
+// screen; false when the part does not lie inside the screen.
+bool cropOf(const std::string& script, SDL_Rect& crop) {
+    std::istringstream lines(script);
+    std::string line;
+    while (std::getline(lines, line)) {
+        SDL_Rect r{};
+        if (std::sscanf(line.c_str(), " crop %d,%d %dx%d", &r.x, &r.y, &r.w, &r.h) != 4) continue;
+        // Even sizes: the encoder halves the colour planes.
+        if (r.x < 0 || r.y < 0 || r.w < 16 || r.h < 16 || r.w % 2 || r.h % 2 || r.x + r.w > crop.w ||
+            r.y + r.h > crop.h)
+            return false;
+        crop = r;
     }
     return true;
 }
@@ -192,7 +217,7 @@ bool runOwn(const std::string& line, std::string& error) {
 
 int main(int argc, char** argv) {
     std::string script, outFile, language;
-    int outW = 640, outH = 360;
+    int outW = 0, outH = 0;
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -241,7 +266,15 @@ int main(int argc, char** argv) {
 
     Renderer* renderer = app.renderer();
     if (!renderer) return 1;
-    const int w = renderer->width(), h = renderer->height();
+    const std::string scriptText = demoworld::readText(script);
+    SDL_Rect crop{0, 0, renderer->width(), renderer->height()};
+    if (!cropOf(scriptText, crop)) {
+        std::fprintf(stderr, "%s: the crop lies outside the %dx%d screen\n", script.c_str(), renderer->width(),
+                     renderer->height());
+        return 2;
+    }
+    const int w = crop.w, h = crop.h;
+    if (outW <= 0 || outH <= 0) outW = w, outH = h;
     Encoder encoder;
     encoder.srcH_ = h;
     if (!encoder.open(outFile, w, h, outW, outH)) {
@@ -253,13 +286,13 @@ int main(int argc, char** argv) {
     DisplayDriver::Hooks hooks;
     hooks.frame = [&] {
         app.step();
-        SDL_RenderReadPixels(renderer->sdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+        SDL_RenderReadPixels(renderer->sdlRenderer(), &crop, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
         encoder.add(pixels.data(), w * 4);
     };
     hooks.screenshot = [&](const std::string& file) { return app.screenshot(file); };
     DisplayDriver driver(app.stagePtr(), hooks);
     ScriptRunner runner(driver);
-    std::istringstream lines(demoworld::readText(script));
+    std::istringstream lines(scriptText);
     std::string line;
     int number = 0, status = 0;
     while (status == 0 && std::getline(lines, line)) {

@@ -6,11 +6,13 @@
 // The demo world is loaded headless at 1280x720 with a hero of level 5; then the script
 // runs. Its lines are the driver's commands (click, drag, wait, frames...) and these:
 //   open hero | open help | open grail COL,ROW | hint N | camera COL,ROW | hud on|off
+//   hints off
 //   crop X,Y WxH    (anywhere in the script: film only that part of the screen)
 // Every frame from the first script line on is encoded. The help screen shows a video
 // in a quarter of the screen, so a video filmed whole would shrink the game's text to
 // half its size: a script crops the part it teaches, and the video keeps the game's
 // own pixels (--size scales it to another size).
+#include "capital/TCapital.h"
 #include "mapscreen/HelpScreens.h"
 #include "mapscreen/installMapScreens.h"
 #include "mapscreen/TFindingGrail.h"
@@ -186,6 +188,8 @@ bool runOwn(const std::string& line, std::string& error) {
         mainRoot::map->setCamera(cell);
     } else if (word == "hint") {
         mainRoot::map->showHelp(std::atoi(what.c_str()));
+    } else if (word == "hints" && what == "off") { // no adviser at all for this film
+        mainRoot::map->help.clear();
     } else if (word == "hud") { // the heads-up display, as the game hides it behind full views
         if (auto panel = stage->getChildByName("mainPanels")) panel->setVisible(what != "off");
     } else if (word == "crop") {
@@ -252,6 +256,7 @@ int main(int argc, char** argv) {
     }
     WorldRules::install();
     installMapScreens();
+    TCapital::install();
     HelpScreens::install();
     Application app(options, "Vaelgrim help video");
     if (!demoworld::startUp(app)) {

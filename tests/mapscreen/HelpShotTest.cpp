@@ -15,6 +15,8 @@ using HelpShot = MapShots<MapScreenFixture>;
 TEST_F(HelpShot, ManualAndHintsInBothLanguagesAtTwoSizes) {
     eachScreen([&](const test::ShotScreen& s) {
         HelpScreens::install();
+        static bool pictures = (loadPictures({"Help"}), true); // the chapters' own pictures
+        (void)pictures;
         open({"update SysData set Value = '1' where ID = 9"}, s.w, s.h, s.language);
         auto renderer = Renderer::createHeadless(s.w, s.h);
         const std::string tail = std::string("-") + s.language + "-" + std::to_string(s.w) + ".png";

@@ -31,9 +31,9 @@ TEST_F(HelpShot, ManualAndHintsInBothLanguagesAtTwoSizes) {
             picture(*renderer, "help-" + std::to_string(chapter) + tail);
             help->onBack();
         }
-        for (int chapter : {9, 10}) {
+        for (int chapter : {9, 10, 17}) {
             help->showChapter(chapter);
-            driver->wait(chapter == 9 ? 6 : 9);
+            driver->wait(chapter == 10 ? 9 : 6);
             settle();
             picture(*renderer, "help-" + std::to_string(chapter) + tail);
             help->onBack();

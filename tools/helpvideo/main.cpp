@@ -72,6 +72,18 @@ bool writeDemo(const fs::path& dataDir, const fs::path& out) {
     db.execute("delete from Map_Treasures where ObjectID is null");
     db.execute("insert into Map_Treasures (CellID, ObjectID) select ID, null from Cells where Col = 9 and Row = 7");
     db.execute("update SysData set Value = '1' where ID = 9");
+    // A squad of one undead that can scout waits in the capital, for the films of orders.
+    db.execute("insert into City_UnitSquads (ID, Title, CityID, CellID) values (2, 'Bone guard', 1, 1)");
+    db.execute("insert into City_Units (ID, UnitID, CityID, UnitSquadID) values (1001, 1, 1, 2)");
+    db.execute("insert into City_Objects (ID, ObjectID, StatsGroupID) values (10200, 12, 5002)");
+    db.execute("insert into Undead_Composition (CityObjectID, CityUnitID) values (10200, 1001)");
+    db.execute("insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) values (5002, 1, 20), "
+               "(5002, 3, 4), (5002, 8, 3)");
+    for (int b = 1; b <= 8; ++b) {
+        db.execute("insert into City_Objects (ID, ObjectID) values (" + std::to_string(10200 + b) + ", 3)");
+        db.execute("insert into Undead_Composition (CityObjectID, CityUnitID) values (" + std::to_string(10200 + b) +
+                   ", 1001)");
+    }
     return true;
 }
 

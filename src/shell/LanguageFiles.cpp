@@ -5,6 +5,7 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vaelgrim {
 
@@ -39,6 +40,18 @@ std::string LanguageFiles::read(const std::string& languagePath, const std::stri
         if (const auto* text = read.node({"MainMenu", key}); !text || text->text().empty()) return file + ": holds no texts of the game (MainMenu." + key + " is missing)";
     texts = std::move(read);
     return {};
+}
+
+std::string LanguageFiles::forLocale(const std::vector<std::string>& codes, const std::vector<std::string>& listed) {
+    // Language files are named after the language in English.
+    static const std::pair<const char*, const char*> names[] = {
+        {"de", "German"},  {"en", "English"}, {"es", "Spanish"}, {"fr", "French"},    {"it", "Italian"},
+        {"pl", "Polish"},  {"pt", "Portuguese"}, {"ru", "Russian"}, {"uk", "Ukrainian"},
+    };
+    for (const std::string& code : codes)
+        for (const auto& [c, name] : names)
+            if (code == c && isUsable(name, listed)) return name;
+    return "";
 }
 
 LanguageFiles::Choice LanguageFiles::load(const std::string& languagePath, const std::string& wanted,

@@ -65,9 +65,9 @@ TEST_F(THelpTest, ChaptersAreSortedByTitleAndOpenByTheirOwnNumber) {
     const auto text = std::find_if(help->chapters.begin(), help->chapters.end(),
                                    [](const THelp::Chapter& c) { return !c.video && c.number == 2; });
     ASSERT_NE(text, help->chapters.end());
-    help->list->content()->setY(0);
     const auto lineOf2 = help->list->content()->getChildByName("2");
     ASSERT_TRUE(lineOf2);
+    help->list->content()->setY(-lineOf2->y()); // scrolled to its line, as a drag would
     driver->press(*driver->centreOf(*lineOf2));
     driver->release(*driver->centreOf(*lineOf2));
     driver->click(*driver->centreOf(*lineOf2));

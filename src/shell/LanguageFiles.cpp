@@ -42,18 +42,6 @@ std::string LanguageFiles::read(const std::string& languagePath, const std::stri
     return {};
 }
 
-std::string LanguageFiles::forLocale(const std::vector<std::string>& codes, const std::vector<std::string>& listed) {
-    // Language files are named after the language in English.
-    static const std::pair<const char*, const char*> names[] = {
-        {"de", "German"},  {"en", "English"}, {"es", "Spanish"}, {"fr", "French"},    {"it", "Italian"},
-        {"pl", "Polish"},  {"pt", "Portuguese"}, {"ru", "Russian"}, {"uk", "Ukrainian"},
-    };
-    for (const std::string& code : codes)
-        for (const auto& [c, name] : names)
-            if (code == c && isUsable(name, listed)) return name;
-    return "";
-}
-
 LanguageFiles::Choice LanguageFiles::load(const std::string& languagePath, const std::string& wanted,
                                           const std::string& defaultLanguage) {
     Choice c;

@@ -34,10 +34,6 @@ public:
     static Choice load(const std::string& languagePath, const std::string& wanted,
                        const std::string& defaultLanguage);
 
-    // The first of the system's language codes (SystemLocale) that one of the listed
-    // files speaks; "" when none does.
-    static std::string forLocale(const std::vector<std::string>& codes, const std::vector<std::string>& listed);
-
     static std::string fileOf(const std::string& languagePath, const std::string& name) {
         return languagePath + name + ".xml";
     }

@@ -3,7 +3,6 @@
 #include "platform/app/ImageLoader.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
-#include "platform/core/SystemLocale.h"
 #include "platform/core/Text.h"
 #include "platform/display/Event.h"
 #include "platform/display/Graphics.h"
@@ -104,7 +103,6 @@ void TInitialization::loadSettings() {
     } else if (!files.exists(file)) {
         // chkSettings: only a missing file is written; a damaged one is left for the player.
         SettingsDocument defaults;
-        if (const std::string spoken = systemLanguage(); !spoken.empty()) defaults.setLanguage(spoken);
         std::string error;
         if (!defaults.save(file, &error)) {
             Log::line(error);
@@ -117,7 +115,6 @@ void TInitialization::loadSettings() {
         Log::trace("loadSettings.fileStream.open. {}", error);
         // A file that could not be created has been reported already.
         if (read != SettingsDocument::LoadResult::Missing) settingsError_ = error;
-        else if (const std::string spoken = systemLanguage(); !spoken.empty()) mainRoot::mainSettings.setLanguage(spoken);
     }
     auto& data = mainRoot::settingsData;
     data.Language = mainRoot::mainSettings.language();
@@ -127,13 +124,6 @@ void TInitialization::loadSettings() {
     setSettings();
     loadedQty = 1;
     loadLanguage();
-}
-
-// A first start speaks the system's language when a file of it is shipped.
-std::string TInitialization::systemLanguage() {
-    const FileSystem& files = FileSystem::instance();
-    const std::string path = (files.applicationDirectory() / "Languages").string() + "/";
-    return LanguageFiles::forLocale(SystemLocale::languageCodes(), LanguageFiles::list(path));
 }
 
 void TInitialization::loadLanguage() {

@@ -50,7 +50,6 @@ private:
     void start();
     void loadSettings();
     void loadLanguage();
-    static std::string systemLanguage();
     void loadTextures();
     void OnStartLoad(Event&);
     void showMessage(const std::string& text);

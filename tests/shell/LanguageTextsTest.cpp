@@ -105,18 +105,6 @@ TEST(LanguageFiles, OnlyPlainListedNamesAreUsable) {
         EXPECT_FALSE(LanguageFiles::isUsable(bad, listed)) << bad;
 }
 
-TEST(LanguageFiles, TheSystemsLanguageIsTheFirstCodeAShippedFileSpeaks) {
-    const std::vector<std::string> listed{"English", "Russian"};
-    using Codes = std::vector<std::string>;
-    EXPECT_EQ(LanguageFiles::forLocale(Codes{"ru"}, listed), "Russian");
-    EXPECT_EQ(LanguageFiles::forLocale(Codes{"en"}, listed), "English");
-    EXPECT_EQ(LanguageFiles::forLocale(Codes{"de", "en", "ru"}, listed), "English");
-    EXPECT_EQ(LanguageFiles::forLocale(Codes{"de"}, listed), "");                      // not shipped
-    EXPECT_EQ(LanguageFiles::forLocale(Codes{"ru"}, {"English"}), "");                 // file gone
-    EXPECT_EQ(LanguageFiles::forLocale(Codes{"english", "xx"}, listed), "");           // not codes
-    EXPECT_EQ(LanguageFiles::forLocale(Codes{}, listed), "");
-}
-
 TEST(LanguageFiles, FallsBackToDefaultThenAnyListedThenEmpty) {
     const std::string dir = shelltest::fixtures() + "/Languages/";
     TempDir empty;

@@ -136,39 +136,6 @@ TEST_F(MainMenu, SkinsGiveTheProgramsLook) {
     EXPECT_EQ(c.focusedColor(), 0x003333u);
 }
 
-TEST_F(MainMenu, FirstStartSpeaksTheSystemsLanguageWhenItIsShipped) {
-    struct Case {
-        const char* lang;
-        const char* language;
-        const char* quit;
-    } cases[] = {
-        {"en_US.UTF-8", "English", "Exit"},
-        {"ru_RU.UTF-8", "Russian", "Выход"},
-        {"de_DE.UTF-8", "Russian", "Выход"}, // not shipped: the default
-        {"C.UTF-8", "Russian", "Выход"},
-    };
-    // The tests run under LC_ALL=C; put it back however this test ends.
-    struct Restore {
-        std::optional<std::string> was;
-        ~Restore() { was ? ::setenv("LC_ALL", was->c_str(), 1) : ::unsetenv("LC_ALL"); }
-    } restore{std::getenv("LC_ALL") ? std::optional<std::string>(std::getenv("LC_ALL")) : std::nullopt};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lang);
-        std::filesystem::remove(settingsFile());
-        ::setenv("LC_ALL", c.lang, 1);
-        ASSERT_TRUE(start());
-        EXPECT_EQ(mainRoot::settingsData.Language, c.language);
-        EXPECT_EQ(caption("quitButton"), c.quit);
-        EXPECT_EQ(settingsLanguage(), c.language);
-        stop();
-    }
-    // Once the settings exist, they decide, whatever the system says.
-    ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
-    writeFile(settingsFile(), "<Settings><a><Language>English</Language></a></Settings>");
-    ASSERT_TRUE(start());
-    EXPECT_EQ(mainRoot::settingsData.Language, "English");
-}
-
 TEST_F(MainMenu, LanguageFileThatFailsToParseChangesNothing) {
     ASSERT_TRUE(start());
     const std::string settingsBefore = readFile(settingsFile());

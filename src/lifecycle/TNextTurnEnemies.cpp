@@ -102,10 +102,10 @@ void TNextTurn::generateEnemyEquipment() {
     const std::vector<Record> units = r.rows();
     IdList pieces;
     for (const Record& unit : units) {
-        const Value item = db().scalar("select ID from Ref_Objects where LootGroupID = 2 and QualityID >= " +
-                                       unit["QualityID"].asString() + " and MaxQualityID <= " +
-                                       (unit["MaxQualityID"].isNull() ? std::string("null") : unit["MaxQualityID"].asString()) +
-                                       " order by random() limit 1");
+        const Value item = db().scalar("select ID from Ref_Objects where LootGroupID = 2 and QualityID >= @From"
+                                       " and MaxQualityID <= @To order by random() limit 1",
+                                       {{"@From", unit["QualityID"].asInt()},
+                                        {"@To", unit["MaxQualityID"].isNull() ? Value() : Value(unit["MaxQualityID"].asInt())}});
         if (item.isNull()) {
             Log::line("warning ObjectID==0");
             continue;

@@ -355,15 +355,22 @@ select mc.CellID, k.BuildingsDefence
 
 -- ---------------------------------------------------------------- kept figures
 
--- Refreshes the kept figures of one undead: `insert into Strength_Refresh values (ID)`.
--- The same derivation as v_UndeadStrength and selectUndeadState, read for that undead
--- alone; a unit that is not the player's keeps no row.
+-- Refreshes the kept figures of one unit: `insert into Strength_Refresh values (ID)`.
+-- For an undead of the player, the same derivation as v_UndeadStrength and
+-- selectUndeadState, read for that undead alone; any other unit keeps no row (enemies
+-- are refreshed too when their pieces change, and cost only this check).
 create view Strength_Refresh as select 0 UnitID where 0;
 
-create trigger Strength_RefreshUndead instead of insert on Strength_Refresh
+create trigger Strength_RefreshOther instead of insert on Strength_Refresh
+when not exists (select 1 from City_Units where ID = new.UnitID and CityID = 1)
 begin
     delete from Undead_Strength where ID = new.UnitID;
-    insert into Undead_Strength (ID, Enabled, Power, s1, s3, s4, s6, s8)
+end;
+
+create trigger Strength_RefreshUndead instead of insert on Strength_Refresh
+when exists (select 1 from City_Units where ID = new.UnitID and CityID = 1)
+begin
+    insert or replace into Undead_Strength (ID, Enabled, Power, s1, s3, s4, s6, s8)
     select u.ID,
            case when coalesce(u.ReadyAfter, 0) <= 0 and b.Vitae > 0
                  and 2 * b.Bones >= 15 + 6 * coalesce(u.Upgrades, 0) then 1 else 0 end,

@@ -43,3 +43,32 @@ inline std::vector<std::string> strengthMismatches(SQLConnection& db) {
 }
 
 } // namespace vaelgrim::test
+
+namespace vaelgrim::test {
+
+// Turns a game back to deriving every strength figure in full, as it did before they
+// were kept: the squads' and the cells' views read the derivation and no trigger keeps
+// anything. A game played so shows what the kept figures must reproduce.
+inline bool deriveStrengthInFull(SQLConnection& db) {
+    const SQLResult triggers = db.execute("select name from sqlite_master where type = 'trigger'");
+    if (!triggers.ok) return false;
+    for (const Record& r : triggers.rows())
+        if (!db.execute("drop trigger \"" + r["name"].asString() + "\"").ok) return false;
+    for (const char* sql : {
+             "drop view v_SquadStrength",
+             "create view v_SquadStrength as select p.UnitSquadID, count(*) Qty, sum(p.Power) Power, sum(p.s1) s1,"
+             " max(1, sum(p.s3)) s3, sum(p.s4) s4, sum(p.s6) s6, sum(p.s8) s8 from v_UndeadStrength p"
+             " join selectUndeadState st on st.CityUnitID = p.ID and st.Enabled = 1"
+             " where p.UnitSquadID is not null group by p.UnitSquadID",
+             "drop view selectCellDefence",
+             "create view selectCellDefence as select sq.CellID ID, g.Power Defence from City_UnitSquads sq"
+             " join v_SquadStrength g on g.UnitSquadID = sq.ID where sq.CityID = 1 and sq.InWay is null and g.Power > 0"
+             " union all select mb.CellID, 15 * mb.Level from Map_Buildings mb where mb.DaysLeft is null or mb.DaysLeft < 0"
+             " union all select mc.CellID, 10 * sum(b.Level) from Map_City mc join Buildings b on b.OnCell = 0"
+             " and b.Level is not null where mc.ID = 1 group by mc.CellID",
+         })
+        if (!db.execute(sql).ok) return false;
+    return true;
+}
+
+} // namespace vaelgrim::test

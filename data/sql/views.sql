@@ -357,8 +357,10 @@ select mc.CellID, k.BuildingsDefence
 
 -- Refreshes the kept figures of one unit: `insert into Strength_Refresh values (ID)`.
 -- For an undead of the player, the same derivation as v_UndeadStrength and
--- selectUndeadState, read for that undead alone; any other unit keeps no row (enemies
--- are refreshed too when their pieces change, and cost only this check).
+-- selectUndeadState, read for that undead alone, with the weights of v_StatWeights
+-- written out (every statement that changes a source compiles this body, and the
+-- view's eight-way union costs more to compile than the rest); any other unit keeps no
+-- row (enemies are refreshed too when their pieces change, and cost only this check).
 create view Strength_Refresh as select 0 UnitID where 0;
 
 create trigger Strength_RefreshOther instead of insert on Strength_Refresh
@@ -384,7 +386,8 @@ begin
                       join City_Objects o on o.ID = uc.CityObjectID
                       join Ref_Objects ro on ro.ID = o.ObjectID
                      where uc.CityUnitID = new.UnitID) k) b,
-           (select coalesce(sum(x.q * w.Weight), 0) Power,
+           (select coalesce(sum(x.q * case x.StatsID when 1 then 1 when 2 then 3 when 3 then 1 when 4 then 3
+                                                  when 5 then 1 when 6 then 1 when 7 then 6 when 8 then 1 end), 0) Power,
                    coalesce(sum(case when x.StatsID = 1 then x.q end), 0) s1,
                    coalesce(sum(case when x.StatsID = 3 then x.q end), 0) s3,
                    coalesce(sum(case when x.StatsID = 4 then x.q end), 0) s4,
@@ -406,8 +409,7 @@ begin
                               from City_Units v
                               join City_UnitSquadTempStats t on t.UnitSquadID = v.UnitSquadID
                              where v.ID = new.UnitID) y
-                     group by y.StatsID) x
-              left join v_StatWeights w on w.StatsID = x.StatsID) s
+                     group by y.StatsID) x) s
      where u.ID = new.UnitID and u.CityID = 1;
 end;
 

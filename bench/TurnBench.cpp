@@ -12,7 +12,10 @@
 // turns' database work (the autosave, one file copy alike in both, left out), and
 // x_faster_cpu of CPU times; the speed report judges the 10x goal on
 // x_faster_statements. BM_TurnStepsAtDay500 shows each step's share, and
-// VAELGRIM_TURN_PROFILE=1 lists the slowest statements of one turn.
+// VAELGRIM_TURN_PROFILE=1 lists the slowest statements of one turn. BM_ArmyTurnDay500
+// plays the same turn with an army of 150 and of 600 undead against its floor
+// (turn_floor_ms: the turn's own row changes in one transaction and one synced copy of
+// the save), so a turn that grows with the army shows.
 #include "../tests/lifecycle/GeneratedTurnWorld.h"
 #include "../tests/lifecycle/TurnPlay.h"
 #include "lifecycle/TNextTurn.h"

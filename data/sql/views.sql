@@ -450,6 +450,8 @@ end;
 -- A piece: worn or taken off, its kind or its stats group changed, made or destroyed;
 -- the undead wearing it and the undead built of it.
 create trigger Strength_PieceAdded after insert on City_Objects
+when (new.Equipped = 1 and new.UnitID is not null)
+  or exists (select 1 from Undead_Composition where CityObjectID = new.ID)
 begin
     insert into Strength_Refresh
     select new.UnitID where new.Equipped = 1 and new.UnitID is not null
@@ -465,6 +467,8 @@ begin
 end;
 
 create trigger Strength_PieceRemoved after delete on City_Objects
+when (old.Equipped = 1 and old.UnitID is not null)
+  or exists (select 1 from Undead_Composition where CityObjectID = old.ID)
 begin
     insert into Strength_Refresh
     select old.UnitID where old.Equipped = 1 and old.UnitID is not null
@@ -472,7 +476,10 @@ begin
 end;
 
 -- A stats group's rows: the undead wearing or built of a piece of that group.
+-- Most rows are an enemy's own stats or a piece's made before it is worn: one look for a
+-- piece of the group settles those.
 create trigger Strength_StatAdded after insert on Ref_StatsGroupList
+when exists (select 1 from City_Objects where StatsGroupID = new.StatsGroupID)
 begin
     insert into Strength_Refresh
     select o.UnitID from City_Objects o where o.StatsGroupID = new.StatsGroupID and o.Equipped = 1 and o.UnitID is not null
@@ -490,6 +497,7 @@ begin
 end;
 
 create trigger Strength_StatRemoved after delete on Ref_StatsGroupList
+when exists (select 1 from City_Objects where StatsGroupID = old.StatsGroupID)
 begin
     insert into Strength_Refresh
     select o.UnitID from City_Objects o where o.StatsGroupID = old.StatsGroupID and o.Equipped = 1 and o.UnitID is not null

@@ -118,7 +118,7 @@ void TNextTurn::generateEnemyEquipment() {
             rules_->objectAdd(item.asInt32(), unit["ID"].asInt32(), std::nullopt, quality, true, std::nullopt);
         if (id != 0) pieces.add(id);
     }
-    pieces.execute(db(), "update City_Objects set Equipped = 1 where ID in ");
+    for (std::int64_t id : pieces.ids()) db().execute("update City_Objects set Equipped = 1 where ID = @ID", {{"@ID", id}});
 }
 
 std::string TNextTurn::genEnemyStats(const EnemyStatsRequest& request, int StatsGroupID) {

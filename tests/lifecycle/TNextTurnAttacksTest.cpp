@@ -268,5 +268,35 @@ TEST_F(TNextTurnAttacks, TheDemonLandNeverSpreadsIntoTheBorderFrame) {
     EXPECT_EQ(rules->count("summon"), 0);
 }
 
+TEST_F(TNextTurnAttacks, ASavedTextNeverBecomesPartOfAStatement) {
+    options.day = 300;
+    start();
+    const int c = ringCell(1); // a gold mine stands there
+    const std::string id = std::to_string(c);
+    const std::string cells = "select group_concat(ID || ':' || SurfaceMainID || ':' || coalesce(MapObjectID, '-') || ':' || Fog"
+                              " || ':' || Decor, ' ') from (select * from Cells order by ID)";
+    const std::string others = "select count(*) from Map_Buildings where CellID <> " + id;
+    const Value before = db().scalar(cells);
+    const auto buildings = count(others);
+    ASSERT_GT(count("select count(*) from Map_Buildings"), 0);
+    // An attack whose cell would read as a condition true on every cell strikes nowhere.
+    due(c, 1000, 2);
+    exec("update Map_EnemyAttack set CellID = '" + id + " or 1 = 1'");
+    engine->EnemyAttack();
+    EXPECT_EQ(db().scalar(cells), before);
+    EXPECT_EQ(count(others), buildings);
+    // A seized cell whose former owner would read as the end of the statement and more
+    // assignments: the other cells stay as they were.
+    exec("update Cells set PrevMapObjectID = 'null where 1 = 1 --', PrevSurfaceMainID = 'SurfaceMainID, Decor = 1'"
+         " where ID = " + id);
+    const std::string otherCells = "select group_concat(ID || ':' || SurfaceMainID || ':' || coalesce(MapObjectID, '-') || ':'"
+                                   " || Fog || ':' || Decor, ' ') from (select * from Cells where ID <> " + id + " order by ID)";
+    const Value othersBefore = db().scalar(otherCells);
+    engine->setAttack(due(c, 1000, 2));
+    EXPECT_EQ(db().scalar(otherCells), othersBefore);
+    EXPECT_EQ(count("select Decor from Cells where ID = " + id), 0);
+    EXPECT_EQ(count(others), buildings);
+}
+
 } // namespace
 } // namespace vaelgrim::turntest

@@ -205,7 +205,7 @@ b_Battle::~b_Battle() {
 void b_Battle::refuse(const std::string& reason, const std::string& text) {
     close = true;
     closeReason = reason;
-    Log::line("battle not fought: " + reason);
+    Log::warning("battle not fought: {}", reason);
     if (!MapScreens::infoWindow || !mainRoot::_stage) return;
     InfoWindowRecord info;
     info.title = lang("Titles", "Title100");
@@ -734,7 +734,7 @@ void b_Battle::end() {
     } else if (battlefieldWindow->parent()) {
         battlefieldWindow->parent()->removeChild(battlefieldWindow.get());
     }
-    if (!tx.commit().ok) Log::line("battle end: the results could not be written");
+    if (!tx.commit().ok) Log::error("battle end: the results could not be written");
 
     // 8. The quest outcome goes out once the writes are final.
     if (Stage* stage = this->stage()) {
@@ -881,7 +881,7 @@ void b_Battle::fillVictoryTotalGrid() {
         return map && map->actions &&
                map->actions->object_Add(e.ID, std::nullopt, std::nullopt, e.QualityID, std::nullopt, true, squad) != 0;
     });
-    if (!saved) Log::line("battle loot could not be written");
+    if (!saved) Log::error("battle loot could not be written");
     if (map && map->mainPanels) map->mainPanels->updateTitles();
     if (saved && map && map->hero) map->hero->incExperience(loot->experienceGained());
 

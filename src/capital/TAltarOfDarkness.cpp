@@ -817,7 +817,7 @@ bool TAltarOfDarkness::saveUnit() {
         db.scalar("select count(*) from Undead_Composition where CityUnitID = @ID", Record().set("@ID", id)).asInt();
     // Every chosen bone must have gone in, or nothing does.
     if (bodyAfter - bodyBefore != total) {
-        Log::line("altar: the chosen bones are no longer all in the storage");
+        Log::warning("altar: the chosen bones are no longer all in the storage");
         return false;
     }
     if (selectedMode == Create) {

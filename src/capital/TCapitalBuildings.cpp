@@ -136,7 +136,7 @@ void TCapitalBuildings::readBuildings() {
         "d.LootGroupID LootGroupID, d.QualityID QualityID, d.Quantity Quantity, b.MaxLevel MaxLevel "
         "from selectBuildingsData d join Buildings b on b.ID = d.ID where d.onCell = 0 order by d.ID");
     if (!rows.ok) {
-        Log::line("buildings: the buildings were not read");
+        Log::error("buildings: the buildings were not read");
         return;
     }
     int index = 0;

@@ -107,7 +107,7 @@ void TNextTurn::generateEnemyEquipment() {
                                        (unit["MaxQualityID"].isNull() ? std::string("null") : unit["MaxQualityID"].asString()) +
                                        " order by random() limit 1");
         if (item.isNull()) {
-            Log::line("warning ObjectID==0");
+            Log::warning("warning ObjectID==0");
             continue;
         }
         if (!rules_) continue;

@@ -103,7 +103,7 @@ std::shared_ptr<IHelpMessage> HelpMessage::make(Map& map, int ID) {
     }
     auto hint = std::make_shared<HelpMessage>(ID, &map);
     if (!hint->ready()) {
-        Log::trace("HelpMessage: step {} points at \"{}\", which names nothing on the stage; it stays pending", ID,
+        Log::warning("HelpMessage: step {} points at \"{}\", which names nothing on the stage; it stays pending", ID,
                    hint->record.Object);
         return nullptr;
     }

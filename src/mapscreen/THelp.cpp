@@ -230,7 +230,7 @@ void THelp::renderText(const std::string& markup) {
         }
         const auto& picture = mainRoot::Textures["Help"].picture(b.content);
         if (!picture || picture->width() <= 0) {
-            Log::trace("Help: no picture \"{}\" in the group Help; skipped", b.content);
+            Log::warning("Help: no picture \"{}\" in the group Help; skipped", b.content);
             continue;
         }
         auto bitmap = std::make_shared<Bitmap>(picture->clone(), true);
@@ -256,7 +256,7 @@ void THelp::playVideo(const Chapter& chapter) {
     addChild(video);
     if (!path.ok || !video->play(path.value.string())) {
         // The chapter's text with a line that its video cannot be played.
-        Log::trace("Help: cannot play {}: {}", file, path.ok ? video->error() : path.error);
+        Log::error("Help: cannot play {}: {}", file, path.ok ? video->error() : path.error);
         removeChild(video.get());
         video.reset();
         renderText("%TS(%SCO_HTMLTitle(" + chapter.title + ")%SCC)%TE%TS(" + lang("HelpScreen", "videoMissing") +

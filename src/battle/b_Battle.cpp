@@ -899,14 +899,6 @@ void b_Battle::createTotalGrid() {
     for (const LootEntry& e : loot->entries) {
         auto card = addCard(lootList->width());
         const std::uint32_t color = qualityColor(e.QualityID);
-        // White writing stays readable on the darker qualities only.
-        const double light = 0.299 * ((color >> 16) & 0xFF) + 0.587 * ((color >> 8) & 0xFF) + 0.114 * (color & 0xFF);
-        if (light > 150)
-            for (auto* text : {&card->caption, &card->description}) {
-                TextFormat f = (*text)->defaultTextFormat();
-                f.color = 0x1A1A1A;
-                (*text)->setDefaultTextFormat(f);
-            }
         if (e.ID == LootEntry::experienceID) {
             card->caption->setText(lang("Titles", "Title65"));
             card->setBitmap(mainRoot::Textures["Icons"].picture("Exp"));

@@ -1,6 +1,7 @@
 #include "capital/TAltarOfDarkness.h"
 
 #include "capital/GrowText.h"
+#include "kit/Contrast.h"
 #include "kit/Card.h"
 #include "kit/Grid.h"
 #include "kit/GridCell.h"
@@ -127,8 +128,11 @@ bool TAltarOfDarkness::checkVitae() {
     warning = std::make_shared<TextField>();
     warning->setName("vitaeWarning");
     warning->setSelectable(false);
+    // Red on a plate of its own: it reads on whatever backdrop the hub shows.
+    warning->setBackground(true);
+    warning->setBackgroundColor(mainRoot::style.mainColor);
     TextFormat look = mainRoot::GlobalTextFormat;
-    look.color = mainRoot::style.red;
+    look.color = Contrast::readable(mainRoot::style.red, mainRoot::style.mainColor);
     look.align = TextAlign::Center;
     std::string text = lang("Messages", "Message28");
     const auto at = text.find("%n");
@@ -178,7 +182,7 @@ void TAltarOfDarkness::createFilter() {
         b->setHeight(side);
         b->setBackgroundColor(qualityColor(q));
         b->setFocusedBackgroundColor(qualityColor(q));
-        b->setFontColor(0xFFFFFF);
+        b->setFontColor(Contrast::textOn(qualityColor(q)));
         b->setCaption(q == selectedFilter ? "+" : " ");
         b->setX(listX_ + (q - 1) * side);
         b->setY(tab);

@@ -1,5 +1,6 @@
 #include "kit/Card.h"
 
+#include "kit/Contrast.h"
 #include "kit/KitAssign.h"
 #include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/MouseEvent.h"
@@ -151,6 +152,10 @@ void Card::repaint() {
     if (!customCaptionPos) description->setY(caption->y() + caption->height());
     description->setWidth(std::max(0.0, W - 2 * r - 3 * b));
     description->setHeight(std::max(0.0, H - b - description->y()));
+
+    // On a plain fill (a quality's colour, say) the writing is dark or light to read.
+    if (!shownBackground())
+        for (auto* text : {caption.get(), description.get()}) Contrast::fit(*text, selected_ ? selectedColor_ : color_);
 
     Graphics& g = graphics();
     g.clear();

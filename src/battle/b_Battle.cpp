@@ -752,7 +752,9 @@ void b_Battle::end() {
     statusTitle = addChild(label(tf));
     statusTitle->setName("status");
     statusTitle->setText(lang("Titles", victory ? "Title62" : "Title63"));
-    statusTitle->setX(W * 0.5 - statusTitle->width() * 0.5);
+    // A dark rim keeps the coloured title readable on every grain of the wood.
+    statusTitle->setFilters({std::make_shared<GlowFilter>(0x000000, 1, 6 * g, 6 * g, 4)});
+    placeStatusTitle();
 
     // 10. The field goes.
     if (fieldView && fieldView->parent()) fieldView->parent()->removeChild(fieldView.get());
@@ -771,8 +773,9 @@ void b_Battle::end() {
     closeButton->setY(H - Map::currentBorderWidth() - closeButton->ownHeight());
     addChild(closeButton);
     listeners_.push_back(closeButton->addEventListener(MouseEvent::CLICK, [this](Event&) { onClose(); }));
+    // The spoils end a border above the button instead of running under it.
     const double listTop = battlefieldWindow->y() + lootList->y();
-    lootList->setSize(fieldWidth_, std::max(1.0, closeButton->y() - listTop));
+    lootList->setSize(fieldWidth_, std::max(1.0, closeButton->y() - Map::currentBorderWidth() - listTop));
 
     // 12. The title grows.
     status_ = addEventListener(Event::ENTER_FRAME, [this](Event&) { onStatus(); });
@@ -788,8 +791,14 @@ void b_Battle::onStatus() {
     f.size = f.size.value_or(0) + 10;
     statusTitle->setDefaultTextFormat(f);
     statusTitle->setText(statusTitle->text());
-    statusTitle->setX(W * 0.5 - statusTitle->width() * 0.5);
+    placeStatusTitle();
     if (statusTitle->height() >= 0.8 * battlefieldWindow->y() || statusTitle->width() >= 0.8 * W) status_.cancel();
+}
+
+// Centred in the band above the results, clear of the stage's top edge.
+void b_Battle::placeStatusTitle() {
+    statusTitle->setX(mainRoot::stageWidth() * 0.5 - statusTitle->width() * 0.5);
+    statusTitle->setY(std::max(0.0, (battlefieldWindow->y() - statusTitle->height()) * 0.5));
 }
 
 void b_Battle::createLostBonesGrid() {
@@ -813,7 +822,7 @@ void b_Battle::createLostBonesGrid() {
         const int header = lostBonesGrid->Insert();
         const auto& hrow = lostBonesGrid->dataController()[header];
         hrow[0]->setValue(lang("Units", "ID1", "Title") + " (" + lang("Titles", "Title77") + " " +
-                          std::to_string(e.HealthPoints) + "/" + std::to_string(e.TotalHP) + ")");
+                          std::to_string(std::max(0, e.HealthPoints)) + "/" + std::to_string(e.TotalHP) + ")");
         hrow[0]->setHorzAlign("left");
         hrow[0]->setColor(static_cast<std::int32_t>(mainRoot::style.thirdColor));
         hrow[0]->setWidth(lostBonesGrid->width());

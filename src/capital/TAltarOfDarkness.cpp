@@ -1,8 +1,8 @@
 #include "capital/TAltarOfDarkness.h"
 
 #include "capital/GrowText.h"
-#include "kit/Contrast.h"
 #include "kit/Card.h"
+#include "kit/Contrast.h"
 #include "kit/Grid.h"
 #include "kit/GridCell.h"
 #include "kit/GridColumn.h"

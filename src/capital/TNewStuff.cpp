@@ -3,8 +3,8 @@
 #include "capital/CapitalScreen.h"
 #include "capital/TCapitalStorage.h"
 
-#include "kit/Contrast.h"
 #include "kit/Card.h"
+#include "kit/Contrast.h"
 #include "platform/core/SQLConnection.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Easing.h"

@@ -6,6 +6,7 @@
 #include "kit/GridCell.h"
 #include "kit/GridColumn.h"
 #include "kit/TScrollPanelEx.h"
+#include "kit/TextFit.h"
 #include "platform/core/Log.h"
 #include "platform/core/SQLTransaction.h"
 #include "platform/display/BevelFilter.h"
@@ -192,6 +193,14 @@ void TCapitalBuildings::makeCard(Building& b) {
     card->setFocusedColor(card->color());
     card->setStretchMode("FullStretch");
     card->caption->setText(lang("Buildings", "ID" + std::to_string(b.ID), "Title"));
+    // A name too long for one line at a size that still reads wraps onto a second.
+    const TextFormat look = card->caption->defaultTextFormat();
+    if (card->caption->textWidth() * TextFit::leastSize(look.size.value_or(26)) / look.size.value_or(26) >
+        cardW_ - 2 * card->borderWidth() - 4) {
+        card->caption->setMultiline(true);
+        card->caption->setWordWrap(true);
+        card->caption->setAutoSize(TextFieldAutoSize::Left);
+    }
     card->caption->setBackground(true);
     card->caption->setBackgroundColor(mainRoot::style.secondColor);
     card->setBackgroundImage(mainRoot::Textures.find("Buildings", std::to_string(b.ID)));

@@ -45,10 +45,12 @@ std::uint32_t Contrast::readable(std::uint32_t text, std::uint32_t background, d
     return target;
 }
 
+std::uint32_t Contrast::writing(std::uint32_t text, std::uint32_t background, double least) {
+    return text == kLightText || text == kDarkText ? textOn(background) : readable(text, background, least);
+}
+
 void Contrast::fit(TextField& text, std::uint32_t background, double least) {
-    auto pick = [&](std::uint32_t c) {
-        return c == kLightText || c == kDarkText ? textOn(background) : readable(c, background, least);
-    };
+    auto pick = [&](std::uint32_t c) { return writing(c, background, least); };
     TextFormat f;
     f.color = pick(text.defaultTextFormat().color.value_or(0));
     text.setDefaultTextFormat(f);

@@ -25,8 +25,10 @@ public:
     // `text` when it reads at `least` on `background`; else `text` moved towards the
     // writing textOn picks, as little as it takes, so a tint keeps its hue.
     static std::uint32_t readable(std::uint32_t text, std::uint32_t background, double least = kText);
-    // The writing of a field on a plain ground: the plain light or dark writing becomes
-    // what textOn picks, any other colour what readable makes of it.
+    // The plain light or dark writing becomes what textOn picks, any other colour what
+    // readable makes of it.
+    static std::uint32_t writing(std::uint32_t text, std::uint32_t background, double least = kText);
+    // Every colour of a field's text as writing() makes it on a plain ground.
     static void fit(TextField& text, std::uint32_t background, double least = kText);
 };
 

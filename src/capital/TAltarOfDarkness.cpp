@@ -752,8 +752,10 @@ void TAltarOfDarkness::createCaption() {
 }
 
 void TAltarOfDarkness::refreshCaption() {
-    if (caption)
-        caption->setBackgroundColor(actionEnabled() ? mainRoot::style.green : mainRoot::style.mainColor);
+    if (!caption) return;
+    const std::uint32_t ground = actionEnabled() ? mainRoot::style.green : mainRoot::style.mainColor;
+    caption->setBackgroundColor(ground);
+    Contrast::fit(*caption, ground);
 }
 
 void TAltarOfDarkness::OnCreate() {

@@ -2,6 +2,7 @@
 
 #include "capital/GrowText.h"
 #include "kit/Card.h"
+#include "kit/Contrast.h"
 #include "kit/Grid.h"
 #include "kit/GridCell.h"
 #include "kit/GridColumn.h"
@@ -195,11 +196,15 @@ void TCapitalBuildings::makeCard(Building& b) {
     card->caption->setText(lang("Buildings", "ID" + std::to_string(b.ID), "Title"));
     // A name too long for one line at a size that still reads wraps onto a second.
     const TextFormat look = card->caption->defaultTextFormat();
-    if (card->caption->textWidth() * TextFit::leastSize(look.size.value_or(26)) / look.size.value_or(26) >
-        cardW_ - 2 * card->borderWidth() - 4) {
+    const double size = look.size.value_or(26);
+    if (card->caption->textWidth() * TextFit::leastSize(size) / size > cardW_ - 2 * card->borderWidth() - 4) {
+        TextFormat smaller;
+        smaller.size = std::round(0.8 * size);
+        card->caption->setDefaultTextFormat(smaller);
         card->caption->setMultiline(true);
         card->caption->setWordWrap(true);
         card->caption->setAutoSize(TextFieldAutoSize::Left);
+        card->caption->setText(card->caption->text());
     }
     card->caption->setBackground(true);
     card->caption->setBackgroundColor(mainRoot::style.secondColor);
@@ -330,7 +335,7 @@ void TCapitalBuildings::showButton(const Building& b) {
     buildButton->setBackground(true);
     buildButton->setBackgroundColor(mainRoot::style.green);
     TextFormat look = mainRoot::GlobalTextFormat;
-    look.color = 0xFFFFFF;
+    look.color = Contrast::textOn(mainRoot::style.green);
     look.align = TextAlign::Center;
     // Sized on its own caption, so a long word in another language still fits the card.
     GrowText::fit(*buildButton, lang("Buttons", o == Offer::Build ? "Button13" : "Button14"), look,

@@ -260,6 +260,7 @@ TEST_F(BattleEndTest, ADefeatLeavesTheEnemyWholeAndCostsBones) {
     open(miniObject());
     const std::int64_t statRows = count("select count(*) from Ref_StatsGroupList");
     const std::int64_t r7 = resource(7);
+    battle->units()[0][0]->HealthPoints(-6); // a blow past the last hit point
     wipeOut(0);
     EXPECT_TRUE(battle->isOver());
     EXPECT_FALSE(battle->victory);
@@ -286,6 +287,11 @@ TEST_F(BattleEndTest, ADefeatLeavesTheEnemyWholeAndCostsBones) {
     const auto& rows = battle->lostBonesGrid->dataController();
     ASSERT_FALSE(rows.empty());
     EXPECT_NE(rows[0][0]->value().asString().find("/28)"), std::string::npos);
+    for (const auto& row : rows) {
+        const std::string text = row[0]->value().asString();
+        if (text.find("/28)") == std::string::npos) continue;
+        EXPECT_NE(text.find(" 0/28)"), std::string::npos) << text << ": a fallen undead has no hit points left";
+    }
     frames(12);
     EXPECT_NEAR(battle->lostBonesGrid->x(), 640 - battle->lostBonesGrid->width() / 2, 1) << "centred";
 }

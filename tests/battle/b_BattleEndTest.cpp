@@ -197,8 +197,13 @@ TEST_F(BattleEndTest, VictoryOverGuardsGivesTheLootAndTheGuardsRespawn) {
     EXPECT_FALSE(battle->lostBonesGrid);
     EXPECT_FALSE(battle->EnemyView->parent());
     EXPECT_FALSE(battle->fieldView->parent());
-    frames(5);
+    frames(60); // the title has grown to its full size
     EXPECT_GT(battle->statusTitle->defaultTextFormat().size.value_or(0), 0);
+    // The title stands in the band above the results, the spoils end above the close button.
+    const Rect title = battle->statusTitle->getBounds(stage.get());
+    EXPECT_GT(title.y, 0);
+    EXPECT_LE(title.bottom(), battle->battlefieldWindow->y());
+    EXPECT_LT(battle->lootList->y() + battle->battlefieldWindow->y() + battle->lootList->height(), battle->closeButton->y());
     clickClose();
     EXPECT_FALSE(battle->stage());
     EXPECT_FALSE(stage->getChildByName<DisplayObject>("TGameStatus"));

@@ -149,6 +149,7 @@ private:
     void fillVictoryTotalGrid();
     void createTotalGrid();
     void onStatus();
+    void placeStatusTitle();
     void removeRow(Grid& table, int ID);
     Grid& tableOf(const b_Unit& unit);
 

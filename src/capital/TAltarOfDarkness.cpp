@@ -2,6 +2,7 @@
 
 #include "capital/GrowText.h"
 #include "kit/Card.h"
+#include "kit/Contrast.h"
 #include "kit/Grid.h"
 #include "kit/GridCell.h"
 #include "kit/GridColumn.h"
@@ -127,8 +128,11 @@ bool TAltarOfDarkness::checkVitae() {
     warning = std::make_shared<TextField>();
     warning->setName("vitaeWarning");
     warning->setSelectable(false);
+    // Red on a plate of its own: it reads on whatever backdrop the hub shows.
+    warning->setBackground(true);
+    warning->setBackgroundColor(mainRoot::style.mainColor);
     TextFormat look = mainRoot::GlobalTextFormat;
-    look.color = mainRoot::style.red;
+    look.color = Contrast::readable(mainRoot::style.red, mainRoot::style.mainColor);
     look.align = TextAlign::Center;
     std::string text = lang("Messages", "Message28");
     const auto at = text.find("%n");
@@ -178,7 +182,7 @@ void TAltarOfDarkness::createFilter() {
         b->setHeight(side);
         b->setBackgroundColor(qualityColor(q));
         b->setFocusedBackgroundColor(qualityColor(q));
-        b->setFontColor(0xFFFFFF);
+        b->setFontColor(Contrast::textOn(qualityColor(q)));
         b->setCaption(q == selectedFilter ? "+" : " ");
         b->setX(listX_ + (q - 1) * side);
         b->setY(tab);
@@ -751,8 +755,10 @@ void TAltarOfDarkness::createCaption() {
 }
 
 void TAltarOfDarkness::refreshCaption() {
-    if (caption)
-        caption->setBackgroundColor(actionEnabled() ? mainRoot::style.green : mainRoot::style.mainColor);
+    if (!caption) return;
+    const std::uint32_t ground = actionEnabled() ? mainRoot::style.green : mainRoot::style.mainColor;
+    caption->setBackgroundColor(ground);
+    Contrast::fit(*caption, ground);
 }
 
 void TAltarOfDarkness::OnCreate() {
@@ -820,7 +826,7 @@ bool TAltarOfDarkness::saveUnit() {
         db.scalar("select count(*) from Undead_Composition where CityUnitID = @ID", Record().set("@ID", id)).asInt();
     // Every chosen bone must have gone in, or nothing does.
     if (bodyAfter - bodyBefore != total) {
-        Log::line("altar: the chosen bones are no longer all in the storage");
+        Log::warning("altar: the chosen bones are no longer all in the storage");
         return false;
     }
     if (selectedMode == Create) {

@@ -107,7 +107,7 @@ void TNextTurn::generateEnemyEquipment() {
                                        {{"@From", unit["QualityID"].asInt()},
                                         {"@To", unit["MaxQualityID"].isNull() ? Value() : Value(unit["MaxQualityID"].asInt())}});
         if (item.isNull()) {
-            Log::line("warning ObjectID==0");
+            Log::warning("warning ObjectID==0");
             continue;
         }
         if (!rules_) continue;

@@ -18,7 +18,7 @@ std::vector<std::string> LanguageFiles::list(const std::string& languagePath) {
         name.erase(name.find(".xml"), 4);
         if (!name.empty()) names.push_back(name);
     }
-    for (const std::string& why : skipped) Log::line("Language file skipped: " + why);
+    for (const std::string& why : skipped) Log::warning("Language file skipped: {}", why);
     return names; // the listing comes sorted by name
 }
 

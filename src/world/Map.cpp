@@ -133,7 +133,7 @@ bool Map::checkGame(std::string& problem) {
 }
 
 void Map::refuse(const std::string& problem) {
-    Log::trace("Error: the game {} cannot be loaded: {}", filename, problem);
+    Log::error("Error: the game {} cannot be loaded: {}", filename, problem);
     db().close();
     auto self = sharedAs<Map>(); // keeps this alive while the application forgets it
     if (mainRoot::map.get() == this) mainRoot::map.reset();

@@ -283,9 +283,9 @@ TEST_F(BattleEndTest, ADefeatLeavesTheEnemyWholeAndCostsBones) {
     ASSERT_TRUE(battle->lostBonesGrid);
     EXPECT_FALSE(battle->battlefieldWindow->parent()) << "no loot frame after a defeat";
     // A header row per undead that lost bones, then its kinds.
-    const auto& rows = battle->lostBonesGrid->dataController();
-    ASSERT_FALSE(rows.empty());
-    EXPECT_NE(rows[0][0]->value().asString().find("/28)"), std::string::npos);
+    const auto& lostRows = battle->lostBonesGrid->dataController();
+    ASSERT_FALSE(lostRows.empty());
+    EXPECT_NE(lostRows[0][0]->value().asString().find("/28)"), std::string::npos);
     frames(12);
     EXPECT_NEAR(battle->lostBonesGrid->x(), 640 - battle->lostBonesGrid->width() / 2, 1) << "centred";
 }

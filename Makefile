@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 RUN_ARGS ?=
 
-.PHONY: deps release debug run test test-release bench soak soak-long crash monkey clean
+.PHONY: deps release debug tsan run test test-release bench soak soak-long crash monkey clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -19,6 +19,15 @@ release: deps build/release/build.ninja
 
 debug: deps build/debug/build.ninja
 	cmake --build build/debug -j $(JOBS)
+
+# ThreadSanitizer instead of AddressSanitizer: a build of its own, of the programs that
+# start threads, whose tests it runs.
+build/tsan/build.ninja: | deps
+	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVAELGRIM_SANITIZE=thread -DVAELGRIM_WERROR=$(WERROR)
+
+tsan: deps build/tsan/build.ninja
+	cmake --build build/tsan -j $(JOBS) --target threaded_tests
+	cd build/tsan && ctest --output-on-failure --no-tests=error -j $(JOBS) -L threaded
 
 run: release
 	./build/release/vaelgrim $(RUN_ARGS)
@@ -57,5 +66,7 @@ monkey: debug
 	cd build/debug && VAELGRIM_MONKEY_SEEDS=$(MONKEY_SEEDS) VAELGRIM_MONKEY_ACTIONS=$(MONKEY_ACTIONS) \
 		VAELGRIM_MONKEY_JOBS=$(MONKEY_JOBS) ctest --output-on-failure -R MonkeyLong --timeout 36000
 
+# Builds write only under build/; data/data.db and data/Languages are what older builds
+# left in the checkout.
 clean:
 	rm -rf build data/data.db data/Languages

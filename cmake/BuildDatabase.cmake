@@ -1,9 +1,7 @@
 # Builds data.db from the SQL sources into a temporary file, then renames it, so a
 # failed build never leaves a half database behind.
 # Inputs: SQLITE3, OUTPUT, SQL_DIR (schema.sql, views.sql, data.sql, applied in that order).
-# Several build directories share data/data.db, so each build writes its own temporary file.
-string(RANDOM LENGTH 8 suffix)
-set(tmp "${OUTPUT}.${suffix}.tmp")
+set(tmp "${OUTPUT}.tmp")
 file(REMOVE "${tmp}")
 # Writing the header first makes an empty source list still give a valid file.
 execute_process(COMMAND "${SQLITE3}" "${tmp}" "PRAGMA user_version = 1;")

@@ -7,7 +7,7 @@ namespace vaelgrim {
 // cleared between searches, the stamps tell which search they belong to.
 class b_Cell {
 public:
-    b_Cell(int col, int row) : col(col), row(row) {}
+    b_Cell(int c, int r) : col(c), row(r) {}
 
     const int col;
     const int row;

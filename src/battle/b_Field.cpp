@@ -5,8 +5,8 @@
 
 namespace vaelgrim {
 
-b_Field::b_Field(int surfaceID, int numCols, int numRows, int cellSize)
-    : surfaceID(surfaceID), numCols(numCols), numRows(numRows), cellSize(cellSize) {
+b_Field::b_Field(int surface, int cols, int rows, int size)
+    : surfaceID(surface), numCols(cols), numRows(rows), cellSize(size) {
     if (numCols < 1 || numRows < 1)
         throw std::invalid_argument("battlefield of " + std::to_string(numCols) + " x " + std::to_string(numRows) +
                                     " cells");

@@ -27,8 +27,8 @@ double approach(double from, double to, double step) {
 
 } // namespace
 
-b_Unit::b_Unit(std::uint32_t color, int UnitID, BattleSimulation& battle)
-    : UnitID(UnitID), color(color), battle_(battle) {}
+b_Unit::b_Unit(std::uint32_t side, int id, BattleSimulation& battle)
+    : UnitID(id), color(side), battle_(battle) {}
 
 void b_Unit::addStat(int statsID, int quantity) {
     Stats.set(statsID, quantity);

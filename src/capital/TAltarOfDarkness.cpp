@@ -214,9 +214,9 @@ void TAltarOfDarkness::createGrids() {
         addChild(grid);
         return grid;
     };
-    auto column = [&](Grid& grid, const std::string& caption, double width, bool visible = true) {
+    auto column = [&](Grid& grid, const std::string& title, double width, bool visible = true) {
         auto c = grid.insertColumn();
-        c->setCaption(caption);
+        c->setCaption(title);
         c->setWidth(width);
         c->setColor(mainRoot::style.secondColor);
         c->setFont(headFont);

@@ -501,21 +501,21 @@ void TCapitalUnits::clearPanel() {
     stepperData.clear();
 }
 
-void TCapitalUnits::selectTab(int tab) {
-    if (!selectedSquad || tab == activeTab_) return;
-    if (tab == 1 && selectedSquad->data.pseudo()) return;
-    activeTab_ = tab;
-    selectedSquadAction = tabButtons_[tab];
+void TCapitalUnits::selectTab(int index) {
+    if (!selectedSquad || index == activeTab_) return;
+    if (index == 1 && selectedSquad->data.pseudo()) return;
+    activeTab_ = index;
+    selectedSquadAction = tabButtons_[index];
     clearPanel();
     buildTab();
-    if (tab == 0) showSquadState();
+    if (index == 0) showSquadState();
     selectedHighlight->setVisible(true);
     auto t = Tween::create(selectedHighlight, "x", Easing::Strong::easeInOut, selectedHighlight->x(),
-                           tabButtons_[tab]->x(), 0.6);
+                           tabButtons_[index]->x(), 0.6);
     t->start();
     keep(t);
     const char* titles[] = {"Title31", "Title91", "Title92"};
-    panelTitle->setText(lang("Titles", titles[tab]));
+    panelTitle->setText(lang("Titles", titles[index]));
 }
 
 void TCapitalUnits::buildTab() {

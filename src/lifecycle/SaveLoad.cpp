@@ -313,8 +313,8 @@ void SaveLoad::OnSaveGame(Event&) {
         box->setName("MesConfirmOverwrite");
         std::weak_ptr<SaveLoad> self = std::static_pointer_cast<SaveLoad>(shared());
         box->SaveButton->on(MouseEvent::CLICK, [self, name, day](Event&) {
-            Stage* stage = mainRoot::_stage;
-            if (auto box = stage ? stage->getChildByName("MesConfirmOverwrite") : nullptr) stage->removeChild(box);
+            Stage* top = mainRoot::_stage;
+            if (auto shown = top ? top->getChildByName("MesConfirmOverwrite") : nullptr) top->removeChild(shown);
             if (auto me = self.lock()) me->save(name, day);
         });
         stage->addChild(box);

@@ -86,10 +86,10 @@ void Cell::setFog(bool value) {
     drawLayers();
 }
 
-void Cell::setSelected(int color) {
-    if (color == selected_) return;
-    selected_ = color;
-    if (color != -1) {
+void Cell::setSelected(int glow) {
+    if (glow == selected_) return;
+    selected_ = glow;
+    if (glow != -1) {
         glowAngle_ = 225;
         applyGlow();
         if (map) map->selectedCells.push_back(sharedAs<Cell>());

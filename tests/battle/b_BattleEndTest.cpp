@@ -291,10 +291,10 @@ TEST_F(BattleEndTest, ADefeatLeavesTheEnemyWholeAndCostsBones) {
     ASSERT_TRUE(battle->lostBonesGrid);
     EXPECT_FALSE(battle->battlefieldWindow->parent()) << "no loot frame after a defeat";
     // A header row per undead that lost bones, then its kinds.
-    const auto& rows = battle->lostBonesGrid->dataController();
-    ASSERT_FALSE(rows.empty());
-    EXPECT_NE(rows[0][0]->value().asString().find("/28)"), std::string::npos);
-    for (const auto& row : rows) {
+    const auto& lostRows = battle->lostBonesGrid->dataController();
+    ASSERT_FALSE(lostRows.empty());
+    EXPECT_NE(lostRows[0][0]->value().asString().find("/28)"), std::string::npos);
+    for (const auto& row : lostRows) {
         const std::string text = row[0]->value().asString();
         if (text.find("/28)") == std::string::npos) continue;
         EXPECT_NE(text.find(" 0/28)"), std::string::npos) << text << ": a fallen undead has no hit points left";

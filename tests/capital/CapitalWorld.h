@@ -97,7 +97,7 @@ protected:
         return std::dynamic_pointer_cast<UndeadCard>(
             army->units->getChildByName("Unit" + std::to_string(id)));
     }
-    std::string text(const std::shared_ptr<TextField>& t) { return t ? t->text() : std::string(); }
+    std::string text(const std::shared_ptr<TextField>& field) { return field ? field->text() : std::string(); }
 
     std::unique_ptr<DisplayDriver> driver;
     std::shared_ptr<TCapital> hub;

@@ -324,8 +324,8 @@ protected:
         return std::dynamic_pointer_cast<TAltarOfDarkness>(hub->cData);
     }
     std::string badge() {
-        auto t = std::dynamic_pointer_cast<TextField>(hub->menu[5]->getChildByName("wounded"));
-        return t ? t->text() : std::string();
+        auto field = std::dynamic_pointer_cast<TextField>(hub->menu[5]->getChildByName("wounded"));
+        return field ? field->text() : std::string();
     }
 };
 

@@ -252,28 +252,28 @@ TEST_F(TCapitalWorkshopTest, TheInProgressPageListsPiecesByDaysLeftWithTheirStat
 TEST_F(TCapitalWorkshopTest, TheHubOpensTheCraftScreensUnderTheirCardsAndFreesThem) {
     mainRoot::DBVersion = 900400;
     setLevel(13, 1);
-    auto hub = TCapital::open();
-    ASSERT_TRUE(hub);
+    auto capital = TCapital::open();
+    ASSERT_TRUE(capital);
     driver->wait(0.3);
     const std::pair<int, std::string> cards[] = {
         {4, "TCapitalWorkshop"}, {6, "TCapitalAlchemy"}, {7, "TGraal"}};
     for (const auto& [id, kind] : cards) {
         SCOPED_TRACE(kind);
-        clickOn(hub->menu[id]);
-        ASSERT_TRUE(hub->cData);
-        EXPECT_EQ(hub->cData->className(), kind);
-        EXPECT_EQ(hub->cData->parent(), hub.get());
-        EXPECT_DOUBLE_EQ(hub->cData->tab, 10);
-        EXPECT_DOUBLE_EQ(hub->cData->backButton.x, 10 + hub->buttonWidth);
-        EXPECT_DOUBLE_EQ(hub->cData->backButton.y, 10 + hub->buttonHeight);
-        auto screen = hub->cData;
+        clickOn(capital->menu[id]);
+        ASSERT_TRUE(capital->cData);
+        EXPECT_EQ(capital->cData->className(), kind);
+        EXPECT_EQ(capital->cData->parent(), capital.get());
+        EXPECT_DOUBLE_EQ(capital->cData->tab, 10);
+        EXPECT_DOUBLE_EQ(capital->cData->backButton.x, 10 + capital->buttonWidth);
+        EXPECT_DOUBLE_EQ(capital->cData->backButton.y, 10 + capital->buttonHeight);
+        auto screen = capital->cData;
         driver->wait(0.3);
-        clickOn(hub->menu[id]); // the chosen card, stacked at the top left, leads back
-        EXPECT_FALSE(hub->cData);
+        clickOn(capital->menu[id]); // the chosen card, stacked at the top left, leads back
+        EXPECT_FALSE(capital->cData);
         EXPECT_FALSE(screen->parent());
         driver->wait(0.3);
     }
-    stage->removeChild(hub.get());
+    stage->removeChild(capital.get());
 }
 
 } // namespace

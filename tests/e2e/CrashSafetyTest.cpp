@@ -62,8 +62,8 @@ TEST_P(CrashSafetyRun, KilledAtRandomTheSavesStayGames) {
 // The file work alone (many kills a second), the game itself with its real turns, and
 // the game making new worlds.
 INSTANTIATE_TEST_SUITE_P(FilesAndGame, CrashSafetyRun, ::testing::Values(Work::Files, Work::Game, Work::NewGame),
-                         [](const auto& info) {
-                             return info.param == Work::Files  ? std::string("TheFileWork")
-                                    : info.param == Work::Game ? std::string("TheGame")
+                         [](const auto& p) {
+                             return p.param == Work::Files  ? std::string("TheFileWork")
+                                    : p.param == Work::Game ? std::string("TheGame")
                                                                : std::string("NewGames");
                          });

@@ -146,4 +146,4 @@ TEST_P(LongGame, AnnexDigAndRaise) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InEachLanguage, LongGame, ::testing::Values("English", "Russian"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& p) { return std::string(p.param); });

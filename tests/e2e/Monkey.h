@@ -202,8 +202,8 @@ protected:
     }
 
     // A click on one of the things the named window offers, when it shows.
-    void clickOneIn(const std::string& window) {
-        auto shown = driver().find(window);
+    void clickOneIn(const std::string& name) {
+        auto shown = driver().find(name);
         if (!shown) return;
         std::vector<std::shared_ptr<DisplayObject>> offered;
         clickables(*shown, offered);
@@ -379,11 +379,11 @@ protected:
     // The load of a row the load window shows; false (the window closed) when none loads.
     bool loadFromList() {
         if (!play("click loadGameButton\nframes 30\nexpect SaveLoad\n", "open load")) return false;
-        auto window = stage().getChildByName<SaveLoad>("SaveLoad");
+        auto loader = stage().getChildByName<SaveLoad>("SaveLoad");
         std::vector<std::pair<std::string, Point>> shown;
-        for (int i = 0; window && i < int(window->SavesView->rowCount()); ++i)
-            if (auto at = driver().centreOf(*window->SavesView->dataController()[std::size_t(i)][0]))
-                shown.emplace_back(window->fileNameOf(i), *at);
+        for (int i = 0; loader && i < int(loader->SavesView->rowCount()); ++i)
+            if (auto at = driver().centreOf(*loader->SavesView->dataController()[std::size_t(i)][0]))
+                shown.emplace_back(loader->fileNameOf(i), *at);
         if (!shown.empty()) {
             const auto& [file, at] = shown[std::size_t(roll(0, int(shown.size()) - 1))];
             note("load the listed " + file);

@@ -35,7 +35,7 @@ class MonkeyLong : public Monkey {};
 TEST_P(MonkeyPlay, RandomInputKeepsTheGameSound) { runMonkey(GetParam(), 300); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyPlay, ::testing::Values(5, 8, 21, 22),
-                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+                         [](const auto& p) { return "Seed" + std::to_string(p.param); });
 
 // `make monkey`: the seeds of VAELGRIM_MONKEY_SEEDS, VAELGRIM_MONKEY_ACTIONS actions each.
 // One seed plays here; more are played by copies of this program, one seed each and

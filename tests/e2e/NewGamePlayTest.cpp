@@ -37,6 +37,6 @@ TEST_P(NewGamePlay, MenuToMapScreen) {
 INSTANTIATE_TEST_SUITE_P(EachSizeAndLanguage, NewGamePlay,
                          ::testing::Values(Case{"English", 1, 1}, Case{"English", 2, 4}, Case{"Russian", 1, 2},
                                            Case{"Russian", 2, 3}),
-                         [](const auto& info) {
-                             return std::string(info.param.language) + "_Size" + std::to_string(info.param.mapSize);
+                         [](const auto& p) {
+                             return std::string(p.param.language) + "_Size" + std::to_string(p.param.mapSize);
                          });

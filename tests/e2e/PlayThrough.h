@@ -340,13 +340,13 @@ protected:
     // The storage's button of an item as a player finds it: the page that lists it
     // chosen with its tab, then the list scrolled with its arrows until the button lies
     // wholly inside the visible pane. Null when the storage does not list it.
-    std::shared_ptr<ItemButton> storageButton(TCapitalStorage& storage, std::int64_t item) {
+    std::shared_ptr<ItemButton> storageButton(TCapitalStorage& screen, std::int64_t item) {
         const auto listed = [&] {
-            auto b = storage.buttonOf(item);
-            return b && b->parent() == storage.grid().get() ? b : nullptr;
+            auto b = screen.buttonOf(item);
+            return b && b->parent() == screen.grid().get() ? b : nullptr;
         };
         for (int tp = 0; tp < 2 && !listed(); ++tp)
-            if (auto tab = storage.getChildByName<DisplayObject>("ObjectType" + std::to_string(tp)))
+            if (auto tab = screen.getChildByName<DisplayObject>("ObjectType" + std::to_string(tp)))
                 if (auto at = driver().centreOf(*tab)) {
                     driver().click(*at);
                     driver().frames(5);
@@ -354,13 +354,13 @@ protected:
         auto button = listed();
         EXPECT_TRUE(button) << "the storage lists item " << item;
         if (!button) return nullptr;
-        const DisplayObject& pane = *storage.gridPane();
+        const DisplayObject& pane = *screen.gridPane();
         for (int i = 0; i < 60; ++i) {
             const double top = pane.localToGlobal({0, 0}).y, bottom = pane.localToGlobal({0, pane.height()}).y;
             const double from = button->localToGlobal({0, 0}).y, to = button->localToGlobal({0, button->height()}).y;
             const char* arrow = from < top - 0.5 ? "storageUp" : to > bottom + 0.5 ? "storageDown" : nullptr;
             if (!arrow) return button;
-            auto at = storage.getChildByName<DisplayObject>(arrow);
+            auto at = screen.getChildByName<DisplayObject>(arrow);
             auto point = at ? driver().centreOf(*at) : std::nullopt;
             if (!point) break;
             driver().click(*point);

@@ -322,4 +322,4 @@ TEST_P(WholeGame, ToDefeat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InEachLanguage, WholeGame, ::testing::Values("English", "Russian"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& p) { return std::string(p.param); });

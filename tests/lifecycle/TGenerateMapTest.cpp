@@ -177,7 +177,7 @@ TEST_P(GeneratedWorld, HoldsTheGeneratorsInvariants) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedWorld, ::testing::Values(1, 2),
-                         [](const auto& info) { return info.param == 1 ? "Small" : "Medium"; });
+                         [](const auto& p) { return p.param == 1 ? "Small" : "Medium"; });
 
 // Every table's rows, as text; the creation date is the only value a seed does not fix.
 std::string dump(WorkingCopy& t) {

@@ -100,13 +100,13 @@ TEST_F(TNextTurnBones, RatsTakeAtMostDifficultyBonesAndOnlyFromTheStorage) {
         exec("insert into City_Objects (ObjectID, CityID, QualityID, StatsGroupID) values (3, 1, 2, " + std::to_string(*g) + ")");
     }
     exec("insert into City_Objects (ObjectID, CityID, QualityID) values (73, 1, 1)"); // a potion is no bone
-    auto storage = [&] { return count("select count(*) from City_Objects where CityID = 1 and ObjectID = 3"); };
+    auto stored = [&] { return count("select count(*) from City_Objects where CityID = 1 and ObjectID = 3"); };
     int visits = 0;
-    for (int turn = 0; turn < 400 && storage() > 3; ++turn) {
-        const auto before = storage();
+    for (int turn = 0; turn < 400 && stored() > 3; ++turn) {
+        const auto before = stored();
         panel->news.clear();
         engine->procSpoiledBonesByRats();
-        const auto taken = before - storage();
+        const auto taken = before - stored();
         EXPECT_LE(taken, 3);
         if (taken > 0) {
             ++visits;

@@ -94,8 +94,8 @@ TEST_F(HelpMessageTest, TheWindowIsCentredAndItsTextKeepsClearOfTheRimAndCaption
         EXPECT_NEAR(window.x() + w / 2, stage->stageWidth() / 2, 1) << height;
         // Its text stays inside the frame with room to spare on every side.
         const double rim = mainRoot::map->borderWidth, gap = 4;
-        const TScrollPanelEx& panel = *shown->textPanel;
-        const Rect text{panel.x(), panel.y(), panel.width(), panel.height()};
+        const TScrollPanelEx& pane = *shown->textPanel;
+        const Rect text{pane.x(), pane.y(), pane.width(), pane.height()};
         EXPECT_GE(text.x, rim + gap) << height;
         EXPECT_LE(text.right(), w - rim - gap) << height;
         EXPECT_GE(text.y, capH + gap) << height;

@@ -28,6 +28,12 @@ fs::path dataDir() {
 
 fs::path texturesDir() { return dataDir() / "Textures"; }
 
+// The checkout, for the generator's files beside the shipped ones.
+fs::path sourceDir() {
+    const char* dir = std::getenv("VAELGRIM_SOURCE_DIR");
+    return dir ? fs::path(dir) : fs::path(".");
+}
+
 struct Picture {
     std::string file;  // relative to Textures, e.g. "Icons/Wear/1.png"
     int width = 0;
@@ -38,7 +44,7 @@ struct Picture {
 // "group/key" -> picture, read from the generator's manifest.
 std::map<std::string, Picture> readManifest() {
     std::map<std::string, Picture> pictures;
-    std::ifstream in(dataDir().parent_path() / "tools" / "texgen" / "manifest");
+    std::ifstream in(sourceDir() / "tools" / "texgen" / "manifest");
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {

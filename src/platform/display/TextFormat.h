@@ -25,9 +25,9 @@ struct TextFormat {
     std::optional<double> indent; // first line of a paragraph
 
     TextFormat() = default;
-    TextFormat(std::string font, double size, uint32_t color, bool bold = false, bool italic = false,
-               bool underline = false)
-        : font(std::move(font)), size(size), color(color), bold(bold), italic(italic), underline(underline) {}
+    TextFormat(std::string face, double points, uint32_t rgb, bool isBold = false, bool isItalic = false,
+               bool isUnderline = false)
+        : font(std::move(face)), size(points), color(rgb), bold(isBold), italic(isItalic), underline(isUnderline) {}
 
     bool operator==(const TextFormat&) const = default;
 

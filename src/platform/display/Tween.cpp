@@ -40,11 +40,11 @@ bool propertyAccess(const std::string& name, DisplayObject* o, Tween::Getter& ge
         G g = p.get;
         S s = p.set;
         get = [w, g] {
-            auto o = w.lock();
-            return o ? ((*o).*g)() : 0.0;
+            auto target = w.lock();
+            return target ? ((*target).*g)() : 0.0;
         };
         set = [w, s](double v) {
-            if (auto o = w.lock()) ((*o).*s)(v);
+            if (auto target = w.lock()) ((*target).*s)(v);
         };
         return true;
     }

@@ -179,9 +179,15 @@ public:
                                           "u.UnitSquadID = g.ID group by m.ID order by count(*) desc, m.ID limit 1")
                                    .first();
         if (guarded.empty()) return fail("no guarded object for a battle");
-        const Record at{{"@City", city}, {"@Cell", guarded["CellID"]}, {"@Mini", guarded["ID"]}};
-        for (const char* sql : kRaiseSquad)
-            if (!db.execute(sql, at).ok) return fail(std::string("the squad could not be raised: ") + sql);
+        const std::pair<const char*, Value> at[] = {{"@City", city}, {"@Cell", guarded["CellID"]}, {"@Mini", guarded["ID"]}};
+        for (const std::string sql : kRaiseSquad) {
+            // A statement takes exactly the parameters it names.
+            Record params;
+            for (const auto& [name, value] : at)
+                if (sql.find(name) != std::string::npos) params.set(name, value);
+            const SQLResult r = db.execute(sql, params);
+            if (!r.ok) return fail("the squad could not be raised: " + r.error);
+        }
         auto record = std::make_shared<BattleRecord>();
         record->UnitSquadID = db.scalar("select max(ID) from City_UnitSquads").asInt32();
         record->MiniObjectID = guarded["ID"].asInt32();
@@ -238,7 +244,9 @@ int run(const std::string& resultFile) {
             ImageLoader::waitIdle();
             figures[figure] = residentMb();
         };
-        bool ok = visit.newGame() && visit.turns(50) && visit.capital();
+        // VAELGRIM_MEMORY_TURNS plays fewer (or more) turns while the visit itself is worked on.
+        const char* turns = std::getenv("VAELGRIM_MEMORY_TURNS");
+        bool ok = visit.newGame() && visit.turns(turns ? std::atoi(turns) : 50) && visit.capital();
         if (ok) settle("map_rss_mb");
         ok = ok && visit.battle();
         if (ok) settle("after_battle_rss_mb");

@@ -13,6 +13,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/DisplayDriver.h"
 #include "platform/app/ImageLoader.h"
+#include "platform/app/Renderer.h"
 #include "platform/app/ScriptRunner.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileSystem.h"
@@ -216,8 +217,10 @@ public:
         if (!screen) return fail("the help never opened");
         screen->showChapter(9);
         driver().frames(150);
+        std::weak_ptr<THelp> shown = screen;
         screen.reset();
-        return play("click stage.Help.closeButton\nframes 60\n", "close the help");
+        if (!play("click stage.Help.closeButton\nframes 60\n", "close the help")) return false;
+        return shown.expired() ? true : fail("the help screen was kept after it closed");
     }
 
     bool fail(const std::string& why) {
@@ -240,17 +243,26 @@ int run(const std::string& resultFile) {
     {
         Visit visit(storage);
         auto settle = [&](const char* figure) {
-            visit.driver().frames(90);
+            visit.driver().frames(120); // past the frames an unused texture is kept
             ImageLoader::waitIdle();
             figures[figure] = residentMb();
         };
         // VAELGRIM_MEMORY_TURNS plays fewer (or more) turns while the visit itself is worked on.
         const char* turns = std::getenv("VAELGRIM_MEMORY_TURNS");
-        bool ok = visit.newGame() && visit.turns(turns ? std::atoi(turns) : 50) && visit.capital();
+        // The peak so far after each part shows which part sets it.
+        auto peak = [&](const char* part) {
+            rusage usage{};
+            ::getrusage(RUSAGE_SELF, &usage);
+            figures[std::string("peak_after_") + part + "_mb"] = double(usage.ru_maxrss) / 1024.0;
+            return true;
+        };
+        bool ok = visit.newGame() && peak("new_game") && visit.turns(turns ? std::atoi(turns) : 50) && peak("turns") &&
+                  visit.capital() && peak("capital");
         if (ok) settle("map_rss_mb");
-        ok = ok && visit.battle();
+        if (ok) figures["map_textures_mb"] = double(visit.app->renderer()->stats().cachedBytes) / (1024.0 * 1024.0);
+        ok = ok && visit.battle() && peak("battle");
         if (ok) settle("after_battle_rss_mb");
-        ok = ok && visit.help();
+        ok = ok && visit.help() && peak("help");
         if (ok) settle("after_help_rss_mb");
         failure = visit.failure;
         if (!ok && failure.empty()) failure = "the visit stopped";

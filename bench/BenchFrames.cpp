@@ -1,5 +1,12 @@
 #include "BenchFrames.h"
 
+#include "lifecycle/SaveLoad.h"
+#include "lifecycle/installGame.h"
+#include "platform/core/CommandLine.h"
+#include "platform/core/FileSystem.h"
+#include "platform/display/Stage.h"
+#include "shell/mainRoot.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -10,6 +17,23 @@ namespace vaelgrim::benchframes {
 std::string dataDir() {
     const char* dir = std::getenv("VAELGRIM_DATA_DIR");
     return dir ? dir : VAELGRIM_BENCH_DATA_DIR;
+}
+
+std::unique_ptr<Application> startGame(const std::filesystem::path& storage, int width, int height) {
+    FileSystem::instance().setRoots(dataDir(), storage.string());
+    installGame(5);
+    CommandLine options;
+    options.headless = true;
+    options.windowed = true;
+    options.windowWidth = width;
+    options.windowHeight = height;
+    options.dataDir = dataDir();
+    options.storageDir = storage.string();
+    options.seed = 5;
+    auto app = std::make_unique<Application>(options);
+    SaveLoad::install();
+    app->stage().addChild(std::make_shared<mainRoot>());
+    return app;
 }
 
 void replay(SDL_Renderer* renderer, const std::vector<Renderer::Blit>& frame) {

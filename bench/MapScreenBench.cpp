@@ -48,19 +48,7 @@ public:
         storage = fs::temp_directory_path() / ("vaelgrim-mapframe-" + std::to_string(::getpid()));
         fs::remove_all(storage);
         fs::create_directories(storage);
-        FileSystem::instance().setRoots(dataDir(), storage.string());
-        installGame(5);
-        CommandLine options;
-        options.headless = true;
-        options.windowed = true;
-        options.windowWidth = 1280;
-        options.windowHeight = 720;
-        options.dataDir = dataDir();
-        options.storageDir = storage.string();
-        options.seed = 5;
-        app = std::make_unique<Application>(options);
-        SaveLoad::install();
-        app->stage().addChild(std::make_shared<mainRoot>());
+        app = benchframes::startGame(storage, 1280, 720);
         std::istringstream script("wait 3\nclick newGameButton\nframes 30\nclick MapSize\nframes 10\nclick MapSize2\n"
                                   "click Difficult\nframes 10\nclick Difficult2\nframes 5\nclick startButton\n");
         ScriptRunner runner(app->driver(), [this] { return app->stage().exitRequested(); });

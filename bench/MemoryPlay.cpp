@@ -43,8 +43,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using benchframes::dataDir;
-
 // Twelve undead of a vitae and eight bones each, as the altar builds them, in a new
 // squad at @Cell / @Mini; ids follow the highest in use.
 const char* const kRaiseSquad[] = {
@@ -79,20 +77,8 @@ class Visit {
 public:
     explicit Visit(const fs::path& storage) {
         Log::setQuiet(true);
-        FileSystem::instance().setRoots(dataDir(), storage.string());
-        installGame(5);
-        CommandLine options;
-        options.headless = true;
-        options.windowed = true;
-        options.windowWidth = 1920;
-        options.windowHeight = 1080;
-        options.dataDir = dataDir();
-        options.storageDir = storage.string();
-        options.seed = 5;
-        app = std::make_unique<Application>(options);
+        app = benchframes::startGame(storage, 1920, 1080);
         app->setRenderEveryFrame(true);
-        SaveLoad::install();
-        app->stage().addChild(std::make_shared<mainRoot>());
     }
     ~Visit() {
         if (app) uninstallGame(app->stage());

@@ -94,6 +94,14 @@ std::optional<double> ratio(const CollectingReporter& rep, const Match& match, c
     });
 }
 
+// How far the memory visit's resident figure lies from the one on the map before it.
+std::optional<double> apartFromTheMap(const CollectingReporter& rep, const char* figure) {
+    auto before = counter(rep, named("PeakMemoryOfAPlay"), "map_rss_mb");
+    auto after = counter(rep, named("PeakMemoryOfAPlay"), figure);
+    if (!before || !after) return std::nullopt;
+    return std::abs(*after - *before);
+}
+
 std::optional<double> time(const CollectingReporter& rep, const Match& match) {
     return medianOver(rep, match, [](const Run& r) { return std::optional<double>(milliseconds(r)); });
 }
@@ -136,19 +144,9 @@ int main(int argc, char** argv) {
         {"Peak memory of a played visit, 1920x1080", "MB", 250, true,
          [](auto& r) { return counter(r, named("PeakMemoryOfAPlay"), "peak_rss_mb"); }},
         {"  back on the map after the battle, over the map's", "MB", 20, true,
-         [](auto& r) -> std::optional<double> {
-             auto before = counter(r, named("PeakMemoryOfAPlay"), "map_rss_mb");
-             auto after = counter(r, named("PeakMemoryOfAPlay"), "after_battle_rss_mb");
-             if (!before || !after) return std::nullopt;
-             return std::abs(*after - *before);
-         }},
+         [](auto& r) { return apartFromTheMap(r, "after_battle_rss_mb"); }},
         {"  on the map after the help video, over the map's", "MB", 20, true,
-         [](auto& r) -> std::optional<double> {
-             auto before = counter(r, named("PeakMemoryOfAPlay"), "map_rss_mb");
-             auto after = counter(r, named("PeakMemoryOfAPlay"), "after_help_rss_mb");
-             if (!before || !after) return std::nullopt;
-             return std::abs(*after - *before);
-         }},
+         [](auto& r) { return apartFromTheMap(r, "after_help_rss_mb"); }},
     };
     std::printf("\nSpeed report (value / goal; a ratio of 1 or less meets an upper limit)\n");
     std::printf("%-52s %12s %10s %8s  %s\n", "", "measured", "goal", "ratio", "");

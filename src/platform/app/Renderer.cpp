@@ -378,6 +378,13 @@ struct Renderer::Impl {
         return {std::floor((-g.tx - m) / m) * m, std::floor((-g.ty - m) / m) * m, outW + 3 * m, outH + 3 * m};
     }
 
+    // Whether a raster's place around an object's origin, drawn through g, meets the screen.
+    bool onScreen(const SDL_Rect& place, const Matrix& g) const {
+        const SDL_Rect at{int(std::lround(g.tx)) + place.x, int(std::lround(g.ty)) + place.y, place.w, place.h};
+        const SDL_Rect out{0, 0, outW, outH};
+        return SDL_HasIntersection(&at, &out);
+    }
+
     // The cache entry of an object as it stands, without marking it used.
     Entry* peekEntry(const DisplayObject& o) {
         auto it = cache.find(&o);
@@ -394,12 +401,15 @@ struct Renderer::Impl {
             return e.groupRevision == o.treeRevision() && e.groupFilters == filters && e.groupPixels == pixels &&
                    e.groupLinear == lin;
         };
-        if (Entry* seen = peekEntry(o); seen && seen->groupPlaced && !seen->groupHuge && unchanged(*seen)) {
-            const SDL_Rect place{int(std::lround(g.tx)) + seen->groupPlace.x, int(std::lround(g.ty)) + seen->groupPlace.y,
-                                 seen->groupPlace.w, seen->groupPlace.h};
-            const SDL_Rect out{0, 0, outW, outH};
-            if (!SDL_HasIntersection(&place, &out)) return;
-        }
+        auto stamp = [&](Entry& e) {
+            e.groupRevision = o.treeRevision();
+            e.groupFilters = filters;
+            e.groupPixels = pixels;
+            e.groupLinear = lin;
+        };
+        if (Entry* seen = peekEntry(o);
+            seen && seen->groupPlaced && !seen->groupHuge && unchanged(*seen) && !onScreen(seen->groupPlace, g))
+            return;
         Entry& e = entryFor(o);
         bool same = e.groupValid && unchanged(e);
         // Only a subtree far larger than the screen is cut to what can be seen.
@@ -410,15 +420,10 @@ struct Renderer::Impl {
             // place is kept, with a pixel to spare, until it scrolls into view.
             const SDL_Rect place{int(std::floor(full.x)) - 2, int(std::floor(full.y)) - 2,
                                  int(std::ceil(full.width)) + 4, int(std::ceil(full.height)) + 4};
-            const SDL_Rect at{int(std::lround(g.tx)) + place.x, int(std::lround(g.ty)) + place.y, place.w, place.h};
-            const SDL_Rect out{0, 0, outW, outH};
-            if (!e.groupHuge && !SDL_HasIntersection(&at, &out)) {
+            if (!e.groupHuge && !onScreen(place, g)) {
                 e.group.reset();
                 e.groupValid = false;
-                e.groupRevision = o.treeRevision();
-                e.groupFilters = filters;
-                e.groupPixels = pixels;
-                e.groupLinear = lin;
+                stamp(e);
                 e.groupPlaced = true;
                 e.groupPlace = place;
                 return;
@@ -433,10 +438,7 @@ struct Renderer::Impl {
             Rasterizer::Raster r = Rasterizer::subtree(o, lin, limit);
             ++stats.rasterizations;
             e.groupValid = true;
-            e.groupRevision = o.treeRevision();
-            e.groupFilters = filters;
-            e.groupPixels = pixels;
-            e.groupLinear = lin;
+            stamp(e);
             e.groupLimit = limit;
             if (r) {
                 if (!makeTexture(e.group, r, premultiplied, screen)) e.group.reset();
@@ -526,10 +528,13 @@ struct Renderer::Impl {
                 ++it;
             }
         }
-        stats.cachedTextures = cache.size() + pictures.size();
-        size_t pixels = 0;
-        for (auto& [object, e] : cache) pixels += size_t(e->content.w) * e->content.h + size_t(e->group.w) * e->group.h;
+        size_t pixels = 0, textures = pictures.size();
+        for (auto& [object, e] : cache) {
+            pixels += size_t(e->content.w) * e->content.h + size_t(e->group.w) * e->group.h;
+            textures += (e->content.texture != nullptr) + (e->group.texture != nullptr);
+        }
         for (auto& [data, p] : pictures) pixels += size_t(p->w) * p->h;
+        stats.cachedTextures = textures;
         stats.cachedBytes = pixels * 4;
         // The textures of a closed screen go back to the system, not only to the heap:
         // the allocator keeps freed blocks otherwise and the game never shrinks.

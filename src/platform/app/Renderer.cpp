@@ -27,6 +27,9 @@ namespace {
 constexpr uint64_t kKeepUnusedFrames = 90;
 // Freed texture pixels worth handing back to the system at once (4 MB).
 constexpr size_t kTrimPixels = 1 << 20;
+// Groups within this many pixels of the screen are rasterized and kept as if seen, so a
+// drag brings in what is already drawn instead of drawing it on the frame it appears.
+constexpr int kCullMargin = 128;
 // Cached subtrees larger than this (device pixels per side) are cut to the screen.
 constexpr double kMaxGroupSide = 4096;
 
@@ -44,21 +47,27 @@ void uploadPixels(SDL_Texture* texture, cairo_surface_t* surface, bool premultip
         SDL_UpdateTexture(texture, nullptr, data, stride);
         return;
     }
-    std::vector<uint32_t> straight(size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = row[x], a = p >> 24;
-            if (a == 255 || a == 0) {
-                straight[size_t(y) * w + x] = a ? p : 0;
-                continue;
+    // A band of rows at a time: a full-screen picture needs no second full-size copy.
+    constexpr int kBand = 64;
+    std::vector<uint32_t> straight(size_t(w) * std::min(h, kBand));
+    for (int top = 0; top < h; top += kBand) {
+        const int rows = std::min(kBand, h - top);
+        for (int y = 0; y < rows; ++y) {
+            auto* row = reinterpret_cast<const uint32_t*>(data + (top + y) * stride);
+            for (int x = 0; x < w; ++x) {
+                uint32_t p = row[x], a = p >> 24;
+                if (a == 255 || a == 0) {
+                    straight[size_t(y) * w + x] = a ? p : 0;
+                    continue;
+                }
+                auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+                straight[size_t(y) * w + x] =
+                    (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
             }
-            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-            straight[size_t(y) * w + x] =
-                (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
         }
+        const SDL_Rect band{0, top, w, rows};
+        SDL_UpdateTexture(texture, &band, straight.data(), w * 4);
     }
-    SDL_UpdateTexture(texture, nullptr, straight.data(), w * 4);
 }
 
 uint64_t filterRevision(const DisplayObject& o) {
@@ -378,11 +387,12 @@ struct Renderer::Impl {
         return {std::floor((-g.tx - m) / m) * m, std::floor((-g.ty - m) / m) * m, outW + 3 * m, outH + 3 * m};
     }
 
-    // Whether a raster's place around an object's origin, drawn through g, meets the screen.
+    // Whether a raster's place around an object's origin, drawn through g, meets the
+    // screen or its margin.
     bool onScreen(const SDL_Rect& place, const Matrix& g) const {
         const SDL_Rect at{int(std::lround(g.tx)) + place.x, int(std::lround(g.ty)) + place.y, place.w, place.h};
-        const SDL_Rect out{0, 0, outW, outH};
-        return SDL_HasIntersection(&at, &out);
+        const SDL_Rect near{-kCullMargin, -kCullMargin, outW + 2 * kCullMargin, outH + 2 * kCullMargin};
+        return SDL_HasIntersection(&at, &near);
     }
 
     // The cache entry of an object as it stands, without marking it used.

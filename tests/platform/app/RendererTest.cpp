@@ -102,16 +102,16 @@ TEST_F(RendererTest, StraightHairlinesAreDrawn) {
     EXPECT_GT(channel(pixel(100, 119), 16) + channel(pixel(100, 120), 16), 200);
 }
 
-// Groups and pictures off the 200 x 150 screen are neither rasterized nor uploaded; a
-// group that scrolls in is rasterized once and then only moves, and the texture of one
-// that stays away is let go after the kept frames.
+// Groups far off the 200 x 150 screen (beyond its 128-pixel margin) and pictures off it
+// are neither rasterized nor uploaded; a group that comes near is rasterized once and
+// then only moves, and the texture of one that goes away is let go after the kept frames.
 TEST_F(RendererTest, OffTheScreenNothingIsRasterizedAndUnseenTexturesAreLetGo) {
-    auto glowing = stage->addChild(box(-300, 40, 40, 40, 0xFF0000));
+    auto glowing = stage->addChild(box(-600, 40, 40, 40, 0xFF0000));
     glowing->setFilters({std::make_shared<GlowFilter>(0x00FF00, 1, 10, 10, 3)});
     auto cached = stage->addChild(std::make_shared<Sprite>());
     cached->setCacheAsBitmap(true);
     cached->addChild(box(0, 0, 30, 30, 0x0000FF));
-    cached->setY(400);
+    cached->setY(700);
     auto picture = stage->addChild(std::make_shared<Bitmap>(BitmapData::create(20, 20, 0xFFFFFF00)));
     picture->setX(500);
     frame();
@@ -121,7 +121,7 @@ TEST_F(RendererTest, OffTheScreenNothingIsRasterizedAndUnseenTexturesAreLetGo) {
     EXPECT_EQ(first.texturesDrawn, 0u);
 
     // In from the left a few pixels a frame: one rasterization for the whole way.
-    for (int x = -300; x <= 20; x += 7) glowing->setX(x), frame();
+    for (int x = -600; x <= 20; x += 7) glowing->setX(x), frame();
     EXPECT_EQ(renderer->stats().rasterizations, 1u);
     EXPECT_EQ(channel(pixel(glowing->x() + 20, 60), 16), 0xFF);
     EXPECT_GT(channel(pixel(glowing->x() - 3, 60), 8), 100) << "the glow came along";
@@ -132,7 +132,7 @@ TEST_F(RendererTest, OffTheScreenNothingIsRasterizedAndUnseenTexturesAreLetGo) {
     EXPECT_GT(shown, 0u);
 
     // Out again: after the kept frames the textures are gone, the objects still there.
-    glowing->setX(-300);
+    glowing->setX(-600);
     picture->setX(-100);
     for (int f = 0; f < 100; ++f) frame();
     EXPECT_EQ(renderer->stats().cachedBytes, 0u);

@@ -19,9 +19,9 @@ class Shape;
 // The battlefield as drawn: the surface picture tiled over the grid with mountains and
 // trees strewn on it (none on the demon's land, surface 3), the fighters' sprites and
 // the blood splashes. The ground carries the field's glow on a layer beneath the
-// moving fighters and splashes. It hears the fight as its observer and passes every call on to
-// `next` (the battle screen's tables). The decorations and splashes draw from the
-// looks' own stream, never from the rules'.
+// moving fighters and splashes. It hears the fight as its observer and passes every
+// call on to `next` (the battle screen's tables). The decorations and splashes draw
+// from the looks' own stream, never from the rules'.
 class b_FieldView : public Sprite, public BattleObserver {
 public:
     static constexpr std::size_t maxBlood = 25;

@@ -19,6 +19,8 @@
 #include "world/Field.h"
 #include "world/Map.h"
 
+#include "BenchFrames.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -37,10 +39,7 @@ using namespace vaelgrim;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string dataDir() {
-    const char* dir = std::getenv("VAELGRIM_DATA_DIR");
-    return dir ? dir : VAELGRIM_BENCH_DATA_DIR;
-}
+using benchframes::dataDir;
 
 class MapScreenGame {
 public:
@@ -49,19 +48,7 @@ public:
         storage = fs::temp_directory_path() / ("vaelgrim-mapframe-" + std::to_string(::getpid()));
         fs::remove_all(storage);
         fs::create_directories(storage);
-        FileSystem::instance().setRoots(dataDir(), storage.string());
-        installGame(5);
-        CommandLine options;
-        options.headless = true;
-        options.windowed = true;
-        options.windowWidth = 1280;
-        options.windowHeight = 720;
-        options.dataDir = dataDir();
-        options.storageDir = storage.string();
-        options.seed = 5;
-        app = std::make_unique<Application>(options);
-        SaveLoad::install();
-        app->stage().addChild(std::make_shared<mainRoot>());
+        app = benchframes::startGame(storage, 1280, 720);
         std::istringstream script("wait 3\nclick newGameButton\nframes 30\nclick MapSize\nframes 10\nclick MapSize2\n"
                                   "click Difficult\nframes 10\nclick Difficult2\nframes 5\nclick startButton\n");
         ScriptRunner runner(app->driver(), [this] { return app->stage().exitRequested(); });
@@ -108,33 +95,6 @@ public:
     std::string error;
 };
 
-void replay(SDL_Renderer* renderer, const std::vector<Renderer::Blit>& frame) {
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    bool clipped = false;
-    SDL_Rect clip{};
-    for (const Renderer::Blit& b : frame) {
-        const SDL_Rect c{b.clipX, b.clipY, b.clipW, b.clipH};
-        if (b.clipped != clipped || (b.clipped && !SDL_RectEquals(&c, &clip))) {
-            SDL_RenderSetClipRect(renderer, b.clipped ? &c : nullptr);
-            clipped = b.clipped, clip = c;
-        }
-        SDL_SetTextureBlendMode(b.texture, SDL_BlendMode(b.blendMode));
-        SDL_SetTextureAlphaMod(b.texture, b.alphaMod);
-        SDL_SetTextureColorMod(b.texture, b.colorMod, b.colorMod, b.colorMod);
-        SDL_SetTextureScaleMode(b.texture, SDL_ScaleMode(b.scaleMode));
-        const SDL_FRect dst{b.x, b.y, b.w, b.h};
-        SDL_RenderCopyExF(renderer, b.texture, nullptr, &dst, 0, nullptr, SDL_RendererFlip(b.flip));
-    }
-    SDL_RenderFlush(renderer);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 void BM_MapScreenFrame(benchmark::State& state) {
@@ -168,11 +128,11 @@ void BM_MapScreenFrame(benchmark::State& state) {
         renderer.recordBlits(nullptr);
         sceneTimes.push_back(msSince(t) / kFrames);
         t = Clock::now();
-        for (const auto& blitsOfFrame : frames) replay(renderer.sdlRenderer(), blitsOfFrame);
+        for (const auto& blitsOfFrame : frames) benchframes::replay(renderer.sdlRenderer(), blitsOfFrame);
         floorTimes.push_back(msSince(t) / kFrames);
         blits = frames.back().size();
     }
-    const double sceneMs = median(sceneTimes), floorMs = median(floorTimes);
+    const double sceneMs = benchframes::median(sceneTimes), floorMs = benchframes::median(floorTimes);
     state.counters["frame_ms"] = sceneMs;
     state.counters["floor_ms"] = floorMs;
     state.counters["ratio_to_floor"] = sceneMs / floorMs;

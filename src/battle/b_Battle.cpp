@@ -13,7 +13,6 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Easing.h"
 #include "platform/display/Event.h"
-#include "platform/display/GlowFilter.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/ScrollPane.h"
@@ -132,7 +131,6 @@ b_Battle::b_Battle(const Target& target, BattleDraws& draws) : battleData(target
     battlefieldWindow->setName("battlefield");
     fieldView = battlefieldWindow->addChild(std::make_shared<b_FieldView>(sim_->_grid, looks_));
     fieldView->setName("field");
-    fieldView->setFilters({std::make_shared<GlowFilter>(mainRoot::style.mainColor, 1, 20, 20, 3)});
     placementLayer_ = battlefieldWindow->addChild(std::make_shared<Sprite>());
     placementLayer_->setName("placement");
 

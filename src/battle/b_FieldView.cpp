@@ -5,13 +5,23 @@
 #include "battle/b_Field.h"
 #include "battle/b_UnitSprite.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/GlowFilter.h"
+#include "platform/display/Shape.h"
 #include "shell/mainRoot.h"
 
 #include <string>
 
 namespace vaelgrim {
 
-b_FieldView::b_FieldView(const b_Field& field, BattleDraws& looks) : field_(field), looks_(looks) { draw(); }
+b_FieldView::b_FieldView(const b_Field& field, BattleDraws& looks)
+    : field_(field), looks_(looks), ground_(std::make_shared<Shape>()) {
+    // The ground and its glow lie on a layer of their own that never changes, so the
+    // glow is drawn once; the fighters and the blood move above it, outside the filter.
+    ground_->setName("ground");
+    addChild(ground_);
+    draw();
+    ground_->setFilters({std::make_shared<GlowFilter>(mainRoot::style.mainColor, 1, 20, 20, 3)});
+}
 
 void b_FieldView::draw() {
     const double size = field_.cellSize;
@@ -22,7 +32,7 @@ void b_FieldView::draw() {
     Matrix factors;
     if (mountain && mountain->width() > 0 && mountain->height() > 0)
         factors = Matrix::scaling(size / mountain->width(), size / mountain->height());
-    auto& g = graphics();
+    auto& g = ground_->graphics();
     for (int col = 0; col < field_.numCols; ++col) {
         for (int row = 0; row < field_.numRows; ++row) {
             const double x = col * size, y = row * size;

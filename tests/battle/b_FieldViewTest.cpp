@@ -4,11 +4,14 @@
 #include "battle/b_BloodSplash.h"
 #include "battle/b_FieldView.h"
 #include "battle/b_UnitSprite.h"
+#include "platform/app/Renderer.h"
 #include "platform/core/Random.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "shell/mainRoot.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 using namespace vaelgrim;
@@ -119,6 +122,43 @@ TEST_F(FieldViewTest, AFallenFighterLeavesTheFieldAndTheScreenStillHears) {
     EXPECT_EQ(screen.fell, 1);
     EXPECT_EQ(screen.assigned, 1);
     EXPECT_TRUE(sim.isOver);
+}
+
+// The field's glow belongs to the ground, which never changes: fighters walking and
+// blood flying over it are drawn from what was rasterized once, and the glow still
+// darkens the light around the field.
+TEST_F(FieldViewTest, MovingFightersAndBloodRasterizeNothingAgainAndTheGlowStays) {
+    ScriptedDraws draws;
+    CosmeticDraws looks(3);
+    BattleSimulation sim(1, 21, 12, draws, 30);
+    b_Unit& undead = fighterAt(sim, draws, 0, 10, 5, {{1, 100}});
+    b_Unit& enemy = fighterAt(sim, draws, 1, 2, 2, {{1, 100}});
+    auto view = stage->addChild(std::make_shared<b_FieldView>(sim._grid, looks));
+    view->setX(100);
+    view->setY(100);
+    view->show(sim);
+    sim.start();
+    EXPECT_TRUE(view->filters().empty()) << "the moving children are outside any filter";
+    EXPECT_FALSE(view->ground().filters().empty());
+
+    auto renderer = Renderer::createHeadless(1920, 1080);
+    renderer->render(*stage, 0xFFFFFF);
+    const auto rasterized = renderer->stats().rasterizations;
+    for (int f = 0; f < 40; ++f) {
+        undead.x -= 0.7, undead.y += 0.3, enemy.x += 1.3;
+        if (f % 5 == 0) enemy.HealthPoints(enemy.HealthPoints() - 1);
+        view->sync();
+        stage->advanceFrame(1.0 / 30);
+        renderer->render(*stage, 0xFFFFFF);
+    }
+    EXPECT_EQ(view->blood().size(), 8u);
+    EXPECT_EQ(renderer->stats().rasterizations, rasterized);
+
+    SDL_Rect outside{100 + 21 * 30 + 2, 100 + 6 * 30, 1, 1};
+    std::uint32_t p = 0;
+    SDL_RenderReadPixels(renderer->sdlRenderer(), &outside, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+    EXPECT_LT(p & 0xFF, 0xC0) << "the glow shows beside the field";
+    stage->removeChild(view.get());
 }
 
 } // namespace

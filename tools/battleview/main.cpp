@@ -1,6 +1,8 @@
 // vaelgrim-battleview: the battle screen on a small world, headless, written as PNGs.
 //   vaelgrim-battleview --out DIR [--window WxH] [--lang English] [--seed N] [--world FILE]
 // Four pictures: placement (hero skill 1, one skull placed), fight, victory, defeat.
+#include "BattleViewWorld.h"
+
 #include "battle/b_Battle.h"
 #include "battle/b_FieldView.h"
 #include "kit/asButton.h"
@@ -39,56 +41,6 @@ struct Options {
     int width = 1280, height = 720;
     std::uint64_t seed = 3;
 };
-
-// Runs a script of statements, each ending with ";" at the end of a line.
-bool runScript(SQLConnection& db, const std::string& file) {
-    std::ifstream in(file);
-    std::string line, statement;
-    while (std::getline(in, line)) {
-        const auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line.compare(first, 2, "--") == 0) continue;
-        statement += line + "\n";
-        const auto last = line.find_last_not_of(" \t\r");
-        if (last != std::string::npos && line[last] == ';') {
-            if (!db.execute(statement).ok) {
-                std::fprintf(stderr, "%s: cannot run %s\n", file.c_str(), statement.c_str());
-                return false;
-            }
-            statement.clear();
-        }
-    }
-    return true;
-}
-
-// A fresh copy of the world and a map over it, as a running game has them.
-bool openWorld(const Options& o, const std::filesystem::path& dir, const std::string& extra) {
-    mainRoot::map.reset();
-    mainRoot::DBConnection.close();
-    const auto file = dir / "battle.sav";
-    std::filesystem::copy_file(o.data + "/data.db", file, std::filesystem::copy_options::overwrite_existing);
-    if (!mainRoot::DBConnection.open(file, SQLConnection::Mode::ReadWrite).ok) return false;
-    SQLConnection& db = mainRoot::DBConnection;
-    if (!runScript(db, o.world)) return false;
-    if (!extra.empty() && !db.execute(extra).ok) return false;
-    auto map = std::make_shared<Map>();
-    for (const Record& q : db.execute("select ID, Chance, StatsCoef, Color from Ref_Qualities").rows())
-        map->qualities[static_cast<int>(q["ID"].asInt())] = {static_cast<int>(q["ID"].asInt()),
-                                                             static_cast<int>(q["Chance"].asInt()),
-                                                             q["StatsCoef"].asDouble(), static_cast<int>(q["Color"].asInt())};
-    for (const Record& b : db.execute("select ID, StatsGroupID from Ref_Objects where LootGroupID = 3 and QualityID = 1 "
-                                      "and Texture is null order by ID")
-                               .rows())
-        map->bones[1].list.push_back({static_cast<int>(b["ID"].asInt()), static_cast<int>(b["StatsGroupID"].asInt()),
-                                      b["ID"].asInt() == 3 ? 8 : (b["ID"].asInt() >= 55 ? 2 : 1)});
-    map->userCity = std::make_shared<City>();
-    map->userCity->ID = 1;
-    map->calc = std::make_shared<Calculations>(map.get());
-    map->actions = std::make_shared<TActions>(map.get());
-    map->hero = std::make_shared<THero>(map.get());
-    mainRoot::map = map;
-    map->hero->fillData();
-    return true;
-}
 
 void settle(Stage& stage, int frames) {
     for (int f = 0; f < frames; ++f) {
@@ -142,22 +94,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    auto loader = TextureLoader::create(
-        o.data + "/Textures", {"Surface", "MapObjects", "Units", "Objects", "Icons", "Other"}, mainRoot::Textures,
-        [](const std::string& file, std::function<void(TextureLoader::Picture)> done,
-           std::function<void(const std::string&)> failed) {
-            std::string why;
-            if (auto picture = ImageLoader::loadNow(file, &why))
-                done(picture);
-            else
-                failed(why);
-        });
-    while (!loader->done()) loader->step();
+    battleview::loadPictures(o.data);
 
     int failures = 0;
     auto scene = [&](const std::string& name, const std::string& extra, auto&& play) {
         Random::instance().seed(o.seed);
-        if (!openWorld(o, dir, extra)) {
+        if (!battleview::openWorld(o.data, o.world, dir, extra)) {
             ++failures;
             return;
         }
@@ -176,8 +118,8 @@ int main(int argc, char** argv) {
     const std::string moreGuards =
         "insert into City_Units (ID, UnitID, CityID, UnitSquadID, StatsGroupID, QualityID) "
         "select 40 + n, 18 + n % 3, null, 10, 2031, 1 + n % 2 from (select 1 n union all select 2 union all select 3 "
-        "union all select 4)";
-    scene("placement", "update Hero_Skills set Level = 2 where ID = 1", [&](b_Battle& b) {
+        "union all select 4);\n";
+    scene("placement", "update Hero_Skills set Level = 2 where ID = 1;\n", [&](b_Battle& b) {
         mainRoot::map->hero->fillSkills();
         // The first skull dragged onto the field, the second still in the strip.
         const Rect from = b.forSelection.front()->getBounds(stage.get());

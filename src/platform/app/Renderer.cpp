@@ -14,6 +14,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <malloc.h>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,11 @@ namespace {
 
 // Frames an unused texture is kept before it is freed.
 constexpr uint64_t kKeepUnusedFrames = 90;
+// Freed texture pixels worth handing back to the system at once (4 MB).
+constexpr size_t kTrimPixels = 1 << 20;
+// Groups within this many pixels of the screen are rasterized and kept as if seen, so a
+// drag brings in what is already drawn instead of drawing it on the frame it appears.
+constexpr int kCullMargin = 128;
 // Cached subtrees larger than this (device pixels per side) are cut to the screen.
 constexpr double kMaxGroupSide = 4096;
 
@@ -41,21 +47,27 @@ void uploadPixels(SDL_Texture* texture, cairo_surface_t* surface, bool premultip
         SDL_UpdateTexture(texture, nullptr, data, stride);
         return;
     }
-    std::vector<uint32_t> straight(size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = row[x], a = p >> 24;
-            if (a == 255 || a == 0) {
-                straight[size_t(y) * w + x] = a ? p : 0;
-                continue;
+    // A band of rows at a time: a full-screen picture needs no second full-size copy.
+    constexpr int kBand = 64;
+    std::vector<uint32_t> straight(size_t(w) * std::min(h, kBand));
+    for (int top = 0; top < h; top += kBand) {
+        const int rows = std::min(kBand, h - top);
+        for (int y = 0; y < rows; ++y) {
+            auto* row = reinterpret_cast<const uint32_t*>(data + (top + y) * stride);
+            for (int x = 0; x < w; ++x) {
+                uint32_t p = row[x], a = p >> 24;
+                if (a == 255 || a == 0) {
+                    straight[size_t(y) * w + x] = a ? p : 0;
+                    continue;
+                }
+                auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+                straight[size_t(y) * w + x] =
+                    (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
             }
-            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-            straight[size_t(y) * w + x] =
-                (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
         }
+        const SDL_Rect band{0, top, w, rows};
+        SDL_UpdateTexture(texture, &band, straight.data(), w * 4);
     }
-    SDL_UpdateTexture(texture, nullptr, straight.data(), w * 4);
 }
 
 uint64_t filterRevision(const DisplayObject& o) {
@@ -95,6 +107,7 @@ struct Renderer::Impl {
             texture = nullptr;
             if (pixels) cairo_surface_destroy(pixels);
             pixels = nullptr;
+            w = h = 0;
         }
     };
     struct Entry {
@@ -113,6 +126,11 @@ struct Renderer::Impl {
         Matrix groupLinear;
         std::optional<Rect> groupLimit;
         bool groupHuge = false;
+        // Where the group's last raster lay around its origin, kept while its texture
+        // is let go, so that an unchanged group off the screen is neither drawn nor
+        // rasterized again until it comes back.
+        bool groupPlaced = false;
+        SDL_Rect groupPlace{};
         ~Entry() {
             content.reset();
             group.reset();
@@ -312,13 +330,15 @@ struct Renderer::Impl {
         auto& data = bitmap.bitmapData();
         if (!data || data->width() == 0 || data->height() == 0) return true;
         if (g.b != 0 || g.c != 0 || mode == BlendMode::Multiply || mode == BlendMode::Screen) return false;
+        double w = data->width() * g.a, h = data->height() * g.d;
+        SDL_FRect dst{float(std::min(g.tx, g.tx + w)), float(std::min(g.ty, g.ty + h)), float(std::abs(w)),
+                      float(std::abs(h))};
+        // Off the screen: no copy, and a picture no longer seen lets its texture go.
+        if (dst.x >= float(outW) || dst.y >= float(outH) || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) return true;
         SDL_Texture* tex = pictureTexture(data);
         if (!tex) return true;
         setBlend(tex, mode, alpha, false);
         SDL_SetTextureScaleMode(tex, bitmap.smoothing() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        double w = data->width() * g.a, h = data->height() * g.d;
-        SDL_FRect dst{float(std::min(g.tx, g.tx + w)), float(std::min(g.ty, g.ty + h)), float(std::abs(w)),
-                      float(std::abs(h))};
         int flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
         SDL_RenderCopyExF(renderer, tex, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
         if (recording) record(tex, dst.x, dst.y, dst.w, dst.h, flip);
@@ -367,17 +387,57 @@ struct Renderer::Impl {
         return {std::floor((-g.tx - m) / m) * m, std::floor((-g.ty - m) / m) * m, outW + 3 * m, outH + 3 * m};
     }
 
+    // Whether a raster's place around an object's origin, drawn through g, meets the
+    // screen or its margin.
+    bool onScreen(const SDL_Rect& place, const Matrix& g) const {
+        const SDL_Rect at{int(std::lround(g.tx)) + place.x, int(std::lround(g.ty)) + place.y, place.w, place.h};
+        const SDL_Rect near{-kCullMargin, -kCullMargin, outW + 2 * kCullMargin, outH + 2 * kCullMargin};
+        return SDL_HasIntersection(&at, &near);
+    }
+
+    // The cache entry of an object as it stands, without marking it used.
+    Entry* peekEntry(const DisplayObject& o) {
+        auto it = cache.find(&o);
+        if (it == cache.end() || !it->second) return nullptr;
+        auto owner = it->second->owner.lock();
+        return owner.get() == static_cast<const EventDispatcher*>(&o) ? it->second.get() : nullptr;
+    }
+
     void drawGroup(const DisplayObject& o, const Matrix& g, double alpha) {
-        Entry& e = entryFor(o);
         Matrix lin = linearPart(g);
         uint64_t filters = filterRevision(o);
         uint64_t pixels = subtreePictureRevision(o);
-        bool same = e.groupValid && e.groupRevision == o.treeRevision() && e.groupFilters == filters &&
-                    e.groupPixels == pixels && e.groupLinear == lin;
+        auto unchanged = [&](const Entry& e) {
+            return e.groupRevision == o.treeRevision() && e.groupFilters == filters && e.groupPixels == pixels &&
+                   e.groupLinear == lin;
+        };
+        auto stamp = [&](Entry& e) {
+            e.groupRevision = o.treeRevision();
+            e.groupFilters = filters;
+            e.groupPixels = pixels;
+            e.groupLinear = lin;
+        };
+        if (Entry* seen = peekEntry(o);
+            seen && seen->groupPlaced && !seen->groupHuge && unchanged(*seen) && !onScreen(seen->groupPlace, g))
+            return;
+        Entry& e = entryFor(o);
+        bool same = e.groupValid && unchanged(e);
         // Only a subtree far larger than the screen is cut to what can be seen.
         if (!same) {
             Rect full = Rasterizer::deviceBounds(o, lin);
             e.groupHuge = full.width > kMaxGroupSide || full.height > kMaxGroupSide;
+            // A group first met (or changed) off the screen is not rasterized: only its
+            // place is kept, with a pixel to spare, until it scrolls into view.
+            const SDL_Rect place{int(std::floor(full.x)) - 2, int(std::floor(full.y)) - 2,
+                                 int(std::ceil(full.width)) + 4, int(std::ceil(full.height)) + 4};
+            if (!e.groupHuge && !onScreen(place, g)) {
+                e.group.reset();
+                e.groupValid = false;
+                stamp(e);
+                e.groupPlaced = true;
+                e.groupPlace = place;
+                return;
+            }
         }
         std::optional<Rect> limit;
         if (e.groupHuge) limit = screenLimit(g);
@@ -388,16 +448,15 @@ struct Renderer::Impl {
             Rasterizer::Raster r = Rasterizer::subtree(o, lin, limit);
             ++stats.rasterizations;
             e.groupValid = true;
-            e.groupRevision = o.treeRevision();
-            e.groupFilters = filters;
-            e.groupPixels = pixels;
-            e.groupLinear = lin;
+            stamp(e);
             e.groupLimit = limit;
             if (r) {
                 if (!makeTexture(e.group, r, premultiplied, screen)) e.group.reset();
             } else {
                 e.group.reset();
             }
+            e.groupPlaced = e.group.texture != nullptr;
+            e.groupPlace = {e.group.x, e.group.y, e.group.w, e.group.h};
         }
         drawTexture(e.group, g, alpha, o.blendMode());
     }
@@ -454,19 +513,42 @@ struct Renderer::Impl {
 
     void evict() {
         uint64_t now = stats.frames;
+        size_t freedPixels = 0;
         for (auto it = cache.begin(); it != cache.end();) {
-            if (it->second->owner.expired() || now - it->second->lastUsed > kKeepUnusedFrames)
-                it = cache.erase(it);
-            else
-                ++it;
+            Entry& e = *it->second;
+            const bool gone = e.owner.expired();
+            if (gone || now - e.lastUsed > kKeepUnusedFrames) {
+                freedPixels += size_t(e.content.w) * e.content.h + size_t(e.group.w) * e.group.h;
+                // An object still alive keeps the place of its group for the culling.
+                if (gone || !e.groupPlaced) {
+                    it = cache.erase(it);
+                    continue;
+                }
+                e.content.reset();
+                e.group.reset();
+                e.contentValid = e.groupValid = false;
+            }
+            ++it;
         }
         for (auto it = pictures.begin(); it != pictures.end();) {
-            if (it->second->data.expired() || now - it->second->lastUsed > kKeepUnusedFrames)
+            if (it->second->data.expired() || now - it->second->lastUsed > kKeepUnusedFrames) {
+                freedPixels += size_t(it->second->w) * it->second->h;
                 it = pictures.erase(it);
-            else
+            } else {
                 ++it;
+            }
         }
-        stats.cachedTextures = cache.size() + pictures.size();
+        size_t pixels = 0, textures = pictures.size();
+        for (auto& [object, e] : cache) {
+            pixels += size_t(e->content.w) * e->content.h + size_t(e->group.w) * e->group.h;
+            textures += (e->content.texture != nullptr) + (e->group.texture != nullptr);
+        }
+        for (auto& [data, p] : pictures) pixels += size_t(p->w) * p->h;
+        stats.cachedTextures = textures;
+        stats.cachedBytes = pixels * 4;
+        // The textures of a closed screen go back to the system, not only to the heap:
+        // the allocator keeps freed blocks otherwise and the game never shrinks.
+        if (freedPixels >= kTrimPixels) ::malloc_trim(0);
     }
 
     void drawFrame(const DisplayObject& root, uint32_t background) {

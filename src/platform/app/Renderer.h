@@ -23,6 +23,7 @@ public:
         uint64_t uploads = 0;        // picture textures (re)uploaded
         uint64_t texturesDrawn = 0;  // in the last frame
         size_t cachedTextures = 0;
+        size_t cachedBytes = 0;      // pixels of the cached textures, 4 bytes each
     };
 
     // A window of width x height (full screen at the desktop's size when `fullscreen`),

@@ -95,7 +95,9 @@ bool VideoDecoder::open(const std::string& path) {
     rc = avcodec_parameters_to_context(d.codec, stream->codecpar);
     if (rc < 0) return fail("bad video parameters in " + path, rc);
     d.codec->pkt_timebase = stream->time_base;
-    d.codec->thread_count = 0;  // as many as the machine has
+    // The help videos are small: two threads keep up with them, where one per core
+    // would hold a frame pool and a heap arena each for the rest of the game.
+    d.codec->thread_count = 2;
     rc = avcodec_open2(d.codec, codec, nullptr);
     if (rc < 0) return fail("cannot start the " + std::string(codec->name) + " decoder for " + path, rc);
     if (d.codec->width <= 0 || d.codec->height <= 0) return fail("the video of " + path + " has no picture size", 0);

@@ -102,6 +102,46 @@ TEST_F(RendererTest, StraightHairlinesAreDrawn) {
     EXPECT_GT(channel(pixel(100, 119), 16) + channel(pixel(100, 120), 16), 200);
 }
 
+// Groups far off the 200 x 150 screen (beyond its 128-pixel margin) and pictures off it
+// are neither rasterized nor uploaded; a group that comes near is rasterized once and
+// then only moves, and the texture of one that goes away is let go after the kept frames.
+TEST_F(RendererTest, OffTheScreenNothingIsRasterizedAndUnseenTexturesAreLetGo) {
+    auto glowing = stage->addChild(box(-600, 40, 40, 40, 0xFF0000));
+    glowing->setFilters({std::make_shared<GlowFilter>(0x00FF00, 1, 10, 10, 3)});
+    auto cached = stage->addChild(std::make_shared<Sprite>());
+    cached->setCacheAsBitmap(true);
+    cached->addChild(box(0, 0, 30, 30, 0x0000FF));
+    cached->setY(700);
+    auto picture = stage->addChild(std::make_shared<Bitmap>(BitmapData::create(20, 20, 0xFFFFFF00)));
+    picture->setX(500);
+    frame();
+    const auto first = renderer->stats();
+    EXPECT_EQ(first.rasterizations, 0u);
+    EXPECT_EQ(first.uploads, 0u);
+    EXPECT_EQ(first.texturesDrawn, 0u);
+
+    // In from the left a few pixels a frame: one rasterization for the whole way.
+    for (int x = -600; x <= 20; x += 7) glowing->setX(x), frame();
+    EXPECT_EQ(renderer->stats().rasterizations, 1u);
+    EXPECT_EQ(channel(pixel(glowing->x() + 20, 60), 16), 0xFF);
+    EXPECT_GT(channel(pixel(glowing->x() - 3, 60), 8), 100) << "the glow came along";
+    picture->setX(150);
+    frame();
+    EXPECT_EQ(renderer->stats().uploads, 1u);
+    const size_t shown = renderer->stats().cachedBytes;
+    EXPECT_GT(shown, 0u);
+
+    // Out again: after the kept frames the textures are gone, the objects still there.
+    glowing->setX(-600);
+    picture->setX(-100);
+    for (int f = 0; f < 100; ++f) frame();
+    EXPECT_EQ(renderer->stats().cachedBytes, 0u);
+    glowing->setX(20);
+    frame();
+    EXPECT_EQ(renderer->stats().rasterizations, 2u);
+    EXPECT_EQ(channel(pixel(40, 60), 16), 0xFF);
+}
+
 TEST_F(RendererTest, UnchangedObjectsAreNotRasterizedAgain) {
     auto parent = stage->addChild(std::make_shared<Sprite>());
     auto a = parent->addChild(box(0, 0, 20, 20, 0xFF0000));

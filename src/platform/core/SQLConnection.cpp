@@ -185,6 +185,7 @@ void SQLConnection::close() {
 
 SQLResult SQLConnection::fail(std::string message, std::string_view details) {
     ++failures_;
+    lastError_ = message;
     Log::trace("Error message: {}", message);
     Log::trace("Details: {}", details);
     SQLResult r;

@@ -8,6 +8,8 @@
 #include "platform/display/Utf8.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
@@ -108,6 +110,20 @@ bool SaveFiles::isWorkingCopyJournal(std::string_view fileName) {
     return false;
 }
 
+namespace {
+
+// Opening a file for writing once lets SQLite roll back the turn a kill cut short, so
+// its journal never meets a later file of the name.
+void rollBackCutTurn(const fs::path& file) {
+    SQLConnection db;
+    SQLStatus opened = db.open(file, SQLConnection::Mode::ReadWrite);
+    SQLResult read = opened ? db.execute("select count(*) from sqlite_master") : SQLResult{};
+    if (!opened || !read) Log::line("Error: " + file.string() + ": " + (opened ? read.error : opened.error));
+    else Log::line("Rolled back the turn cut short in " + file.filename().string());
+}
+
+} // namespace
+
 void SaveFiles::dropLeftovers(const fs::path& dir, const std::vector<DirEntry>& listing, bool noGameRuns) {
     FileSystem& files = FileSystem::instance();
     // Temporaries a killed copy left; one still being written is locked and stays.
@@ -115,42 +131,80 @@ void SaveFiles::dropLeftovers(const fs::path& dir, const std::vector<DirEntry>& 
     else
         for (const std::string& name : removed.value) Log::line("Removed the leftover " + name);
     if (!noGameRuns) return;
-    // With no game running, a staged load and a working copy's journals are left over
-    // from a game that was killed; a journal must not meet a later file of its name.
+    // A save file (a working copy, or a listed new game's NewGame_Start.sav that was
+    // played in place) may keep the journal of a turn cut short: a read-only open
+    // refuses such a file, and a working copy is judged by its last whole day.
+    for (const DirEntry& e : listing) {
+        if (e.isDirectory || !isSaveFile(e.name)) continue;
+        if (files.exists(dir / (e.name + "-journal"))) rollBackCutTurn(e.path);
+    }
+    // With no game running, a staged load and journals still left are from a game that
+    // was killed; a journal must not meet a later file of its name.
     for (const DirEntry& e : listing) {
         if (e.isDirectory || !(isStagedLoad(e.name) || isWorkingCopyJournal(e.name))) continue;
+        if (!files.exists(e.path)) continue;
         if (Status s = files.remove(e.path); !s) Log::line("Error: " + s.error);
-    }
-    // A listed save that was itself the working copy (a new game's NewGame_Start.sav)
-    // may keep the journal of a turn cut short: a read-only open refuses such a file,
-    // so it is opened once for writing and SQLite rolls the turn back.
-    for (const DirEntry& e : listing) {
-        if (e.isDirectory || !isSaveFile(e.name) || isWorkingCopy(e.name)) continue;
-        if (!files.exists(dir / (e.name + "-journal"))) continue;
-        SQLConnection db;
-        SQLStatus opened = db.open(e.path, SQLConnection::Mode::ReadWrite);
-        SQLResult read = opened ? db.execute("select count(*) from sqlite_master") : SQLResult{};
-        if (!opened || !read) Log::line("Error: " + e.path.string() + ": " + (opened ? read.error : opened.error));
-        else Log::line("Rolled back the turn cut short in " + e.name);
     }
 }
 
-Result<std::vector<SaveEntry>> SaveFiles::list(bool dropWorkingCopies) {
+void SaveFiles::settleWorkingCopy(const fs::path& dir, const DirEntry& copy, std::vector<RecoveredGame>* recovered) {
+    FileSystem& files = FileSystem::instance();
+    auto drop = [&] {
+        if (Status s = files.remove(copy.path); !s) Log::line("Error: " + s.error);
+    };
+    auto info = readInfo(copy.path);
+    if (!info || !checkGame(copy.path)) {
+        // Not a game that could be played on: nothing of a player's is lost with it.
+        Log::line("Removed the working copy " + copy.name + " that holds no playable game");
+        return drop();
+    }
+    const std::string base = baseName(copy.name);
+    const std::string dayFile = dayFileName(base, std::atoi(info.value.Day.c_str()));
+    // The day is held elsewhere when its day file holds that very day, written after
+    // this copy came to be (the autosave of its last turn) or equal to it byte for byte
+    // (a game loaded and left without a turn).
+    if (files.exists(dir / dayFile)) {
+        auto held = readInfo(dir / dayFile);
+        std::error_code ec;
+        const auto written = fs::last_write_time(dir / dayFile, ec);
+        const bool after = !ec && std::chrono::file_clock::to_sys(written) >= copy.created;
+        if (held && held.value.Day == info.value.Day) {
+            auto mine = FileSystem::readRegularFile(copy.path), theirs = FileSystem::readRegularFile(dir / dayFile);
+            if (after || (mine && theirs && mine.value == theirs.value)) return drop();
+        }
+    }
+    std::string target = dayFile;
+    for (int n = 1; files.exists(dir / target); ++n)
+        target = base + "-recovered" + (n > 1 ? "-" + std::to_string(n) : "") + "_" + info.value.Day + ".sav";
+    if (Status s = files.move(copy.path, dir / target); !s) {
+        // Left as it is: listed never, deleted never, tried again at the next start.
+        Log::line("Error: the unsaved game " + copy.name + " could not be kept: " + s.error);
+        return;
+    }
+    Log::line("Kept the unsaved game " + copy.name + " of day " + info.value.Day + " as " + target);
+    if (recovered) recovered->push_back({target, info.value.Day});
+}
+
+Result<std::vector<SaveEntry>> SaveFiles::list(bool dropWorkingCopies, std::vector<RecoveredGame>* recovered) {
     using R = Result<std::vector<SaveEntry>>;
     auto dir = folder();
     if (!dir) return fail<std::vector<SaveEntry>>(dir.error);
     auto listing = FileSystem::instance().list(dir.value);
     if (!listing) return fail<std::vector<SaveEntry>>(listing.error);
     dropLeftovers(dir.value, listing.value, dropWorkingCopies);
+    if (dropWorkingCopies) {
+        bool settled = false;
+        for (const DirEntry& e : listing.value)
+            if (!e.isDirectory && isSaveFile(e.name) && isWorkingCopy(e.name)) {
+                settleWorkingCopy(dir.value, e, recovered);
+                settled = true;
+            }
+        if (settled) listing = FileSystem::instance().list(dir.value);
+        if (!listing) return fail<std::vector<SaveEntry>>(listing.error);
+    }
     std::vector<SaveEntry> out;
     for (const DirEntry& e : listing.value) {
-        if (e.isDirectory || !isSaveFile(e.name)) continue;
-        if (isWorkingCopy(e.name)) {
-            if (dropWorkingCopies) {
-                if (Status s = FileSystem::instance().remove(e.path); !s) Log::line("Error: " + s.error);
-            }
-            continue;
-        }
+        if (e.isDirectory || !isSaveFile(e.name) || isWorkingCopy(e.name)) continue;
         SaveEntry entry;
         entry.fileName = e.name;
         entry.dateText = Tools::getConvertedDate(e.created);

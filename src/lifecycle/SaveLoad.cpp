@@ -26,6 +26,8 @@
 #include "world/Map.h"
 #include "world/MapScreens.h"
 
+#include <utility>
+
 namespace fs = std::filesystem;
 
 namespace vaelgrim {
@@ -225,11 +227,18 @@ void SaveLoad::clearCards() {
 void SaveLoad::fillGrid() {
     SavesView->Clear();
     // From the main menu no game runs, so every working copy is left over.
-    auto listing = SaveFiles::list(map.expired());
+    std::vector<RecoveredGame> recovered;
+    auto listing = SaveFiles::list(map.expired(), &recovered);
     if (!listing) {
         Log::line("Error: " + listing.error);
         return;
     }
+    std::string kept, told = lang("Failures", "recovered");
+    if (told.empty()) told = "A game that was not saved (day %Day) has been kept as \"%File\".";
+    for (const RecoveredGame& r : recovered)
+        kept += (kept.empty() ? "" : "\n") + LanguageTexts::fill(told, {{"%Day", r.day}, {"%File", r.fileName}});
+    // Shown once the window is up, in front of it.
+    if (!kept.empty()) recoveredNotice_ = kept;
     for (const SaveEntry& e : listing.value) {
         const int row = SavesView->Insert();
         const auto& cells = SavesView->dataController()[row];
@@ -455,6 +464,7 @@ void SaveLoad::onAdded(Event& e) {
     Stage* stage = this->stage();
     keys_ = stage->addEventListener(KeyboardEvent::KEY_DOWN, [this](Event& ev) { onStageKeyDown(ev); });
     if (Filename) stage->setFocus(Filename);
+    if (!recoveredNotice_.empty()) alert("RecoveredGame", std::exchange(recoveredNotice_, {}));
 }
 
 void SaveLoad::onRemoved(Event& e) {

@@ -5,6 +5,7 @@
 #include "kit/TScrollPanelEx.h"
 #include "kit/Tools.h"
 #include "kit/asButton.h"
+#include "lifecycle/FailureCause.h"
 #include "lifecycle/SaveFiles.h"
 #include "lifecycle/TGenerateMap.h"
 #include "platform/core/FileSystem.h"
@@ -85,7 +86,7 @@ void NewGame::onAdded(Event&) {
         opened = SQLStatus::failure("it holds no game data");
     if (!opened) {
         Log::trace("NewGame: {} cannot be opened: {}", templ.string(), opened.error);
-        backToMenu(LanguageTexts::fill(lang("NewGame", "NoTemplate"), {{"%Error", opened.error}}));
+        backToMenu(LanguageTexts::fill(lang("NewGame", "NoTemplate"), {{"%Error", FailureCause::explain(opened.error)}}));
         return;
     }
     createWindow();

@@ -8,6 +8,7 @@
 #include "platform/display/Utf8.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <clocale>
@@ -221,35 +222,166 @@ Result<std::vector<SaveEntry>> SaveFiles::list(bool dropWorkingCopies, std::vect
     return R::success(std::move(out));
 }
 
+namespace {
+
+// The tables and views of a game database with their columns, as sqlite_master and
+// table_info give them.
+struct SchemaObject {
+    std::string type; // "table" or "view"
+    std::string name;
+    std::vector<std::string> columns;
+    std::vector<std::string> integerColumns; // declared integer (tables only)
+};
+
+std::string quoted(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+Result<std::vector<SchemaObject>> schemaOf(SQLConnection& db) {
+    using R = Result<std::vector<SchemaObject>>;
+    SQLResult objects = db.execute("select type, name from sqlite_master where type in ('table', 'view')"
+                                   " and name not like 'sqlite!_%' escape '!' order by type, name");
+    if (!objects) return R::failure(objects.error);
+    std::vector<SchemaObject> out;
+    for (const Record& row : objects.rows()) {
+        SchemaObject o{row["type"].asString(), row["name"].asString(), {}, {}};
+        SQLResult columns = db.execute("select name, type from pragma_table_info(@Name)", {{"@Name", o.name}});
+        if (!columns) return R::failure(columns.error);
+        for (const Record& c : columns.rows()) {
+            o.columns.push_back(c["name"].asString());
+            std::string declared = c["type"].asString();
+            std::transform(declared.begin(), declared.end(), declared.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+            if (o.type == "table" && declared.find("int") != std::string::npos) o.integerColumns.push_back(o.columns.back());
+        }
+        out.push_back(std::move(o));
+    }
+    return R::success(std::move(out));
+}
+
+// The template every game is made from; read once per template file.
+Result<std::vector<SchemaObject>> templateSchema() {
+    static std::string cachedFor;
+    static Result<std::vector<SchemaObject>> cached;
+    const fs::path file = FileSystem::instance().application("data.db");
+    std::error_code ec;
+    const std::string key = file.string() + "@" + std::to_string(fs::last_write_time(file, ec).time_since_epoch().count());
+    if (key == cachedFor && cached) return cached;
+    SQLConnection db;
+    if (SQLStatus s = db.open(file, SQLConnection::Mode::ReadOnly); !s)
+        return Result<std::vector<SchemaObject>>::failure("the game's template " + file.string() + ": " + s.error);
+    cached = schemaOf(db);
+    cachedFor = key;
+    return cached;
+}
+
+// Magnitudes no game reaches: any larger number only overflows what is computed from it.
+constexpr std::int64_t kLargestNumber = 1'000'000'000;
+
+} // namespace
+
 Status SaveFiles::checkGame(const fs::path& file) {
     auto info = readInfo(file);
-    if (!info) return Status::failure(info.error);
+    if (!info) return Status::failure("not a saved game: " + info.error);
     SQLConnection db;
     if (SQLStatus s = db.open(file, SQLConnection::Mode::ReadOnly); !s) return Status::failure(s.error);
-    // What loading a game needs before it builds anything (a running game is given up
-    // only for a file that passes).
-    struct Check {
-        const char* sql;
-        std::int64_t expected;
-        const char* problem;
-    };
-    static const Check kChecks[] = {
-        {"select count(*) from SysData where ID in (2, 9)", 2, "the game's day or hint switch is missing"},
-        {"select count(*) from Cells where ID = 1 and SurfaceMainID = 4 and MapObjectID = 1", 1,
-         "the game has no capital cell"},
-        {"select count(*) from Map_City where ID = 1", 1, "the game has no player's city"},
-        {"select count(*) from City_Resources where ObjectID in (1, 2, 7, 8)", 4, "the game's resources are missing"},
-    };
-    for (const Check& c : kChecks) {
-        SQLResult r = db.execute(c.sql);
-        if (!r) return Status::failure(r.error);
-        if (r.first().empty() || r.first().at(0).second.asInt() != c.expected) return Status::failure(c.problem);
-    }
-    // A cut or damaged file may still answer those few queries; loading reads it all.
+    // A cut or damaged file may still answer a few queries; loading reads it all.
     SQLResult pages = db.execute("pragma quick_check(1)");
     if (!pages) return Status::failure(pages.error);
     if (const std::string verdict = pages.first().empty() ? "" : pages.first().at(0).second.asString(); verdict != "ok")
         return Status::failure("the file is damaged: " + verdict);
+    // Bytes past the database's last page are no part of the game, yet every copy of
+    // the file would carry them.
+    {
+        const std::int64_t used = db.scalar("pragma page_count").asInt() * db.scalar("pragma page_size").asInt();
+        std::error_code ec;
+        const auto size = std::int64_t(fs::file_size(file, ec));
+        if (!ec && size > used) return Status::failure("the file is damaged: " + std::to_string(size - used) + " bytes past its end");
+    }
+
+    // Everything the game reads: every table with its columns and every view of the
+    // template the game was made from, the views compiling against this file's tables.
+    // Without the template (a broken installation, which cannot make new games either)
+    // only the checks below remain.
+    auto wanted = templateSchema();
+    if (!wanted) {
+        Log::line("Error: " + wanted.error);
+        wanted.value.clear();
+    }
+    auto found = schemaOf(db);
+    if (!found) return Status::failure("the file is damaged: " + found.error);
+    std::size_t missing = 0;
+    std::string firstProblem;
+    for (const SchemaObject& w : wanted.value) {
+        auto f = std::find_if(found.value.begin(), found.value.end(), [&](const SchemaObject& o) { return o.name == w.name; });
+        std::string problem;
+        if (f == found.value.end() || f->type != w.type) {
+            problem = "no " + w.type + " " + w.name;
+            ++missing;
+        } else if (w.type == "view") {
+            if (SQLResult r = db.execute("select * from " + quoted(w.name) + " limit 0"); !r) problem = "the view " + w.name + ": " + r.error;
+        }
+        if (f != found.value.end() && problem.empty())
+            for (const std::string& column : w.columns)
+                if (std::find(f->columns.begin(), f->columns.end(), column) == f->columns.end()) {
+                    problem = "no column " + w.name + "." + column;
+                    break;
+                }
+        if (!problem.empty() && firstProblem.empty()) firstProblem = problem;
+    }
+    // A database with hardly anything of ours is someone else's file, not a damaged game.
+    if (missing > 0 && missing * 2 >= wanted.value.size()) return Status::failure("not a saved game: " + firstProblem);
+    if (!firstProblem.empty()) return Status::failure("the file is damaged: " + firstProblem);
+
+    // Numbers the game computes with are numbers, and of a size a game can reach.
+    for (const SchemaObject& w : wanted.value) {
+        if (w.integerColumns.empty()) continue;
+        std::string where;
+        for (const std::string& c : w.integerColumns) {
+            const std::string q = quoted(c);
+            where += std::string(where.empty() ? "" : " or ") + "typeof(" + q + ") in ('text', 'blob') or abs(" + q +
+                     ") > " + std::to_string(kLargestNumber);
+        }
+        SQLResult bad = db.execute("select count(*) from " + quoted(w.name) + " where " + where);
+        if (!bad) return Status::failure("the file is damaged: " + bad.error);
+        if (bad.first().at(0).second.asInt() != 0) return Status::failure("the file is damaged: a value of " + w.name + " is no number a game holds");
+    }
+    // What loading and the map need, in the ranges a new world is made with and a game
+    // can be played to.
+    const int largestSide = 7 * 2 + 2 * 4; // the largest map size with its border
+    struct Check {
+        std::string sql;
+        std::int64_t expected;
+        const char* problem;
+    };
+    const Check checks[] = {
+        {"select count(*) from SysData where ID in (2, 9)", 2, "the game's day or hint switch is missing"},
+        {"select count(*) from SysData where ID = 2 and Value glob '[0-9]*' and length(Value) <= 6 and"
+         " cast(Value as integer) between 0 and 100000 and cast(cast(Value as integer) as text) = Value",
+         1, "the game's day is no day a game reaches"},
+        {"select count(*) from SysData where (ID = 3 and cast(Value as integer) not between 1 and 4) or"
+         " (ID = 4 and cast(Value as integer) not between 1 and 2) or"
+         " (ID = 8 and cast(Value as integer) not between 0 and 100000)",
+         0, "the game's difficulty, map size or attack day is out of range"},
+        {"select count(*) from Cells where ID = 1 and SurfaceMainID = 4 and MapObjectID = 1", 1, "the game has no capital cell"},
+        {"select count(*) from Cells where typeof(Col) != 'integer' or typeof(Row) != 'integer' or Col < 0 or Row < 0 or"
+         " Col >= " + std::to_string(largestSide) + " or Row >= " + std::to_string(largestSide) +
+         " or Decor is null or Decor not in (0, 1) or Fog is null or Fog not in (0, 1)",
+         0, "a cell of the map lies outside it or has no decor or fog"},
+        {"select count(*) = (max(Col) + 1) * (max(Row) + 1) and count(*) = count(distinct Col * 1000 + Row) from Cells", 1,
+         "the map has holes or doubled cells"},
+        {"select count(*) from Map_City where ID = 1", 1, "the game has no player's city"},
+        {"select count(*) from City_Resources where ObjectID in (1, 2, 7, 8)", 4, "the game's resources are missing"},
+        {"select count(*) from Buildings where Level < 0 or Level > coalesce(MaxLevel, 100) or DaysLeft < 0", 0,
+         "a building's level is out of range"},
+    };
+    for (const Check& c : checks) {
+        SQLResult r = db.execute(c.sql);
+        if (!r) return Status::failure("the file is damaged: " + r.error);
+        if (r.first().empty() || r.first().at(0).second.asInt() != c.expected)
+            return Status::failure(std::string("the file is damaged: ") + c.problem);
+    }
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "kit/GridEvents.h"
 #include "kit/Tools.h"
 #include "kit/asButton.h"
+#include "lifecycle/FailureCause.h"
 #include "lifecycle/SaveFiles.h"
 #include "lifecycle/TGameMenu.h"
 #include "lifecycle/TGameStatus.h"
@@ -338,7 +339,7 @@ void SaveLoad::save(const std::string& name, int day) {
     auto keep = shared();
     auto saved = SaveFiles::saveGame(mainRoot::DBConnection, running->filename, name, day);
     if (!saved) {
-        alert("SaveFailed", LanguageTexts::fill(text("saveFailed"), {{"%Error", saved.error}}));
+        alert("SaveFailed", LanguageTexts::fill(text("saveFailed"), {{"%Error", FailureCause::explain(saved.error)}}));
         return;
     }
     running->filename = saved.value.string();
@@ -369,7 +370,7 @@ void SaveLoad::OnLoadGame(Event&) {
     const fs::path chosen = pathOf(row);
     const std::string file = fileNameOf(row);
     auto failed = [&](const std::string& error) {
-        alert("LoadFailed", LanguageTexts::fill(text("loadFailed"), {{"%File", file}, {"%Error", error}}));
+        alert("LoadFailed", LanguageTexts::fill(text("loadFailed"), {{"%File", file}, {"%Error", FailureCause::explain(error)}}));
     };
     // Everything that can fail before the running game is given up is done first.
     auto staged = SaveFiles::stageLoad(chosen);
@@ -428,7 +429,7 @@ void SaveLoad::OnConfirmDelGame(Event&) {
     if (row < 0) return;
     if (Status s = SaveFiles::remove(pathOf(row)); !s) {
         Log::line("Error: " + s.error);
-        alert("DeleteFailed", LanguageTexts::fill(text("deleteFailed"), {{"%File", fileNameOf(row)}, {"%Error", s.error}}));
+        alert("DeleteFailed", LanguageTexts::fill(text("deleteFailed"), {{"%File", fileNameOf(row)}, {"%Error", FailureCause::explain(s.error)}}));
         return;
     }
     SavesView->deleteSelected();

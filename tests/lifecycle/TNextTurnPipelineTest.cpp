@@ -308,5 +308,30 @@ TEST_F(TNextTurnPipeline, PruningKeepsElevenAutosavesAndNeverAPlayersSave) {
     EXPECT_TRUE(std::filesystem::exists(saves / "Game_6.sav"));
 }
 
+// The autosave list lost (a crash before it reached the disk, a player who removed
+// it): the autosaves are found again and pruned as before, and no temporary of the
+// list stays behind.
+TEST_F(TNextTurnPipeline, PruningGoesOnAfterTheAutosaveListIsLost) {
+    options.enemies = false;
+    options.playerSquads = 0;
+    options.treasures = false;
+    options.day = 1;
+    start();
+    for (int turn = 0; turn < 5; ++turn) engine->nextTurn();
+    ASSERT_TRUE(std::filesystem::exists(saves / "Game_2.sav"));
+    std::filesystem::remove(saves / std::string(Autosave::kLedger));
+    std::ofstream(saves / (std::string(Autosave::kLedger) + ".tmp")) << "left by a killed game";
+    for (int turn = 0; turn < 8; ++turn) engine->nextTurn();
+    ASSERT_EQ(panel->Day, 14);
+    std::vector<int> days;
+    for (int d = 0; d <= 14; ++d)
+        if (std::filesystem::exists(saves / ("Game_" + std::to_string(d) + ".sav"))) days.push_back(d);
+    EXPECT_EQ(days, (std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    for (const auto& e : std::filesystem::directory_iterator(saves)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_FALSE(name.ends_with(".tmp") || FileSystem::isTemporary(name)) << name;
+    }
+}
+
 } // namespace
 } // namespace vaelgrim::turntest

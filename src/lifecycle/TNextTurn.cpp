@@ -130,7 +130,11 @@ bool TNextTurn::run(const char* name, void (TNextTurn::*step)()) {
 }
 
 void TNextTurn::nextTurn() {
-    if (!db().isOpen()) return;
+    if (!db().isOpen()) {
+        Log::line("Error: the turn cannot be played: the game's file is not open");
+        tellPlayer("turnFailed", "the game's file is not open");
+        return;
+    }
     failedStep_.clear();
     stepTimes.clear();
     squadInfo_.reset();
@@ -255,7 +259,7 @@ void TNextTurn::tellPlayer(const char* key, const std::string& technical) {
     if (auto old = stage->getChildByName(kAlertName)) stage->removeChild(old);
     const std::string cause = FailureCause::explain(technical);
     auto box = std::make_shared<MessageBox>(0, LanguageTexts::fill(lang("Failures", key), {{"%Cause", cause}}),
-                                            lang("Failures", "turnCaption"));
+                                            lang("Failures", "turnCaption"), 640, 330); // room for cause and advice
     box->setName(kAlertName);
     stage->addChild(box);
 }

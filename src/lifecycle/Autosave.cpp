@@ -108,6 +108,7 @@ Status Autosave::write(const std::filesystem::path& workingCopy, int day) {
         for (int d = std::max(0, day - 11); d < day; ++d) {
             const std::string dayName = base + "_" + std::to_string(d) + ".sav";
             LedgerEntry adopted{dayName, {}};
+            if (!fs.exists(folder / dayName)) continue;
             auto held = SaveFiles::readInfo(folder / dayName);
             if (held && held.value.Day == std::to_string(d) && identityOf(folder / dayName, adopted.id))
                 ledger.push_back(adopted);
@@ -117,22 +118,24 @@ Status Autosave::write(const std::filesystem::path& workingCopy, int day) {
     LedgerEntry written{name, {}};
     if (identityOf(target.value, written.id)) ledger.push_back(written);
 
-    Status result;
     const std::string old = base + "_" + std::to_string(day - 11) + ".sav";
     const std::filesystem::path oldPath = folder / old;
     auto mine = std::find_if(ledger.begin(), ledger.end(), [&](const LedgerEntry& e) { return e.name == old; });
     if (mine != ledger.end()) {
         Identity now;
         // Only the very file the autosave wrote goes; a save made over it stays.
+        bool removed = true;
         if (identityOf(oldPath, now) && now == mine->id) {
-            if (Status s = fs.remove(oldPath); !s)
-                result = logged(Status::failure("the old autosave " + old + " could not be removed: " + s.error));
+            if (Status s = fs.remove(oldPath); !s) {
+                logged(Status::failure("the old autosave " + old + " could not be removed: " + s.error));
+                removed = false;
+            }
         }
-        if (result) ledger.erase(mine);
+        if (removed) ledger.erase(mine);
     }
     if (Status s = writeLedger(ledgerFile, ledger); !s)
         logged(Status::failure("the autosave list could not be written: " + s.error));
-    return result;
+    return {};
 }
 
 } // namespace vaelgrim

@@ -13,6 +13,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Easing.h"
 #include "platform/display/Event.h"
+#include "platform/display/GlowFilter.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/ScrollPane.h"

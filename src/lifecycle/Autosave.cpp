@@ -9,7 +9,7 @@
 
 #include <cstdint>
 #include <algorithm>
-#include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -40,12 +40,13 @@ struct LedgerEntry {
     Identity id;
 };
 
-std::vector<LedgerEntry> readLedger(const std::filesystem::path& file) {
+// The ledger's entries; none when it is lost (missing or unreadable).
+std::optional<std::vector<LedgerEntry>> readLedger(const std::filesystem::path& file) {
     std::vector<LedgerEntry> out;
     FileSystem& fs = FileSystem::instance();
-    if (!fs.exists(file)) return out;
+    if (!fs.exists(file)) return std::nullopt;
     Result<std::string> text = fs.readText(file);
-    if (!text) return out;
+    if (!text) return std::nullopt;
     std::istringstream lines(text.value);
     std::string line;
     while (std::getline(lines, line)) {
@@ -60,24 +61,20 @@ std::vector<LedgerEntry> readLedger(const std::filesystem::path& file) {
     return out;
 }
 
-// Written beside and renamed over, but not synced to the disk: a list lost in a crash
-// only keeps old autosaves that would have gone, it never deletes anything else.
+// Written beside and renamed over (a temporary a kill leaves is cleared with the
+// others), but not synced to the disk: a list lost in a crash only keeps old autosaves
+// until they are adopted again, it never deletes anything else.
 Status writeLedger(const std::filesystem::path& file, const std::vector<LedgerEntry>& entries) {
     std::string text;
     for (const LedgerEntry& e : entries)
         text += e.name + "\t" + std::to_string(e.id.inode) + "\t" + std::to_string(e.id.size) + "\t" +
                 std::to_string(e.id.mtimeNs) + "\n";
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) return Status::failure(temp.string() + ": cannot be written");
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) return Status::failure(file.string() + ": " + ec.message());
-    return {};
+    FileSystem& fs = FileSystem::instance();
+    // The fixed name earlier versions wrote through, which nothing else would clear.
+    std::filesystem::path old = file;
+    old += ".tmp";
+    if (fs.exists(old)) fs.remove(old);
+    return fs.writeText(file, text);
 }
 
 Status logged(Status s) {
@@ -103,27 +100,42 @@ Status Autosave::write(const std::filesystem::path& workingCopy, int day) {
     if (Status s = fs.copy(workingCopy, target.value); !s)
         return logged(Status::failure("the autosave " + name + " could not be written: " + s.error));
 
-    std::vector<LedgerEntry> ledger = readLedger(ledgerFile);
+    std::optional<std::vector<LedgerEntry>> read = readLedger(ledgerFile);
+    std::vector<LedgerEntry> ledger = read ? std::move(*read) : std::vector<LedgerEntry>{};
+    if (!read) {
+        // A lost list: the day files of the last eleven days that hold the day their
+        // name says are taken as this game's autosaves again, so pruning goes on.
+        for (int d = std::max(0, day - 11); d < day; ++d) {
+            const std::string dayName = base + "_" + std::to_string(d) + ".sav";
+            LedgerEntry adopted{dayName, {}};
+            if (!fs.exists(folder / dayName)) continue;
+            auto held = SaveFiles::readInfo(folder / dayName);
+            if (held && held.value.Day == std::to_string(d) && identityOf(folder / dayName, adopted.id))
+                ledger.push_back(adopted);
+        }
+    }
     std::erase_if(ledger, [&](const LedgerEntry& e) { return e.name == name || !fs.exists(folder / e.name); });
     LedgerEntry written{name, {}};
     if (identityOf(target.value, written.id)) ledger.push_back(written);
 
-    Status result;
     const std::string old = base + "_" + std::to_string(day - 11) + ".sav";
     const std::filesystem::path oldPath = folder / old;
     auto mine = std::find_if(ledger.begin(), ledger.end(), [&](const LedgerEntry& e) { return e.name == old; });
     if (mine != ledger.end()) {
         Identity now;
         // Only the very file the autosave wrote goes; a save made over it stays.
+        bool removed = true;
         if (identityOf(oldPath, now) && now == mine->id) {
-            if (Status s = fs.remove(oldPath); !s)
-                result = logged(Status::failure("the old autosave " + old + " could not be removed: " + s.error));
+            if (Status s = fs.remove(oldPath); !s) {
+                logged(Status::failure("the old autosave " + old + " could not be removed: " + s.error));
+                removed = false;
+            }
         }
-        if (result) ledger.erase(mine);
+        if (removed) ledger.erase(mine);
     }
     if (Status s = writeLedger(ledgerFile, ledger); !s)
         logged(Status::failure("the autosave list could not be written: " + s.error));
-    return result;
+    return {};
 }
 
 } // namespace vaelgrim

@@ -25,7 +25,9 @@ public:
     static std::string baseName(std::string_view fileName);
 
     // Saves the working copy as the file of `day` and prunes the file of day - 11.
-    // Each failure is logged as "Error: ..." and returned; nothing else changes then.
+    // Each failure is logged as "Error: ..."; one of the day's save is returned (and
+    // nothing else changes then), an old autosave that stays or a list that could not
+    // be written only costs room.
     static Status write(const std::filesystem::path& workingCopy, int day);
 };
 

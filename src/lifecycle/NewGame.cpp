@@ -5,6 +5,7 @@
 #include "kit/TScrollPanelEx.h"
 #include "kit/Tools.h"
 #include "kit/asButton.h"
+#include "lifecycle/FailureCause.h"
 #include "lifecycle/SaveFiles.h"
 #include "lifecycle/TGenerateMap.h"
 #include "platform/core/FileSystem.h"
@@ -84,8 +85,8 @@ void NewGame::onAdded(Event&) {
     if (opened && db.scalar("select count(*) from Ref_Qualities").asInt() == 0)
         opened = SQLStatus::failure("it holds no game data");
     if (!opened) {
-        Log::error("NewGame: {} cannot be opened: {}", templ.string(), opened.error);
-        backToMenu(LanguageTexts::fill(lang("NewGame", "NoTemplate"), {{"%Error", opened.error}}));
+        Log::trace("NewGame: {} cannot be opened: {}", templ.string(), opened.error);
+        backToMenu(LanguageTexts::fill(lang("NewGame", "NoTemplate"), {{"%Error", FailureCause::explain(opened.error)}}));
         return;
     }
     createWindow();

@@ -23,6 +23,13 @@ struct SaveEntry {
     std::chrono::system_clock::time_point created;
 };
 
+// A working copy left by a game that ended without its days in any other file, kept
+// under a listed name.
+struct RecoveredGame {
+    std::string fileName;
+    std::string day;
+};
+
 // The SysData values the load window shows.
 struct SaveInfo {
     std::string Day;
@@ -63,10 +70,12 @@ public:
     static Result<std::filesystem::path> pathOf(std::string_view fileName);
 
     // Every save of the folder, newest first (ties by the exact time, then by name).
-    // Working copies are never listed; with dropWorkingCopies (no game runs) they are
-    // deleted, with their journals and any staged load. Temporaries a killed copy left
-    // are deleted either way.
-    static Result<std::vector<SaveEntry>> list(bool dropWorkingCopies);
+    // Working copies are never listed. With dropWorkingCopies (no game runs) a working
+    // copy whose day a day file of its game holds as well is deleted, with its journals
+    // and any staged load; one holding a day no other file holds is renamed to a day
+    // file (<base>_<day>.sav, or <base>-recovered_<day>.sav when that name is taken)
+    // and named in `recovered`. Temporaries a killed copy left are deleted either way.
+    static Result<std::vector<SaveEntry>> list(bool dropWorkingCopies, std::vector<RecoveredGame>* recovered = nullptr);
     static std::string sortKeyOf(const std::string& dateText);
 
     // Opens the file read-only and checks that it holds a game (SysData with its day,
@@ -103,6 +112,10 @@ public:
 private:
     static void dropLeftovers(const std::filesystem::path& dir, const std::vector<DirEntry>& listing,
                               bool noGameRuns);
+    // What a game that is no longer running left as its working copy: deleted, or kept
+    // when it holds a day no other file does.
+    static void settleWorkingCopy(const std::filesystem::path& dir, const DirEntry& copy,
+                                  std::vector<RecoveredGame>* recovered);
 };
 
 } // namespace vaelgrim

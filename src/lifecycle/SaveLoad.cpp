@@ -8,6 +8,7 @@
 #include "kit/GridEvents.h"
 #include "kit/Tools.h"
 #include "kit/asButton.h"
+#include "lifecycle/FailureCause.h"
 #include "lifecycle/SaveFiles.h"
 #include "lifecycle/TGameMenu.h"
 #include "lifecycle/TGameStatus.h"
@@ -25,6 +26,8 @@
 #include "world/IMainPanel.h"
 #include "world/Map.h"
 #include "world/MapScreens.h"
+
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -225,11 +228,18 @@ void SaveLoad::clearCards() {
 void SaveLoad::fillGrid() {
     SavesView->Clear();
     // From the main menu no game runs, so every working copy is left over.
-    auto listing = SaveFiles::list(map.expired());
+    std::vector<RecoveredGame> recovered;
+    auto listing = SaveFiles::list(map.expired(), &recovered);
     if (!listing) {
         Log::error("Error: {}", listing.error);
         return;
     }
+    std::string kept, told = lang("Failures", "recovered");
+    if (told.empty()) told = "A game that was not saved (day %Day) has been kept as \"%File\".";
+    for (const RecoveredGame& r : recovered)
+        kept += (kept.empty() ? "" : "\n") + LanguageTexts::fill(told, {{"%Day", r.day}, {"%File", r.fileName}});
+    // Shown once the window is up, in front of it.
+    if (!kept.empty()) recoveredNotice_ = kept;
     for (const SaveEntry& e : listing.value) {
         const int row = SavesView->Insert();
         const auto& cells = SavesView->dataController()[row];
@@ -329,7 +339,7 @@ void SaveLoad::save(const std::string& name, int day) {
     auto keep = shared();
     auto saved = SaveFiles::saveGame(mainRoot::DBConnection, running->filename, name, day);
     if (!saved) {
-        alert("SaveFailed", LanguageTexts::fill(text("saveFailed"), {{"%Error", saved.error}}));
+        alert("SaveFailed", LanguageTexts::fill(text("saveFailed"), {{"%Error", FailureCause::explain(saved.error)}}));
         return;
     }
     running->filename = saved.value.string();
@@ -360,7 +370,7 @@ void SaveLoad::OnLoadGame(Event&) {
     const fs::path chosen = pathOf(row);
     const std::string file = fileNameOf(row);
     auto failed = [&](const std::string& error) {
-        alert("LoadFailed", LanguageTexts::fill(text("loadFailed"), {{"%File", file}, {"%Error", error}}));
+        alert("LoadFailed", LanguageTexts::fill(text("loadFailed"), {{"%File", file}, {"%Error", FailureCause::explain(error)}}));
     };
     // Everything that can fail before the running game is given up is done first.
     auto staged = SaveFiles::stageLoad(chosen);
@@ -419,7 +429,7 @@ void SaveLoad::OnConfirmDelGame(Event&) {
     if (row < 0) return;
     if (Status s = SaveFiles::remove(pathOf(row)); !s) {
         Log::error("Error: {}", s.error);
-        alert("DeleteFailed", LanguageTexts::fill(text("deleteFailed"), {{"%File", fileNameOf(row)}, {"%Error", s.error}}));
+        alert("DeleteFailed", LanguageTexts::fill(text("deleteFailed"), {{"%File", fileNameOf(row)}, {"%Error", FailureCause::explain(s.error)}}));
         return;
     }
     SavesView->deleteSelected();
@@ -455,6 +465,7 @@ void SaveLoad::onAdded(Event& e) {
     Stage* stage = this->stage();
     keys_ = stage->addEventListener(KeyboardEvent::KEY_DOWN, [this](Event& ev) { onStageKeyDown(ev); });
     if (Filename) stage->setFocus(Filename);
+    if (!recoveredNotice_.empty()) alert("RecoveredGame", std::exchange(recoveredNotice_, {}));
 }
 
 void SaveLoad::onRemoved(Event& e) {

@@ -66,6 +66,7 @@ private:
     void onRemoved(Event& e);
 
     ListenerHandle keys_;
+    std::string recoveredNotice_; // the unsaved games fillGrid() kept, told when the window is shown
     double windowW_ = 0, windowH_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "kit/Events.h"
 #include "kit/Tools.h"
+#include "lifecycle/FailureCause.h"
 #include "lifecycle/NewGame.h"
 #include "platform/core/FileSystem.h"
 #include "platform/display/Stage.h"
@@ -156,7 +157,7 @@ void TGenerateMap::abort(const std::string& reason) {
     Stage* stage = mainRoot::_stage;
     if (!stage) return;
     if (auto root = stage->getChildByName<mainRoot>("root1")) root->createMainWindow();
-    auto box = std::make_shared<MessageBox>(0, LanguageTexts::fill(lang("NewGame", "GenerationFailed"), {{"%Error", reason}}));
+    auto box = std::make_shared<MessageBox>(0, LanguageTexts::fill(lang("NewGame", "GenerationFailed"), {{"%Error", FailureCause::explain(reason)}}));
     box->setName("Alert");
     stage->addChild(box);
 }

@@ -3,11 +3,14 @@
 #include "lifecycle/TNextTurn.h"
 
 #include "lifecycle/Autosave.h"
+#include "lifecycle/FailureCause.h"
 #include "lifecycle/TurnRules.h"
 #include "lifecycle/WorldTurnRules.h"
 #include "platform/core/Log.h"
 #include "platform/core/SQLTransaction.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/Stage.h"
+#include "shell/MessageBox.h"
 #include "shell/mainRoot.h"
 #include "world/Cell.h"
 #include "world/City.h"
@@ -127,7 +130,11 @@ bool TNextTurn::run(const char* name, void (TNextTurn::*step)()) {
 }
 
 void TNextTurn::nextTurn() {
-    if (!db().isOpen()) return;
+    if (!db().isOpen()) {
+        Log::error("Error: the turn cannot be played: the game's file is not open");
+        tellPlayer("turnFailed", "the game's file is not open");
+        return;
+    }
     failedStep_.clear();
     stepTimes.clear();
     squadInfo_.reset();
@@ -147,6 +154,7 @@ void TNextTurn::nextTurn() {
         tx.emplace(db());
         if (!tx->ok()) {
             Log::error("Error: the turn of day {} could not start: {}", day(), tx->error());
+            tellPlayer("turnFailed", tx->error());
             return;
         }
     }
@@ -188,8 +196,9 @@ void TNextTurn::nextTurn() {
         {"OtherUpdates", &TNextTurn::OtherUpdates},
     };
     auto fail = [&] {
+        const std::string cause = db().lastError();
         if (tx) tx->rollback();
-        abandon(before);
+        abandon(before, cause);
     };
     for (const Step& s : kWorld) {
         if (!run(s.name, s.run)) return fail();
@@ -205,7 +214,7 @@ void TNextTurn::nextTurn() {
     if (Status s = committed; !s) {
         failedStep_ = "commit";
         Log::error("Error: the turn of day {} could not be stored: {}", day(), s.error);
-        abandon(before);
+        abandon(before, s.error);
         return;
     }
     if (defeat) return;
@@ -241,8 +250,19 @@ void TNextTurn::OtherUpdates() {
 
 void TNextTurn::createNewSaveFile() {
     if (map.filename.empty()) return;
-    // The autosave's failures are logged there; the game goes on either way.
-    Autosave::write(map.filename, day() + 1);
+    // The game goes on either way, but the player must know the day is not on disk.
+    if (Status s = Autosave::write(map.filename, day() + 1); !s) tellPlayer("autosaveFailed", s.error);
+}
+
+void TNextTurn::tellPlayer(const char* key, const std::string& technical) {
+    Stage* stage = mainRoot::_stage;
+    if (!stage) return;
+    if (auto old = stage->getChildByName(kAlertName)) stage->removeChild(old);
+    const std::string cause = FailureCause::explain(technical);
+    auto box = std::make_shared<MessageBox>(0, LanguageTexts::fill(lang("Failures", key), {{"%Cause", cause}}),
+                                            lang("Failures", "turnCaption"), 640, 330); // room for cause and advice
+    box->setName(kAlertName);
+    stage->addChild(box);
 }
 
 // ------------------------------------------------------------------ a failed turn
@@ -256,7 +276,7 @@ TNextTurn::Snapshot TNextTurn::snapshot() const {
     return s;
 }
 
-void TNextTurn::abandon(const Snapshot& before) {
+void TNextTurn::abandon(const Snapshot& before, const std::string& cause) {
     Log::error("Error: the turn of day {} failed in {}; nothing of it was kept", day(), failedStep_);
     setLastEnemyAttack(before.lastEnemyAttack);
     exploredCells = before.exploredCells;
@@ -274,6 +294,7 @@ void TNextTurn::abandon(const Snapshot& before) {
         map.mainPanels->updateTitles();
         map.mainPanels->refreshMap();
     }
+    tellPlayer("turnFailed", cause);
 }
 
 void TNextTurn::reloadBuilt() {

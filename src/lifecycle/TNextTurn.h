@@ -66,6 +66,9 @@ public:
     void setLastEnemyAttack(int value);
     // Where the last turn stopped on a failure ("" after a turn that completed).
     const std::string& failedStep() const { return failedStep_; }
+    // The display name of the box that tells the player of a failed turn or autosave;
+    // one box at most, whatever failed.
+    static constexpr const char* kAlertName = "TurnAlert";
 
     // --- the steps, in the order nextTurn runs them ---
     void procRecoverExpiredBones();
@@ -130,7 +133,9 @@ private:
     // Runs f, recording its time under name when timeSteps is set.
     template <typename F> void timed(const char* name, F&& f);
     Snapshot snapshot() const;
-    void abandon(const Snapshot& before);
+    void abandon(const Snapshot& before, const std::string& cause);
+    // A box with the text `key` of "Failures", its %Cause the player's words for `technical`.
+    void tellPlayer(const char* key, const std::string& technical);
     void reloadBuilt();
     void resyncCells();
     void redrawCell(Cell& cell);

@@ -30,7 +30,7 @@ std::string MessageBox::defaultCaption() {
 }
 
 MessageBox::MessageBox(int mode_, std::string text, std::string caption, int w, int h)
-    : Text(std::move(text)), borderWidth(4 * mainRoot::gScale), mode(mode_) {
+    : Text(LanguageTexts::lineBreaks(std::move(text))), borderWidth(4 * mainRoot::gScale), mode(mode_) {
     const double g = mainRoot::gScale;
     const double W = w * g, H = h * g;
 

@@ -14,7 +14,7 @@ class asButton;
 // A modal box in the middle of the stage: a red header with the caption, a text and a
 // close button; mode 2 adds a confirm button whose click the caller handles. The close
 // button sends CLOSEWINDOW on the stage and the application object removes the box.
-// Texts are shown as plain text, never read as markup.
+// Texts are shown as plain text, never read as markup; "%n" breaks the line.
 class MessageBox : public Sprite {
 public:
     MessageBox(int mode, std::string text, std::string caption = defaultCaption(), int w = 550, int h = 250);

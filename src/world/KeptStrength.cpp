@@ -21,10 +21,19 @@ const char* const kObjects =
 
 } // namespace
 
+bool KeptStrength::missingIn(SQLConnection& db) {
+    return db.scalar("select count(*) from sqlite_master where type = 'table' and name in ('Undead_Strength', 'City_Strength')")
+               .asInt() != 2;
+}
+
+bool KeptStrength::supplies(const std::string& name) {
+    for (const char* n : {"Undead_Strength", "City_Strength", "Strength_Refresh", "City_StrengthRefresh"})
+        if (name == n) return true;
+    return false;
+}
+
 Status KeptStrength::ensure(SQLConnection& db, const std::filesystem::path& templateDb) {
-    if (db.scalar("select count(*) from sqlite_master where type = 'table' and name in ('Undead_Strength', 'City_Strength')")
-            .asInt() == 2)
-        return {};
+    if (!missingIn(db)) return {};
     std::vector<std::pair<std::string, std::string>> objects; // type and name, sql
     std::vector<std::string> sql;
     {

@@ -3,6 +3,7 @@
 #include "platform/core/Status.h"
 
 #include <filesystem>
+#include <string>
 
 namespace vaelgrim {
 
@@ -18,6 +19,11 @@ public:
     static Status ensure(SQLConnection& db, const std::filesystem::path& templateDb);
     // Every kept figure derived again in full from the views.
     static Status rederive(SQLConnection& db);
+    // Whether the game lacks the kept figures, so that ensure() will add them.
+    static bool missingIn(SQLConnection& db);
+    // The tables and views ensure() adds to such a game: a check of what a game must
+    // hold lets them be missing there.
+    static bool supplies(const std::string& name);
 };
 
 } // namespace vaelgrim

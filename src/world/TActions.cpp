@@ -5,6 +5,7 @@
 #include "platform/core/SQLConnection.h"
 #include "platform/core/SQLTransaction.h"
 #include "platform/display/Stage.h"
+#include "platform/display/Utf8.h"
 #include "shell/mainRoot.h"
 #include "world/BulkInsert.h"
 #include "world/Calculations.h"
@@ -490,9 +491,20 @@ std::string TActions::cutTitle(const std::string& text) {
     return text.substr(0, pos);
 }
 
+std::string TActions::showableTitle(const std::string& text) {
+    std::u32string kept;
+    for (char32_t c : Utf8::decode(text)) {
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        const bool direction = c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+                               (c >= 0x2066 && c <= 0x2069);
+        if (!control && !direction) kept.push_back(c);
+    }
+    return Utf8::encode(kept);
+}
+
 void TActions::squad_Rename(int UnitSquadID, const std::string& newTitle) {
     db().execute("update City_UnitSquads set Title = @Title where ID = " + std::to_string(UnitSquadID),
-                 {{"@Title", cutTitle(newTitle)}});
+                 {{"@Title", cutTitle(showableTitle(newTitle))}});
 }
 
 void TActions::squad_MoveToCell(int UnitSquadID, int CellID, int InWay, int Goal) {

@@ -86,6 +86,10 @@ public:
     static int trainingDays(int weight, std::optional<int> level14);
     // The first 79 characters (not bytes) of a squad title.
     static std::string cutTitle(const std::string& text);
+    // What a squad name can show: control characters (NUL included) and the marks that
+    // turn or embed the writing direction dropped, malformed bytes skipped, every
+    // alphabet kept.
+    static std::string showableTitle(const std::string& text);
     // A bone's random stat point: one of 1, 1, 1, 2, 4, 4.
     static int randomBoneStat();
 

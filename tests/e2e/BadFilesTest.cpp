@@ -4,9 +4,11 @@
 #include "GameFiles.h"
 #include "PlayThrough.h"
 
+#include "lifecycle/FailureCause.h"
 #include "lifecycle/ScoreList.h"
 #include "platform/core/XmlDocument.h"
 #include "shell/MessageBox.h"
+#include "world/KeptStrength.h"
 
 #include <random>
 
@@ -170,8 +172,187 @@ TEST_F(LoaderFuzz, ADamagedSaveIsRefusedBeforeTheRunningGameIsGivenUp) {
 }
 
 namespace {
+
+// The day file a generated and saved game left in Saves/.
+fs::path daySaveOf(const fs::path& working) {
+    for (const auto& e : fs::directory_iterator(working.parent_path()))
+        if (!SaveFiles::isWorkingCopy(e.path().filename().string()) && e.path().extension() == ".sav") return e.path();
+    return {};
+}
+
+// A copy of `good` as `bad` with the statements run on it; "" or the first error.
+std::string damagedCopy(const fs::path& good, const fs::path& bad, const std::vector<std::string>& sql) {
+    fs::copy_file(good, bad, fs::copy_options::overwrite_existing);
+    SQLConnection db;
+    if (SQLStatus s = db.open(bad, SQLConnection::Mode::ReadWrite); !s) return s.error;
+    // A table is made anew under its name while the views that read it wait.
+    db.execute("pragma legacy_alter_table = on");
+    for (const std::string& one : sql)
+        if (SQLResult r = db.execute(one); !r) return r.error;
+    return "";
+}
+
+// Statements that make `table` anew without `dropped` and without its constraints.
+std::vector<std::string> remade(SQLConnection& db, const std::string& table, const std::string& dropped = "") {
+    std::string kept;
+    for (const Record& c : db.execute("select name from pragma_table_info(@T)", {{"@T", table}}).rows())
+        if (c["name"].asString() != dropped) kept += (kept.empty() ? "\"" : ", \"") + c["name"].asString() + "\"";
+    return {"create table remade as select " + kept + " from \"" + table + "\"", "drop table \"" + table + "\"",
+            "alter table remade rename to \"" + table + "\""};
+}
+
+} // namespace
+
+// Every table, view and column of the game's database, taken in turn from a generated
+// save: each such file is refused before a running game would be given up for it, and
+// the player reads a cause of the game's own.
+TEST_F(LoaderFuzz, ASaveWithoutAnyOneTableViewOrColumnIsRefused) {
+    auto working = generateSavedGame(9, "good");
+    ASSERT_TRUE(working) << working.error;
+    const fs::path good = daySaveOf(working.value);
+    ASSERT_TRUE(SaveFiles::checkGame(good)) << SaveFiles::checkGame(good).error;
+    struct Case {
+        std::string label;
+        std::vector<std::string> sql;
+    };
+    std::vector<Case> cases;
+    {
+        SQLConnection schema;
+        ASSERT_TRUE(schema.open(dataDir() / "data.db", SQLConnection::Mode::ReadOnly));
+        const SQLResult objects = schema.execute("select type, name from sqlite_master where type in ('table', 'view')"
+                                                 " and name not like 'sqlite%' order by name");
+        for (const Record& o : objects.rows()) {
+            const std::string type = o["type"].asString(), name = o["name"].asString();
+            cases.push_back({type + " " + name, {"drop " + type + " \"" + name + "\""}});
+            if (type != "table") continue;
+            for (const Record& c : schema.execute("select name from pragma_table_info(@T)", {{"@T", name}}).rows()) {
+                const std::string column = c["name"].asString();
+                cases.push_back({"column " + name + "." + column, remade(schema, name, column)});
+            }
+        }
+    }
+    ASSERT_GT(cases.size(), 100u);
+    const fs::path bad = good.parent_path() / "bad_1.sav";
+    for (const Case& c : cases) {
+        ASSERT_EQ(damagedCopy(good, bad, c.sql), "") << c.label;
+        auto staged = SaveFiles::stageLoad(bad);
+        if (c.label == "table Undead_Strength" || c.label == "table City_Strength") {
+            // As a game saved before the strength figures were kept: loading adds them.
+            ASSERT_TRUE(staged) << c.label << ": " << staged.error;
+            SQLConnection db;
+            ASSERT_TRUE(db.open(staged.value, SQLConnection::Mode::ReadWrite));
+            ASSERT_TRUE(KeptStrength::ensure(db, dataDir() / "data.db")) << c.label;
+            db.close();
+            EXPECT_TRUE(SaveFiles::checkGame(staged.value)) << c.label << ": " << SaveFiles::checkGame(staged.value).error;
+            continue;
+        }
+        ASSERT_FALSE(staged) << c.label << " was accepted";
+        const auto kind = FailureCause::classify(staged.error);
+        EXPECT_TRUE(kind == FailureCause::Kind::Damaged || kind == FailureCause::Kind::NotAGame) << c.label << ": " << staged.error;
+    }
+}
+
+// Values no game can make or play, each refused at load as a damaged file.
+TEST_F(LoaderFuzz, AbsurdSavedValuesAreRefused) {
+    auto working = generateSavedGame(9, "good");
+    ASSERT_TRUE(working) << working.error;
+    const fs::path good = daySaveOf(working.value);
+    SQLConnection schema;
+    ASSERT_TRUE(schema.open(good, SQLConnection::Mode::ReadOnly));
+    std::vector<std::string> nullDecor = remade(schema, "Cells");
+    nullDecor.push_back("update Cells set Decor = null where ID = 2");
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"day 2147483647", {"update SysData set Value = '2147483647' where ID = 2"}},
+        {"day 2^31", {"update SysData set Value = '2147483648' where ID = 2"}},
+        {"a negative day", {"update SysData set Value = '-3' where ID = 2"}},
+        {"a day in words", {"update SysData set Value = 'twelve' where ID = 2"}},
+        {"a building level of INT_MAX", {"update Buildings set Level = 2147483647 where ID = (select min(ID) from Buildings)"}},
+        {"a huge stock", {"update City_Resources set Quantity = 9223372036854775807 where ObjectID = 1"}},
+        {"text in Cells.Col", {"update Cells set Col = 'x' where ID = 2"}},
+        {"a missing decor", nullDecor},
+        {"a 512 x 512 map", {"insert into Cells (ID, Col, Row, SurfaceMainID, Decor, Fog) values (99999, 511, 511, 1, 0, 1)"}},
+        {"a hole in the map", {"delete from Cells where ID = (select max(ID) from Cells)"}},
+        {"map size 9", {"update SysData set Value = '9' where ID = 4"}},
+        {"difficulty 0", {"update SysData set Value = '0' where ID = 3"}},
+    };
+    const fs::path bad = good.parent_path() / "bad_1.sav";
+    for (const auto& [label, sql] : cases) {
+        ASSERT_EQ(damagedCopy(good, bad, sql), "") << label;
+        const Status checked = SaveFiles::checkGame(bad);
+        ASSERT_FALSE(checked) << label << " was accepted";
+        EXPECT_EQ(FailureCause::classify(checked.error), FailureCause::Kind::Damaged) << label << ": " << checked.error;
+    }
+    // A tail of nothing past the database's end: every copy of it would carry it.
+    fs::copy_file(good, bad, fs::copy_options::overwrite_existing);
+    fs::resize_file(bad, fs::file_size(good) + (std::uintmax_t(1) << 30));
+    EXPECT_FALSE(SaveFiles::checkGame(bad));
+    EXPECT_TRUE(SaveFiles::checkGame(good));
+}
+
+TEST(FailureCauses, TheSystemsWordsBecomeTheGamesCauses) {
+    using K = FailureCause::Kind;
+    const std::pair<const char*, K> cases[] = {
+        {"database disk image is malformed", K::Damaged},
+        {"the file is damaged: *** in database main *** On tree page 74 cell 280", K::Damaged},
+        {"no such column: Fog", K::Damaged},
+        {"file is not a database", K::NotAGame},
+        {"not a saved game: no such table: SysData", K::NotAGame},
+        {"database or disk is full", K::DiskFull},
+        {"Saves/a_3.sav: No space left on device", K::DiskFull},
+        {"disk I/O error", K::DiskFull},
+        {"attempt to write a readonly database", K::NoPermission},
+        {"Saves: Permission denied", K::NoPermission},
+        {"database is locked", K::InUse},
+        {"something else entirely", K::Other},
+    };
+    for (const auto& [technical, kind] : cases) EXPECT_EQ(FailureCause::classify(technical), kind) << technical;
+}
+
+namespace {
 class BadFilesInGame : public PlayThrough {};
 } // namespace
+
+// Files the map itself would refuse, loaded from a running game: the game is not given
+// up for them, the player reads why in the game's language, and the day still advances.
+TEST_F(BadFilesInGame, ABadSaveLoadedDuringAGameKeepsTheGame) {
+    FileSystem::instance().setRoots(dataDir().string(), storage.path().string());
+    {
+        auto working = generateSavedGame(11, "good");
+        ASSERT_TRUE(working) << working.error;
+    }
+    const fs::path saves = storage.path() / "Saves";
+    const fs::path good = daySaveOf(saves / "good_Current.sav");
+    const std::pair<const char*, std::vector<std::string>> bad[] = {
+        {"nobuildings_1.sav", {"drop table Buildings"}},
+        {"noview_1.sav", {"drop view selectNearestCell"}},
+        {"nofog_1.sav", {"alter table Cells drop column Fog"}},
+        {"textcol_1.sav", {"update Cells set Col = 'x' where ID = 2"}},
+    };
+    for (const auto& [name, sql] : bad) ASSERT_EQ(damagedCopy(good, saves / name, sql), "") << name;
+    ASSERT_TRUE(start("Russian", 12));
+    ASSERT_TRUE(loadFromMenu(good.filename().string()));
+    noHints();
+    const auto running = map();
+    const int day = running->mainPanels->Day;
+    for (const auto& [name, sql] : bad) {
+        ASSERT_TRUE(play("click menuButton\nframes 10\nclick Load\nframes 10\nexpect MenuSaveLoad\n", name));
+        auto window = stage().getChildByName<SaveLoad>("MenuSaveLoad");
+        int row = -1;
+        for (int i = 0; i < int(window->SavesView->rowCount()); ++i)
+            if (window->fileNameOf(i) == name) row = i;
+        ASSERT_GE(row, 0) << name;
+        driver().click(*driver().centreOf(*window->SavesView->dataController()[row][0]));
+        ASSERT_TRUE(play("click stage.MenuSaveLoad.loadGameButton\nframes 10\nexpect LoadFailed\n", name));
+        auto box = stage().getChildByName<MessageBox>("LoadFailed");
+        EXPECT_NE(box->Text.find("Файл повреждён"), std::string::npos) << name << ": " << box->Text;
+        EXPECT_EQ(box->Text.find("no such"), std::string::npos) << box->Text;
+        EXPECT_EQ(map(), running) << name << ": the running game goes on";
+        ASSERT_TRUE(play("click stage.LoadFailed.window.CloseButton\nframes 10\nclick stage.MenuSaveLoad.backToMainMenuButton\n"
+                         "frames 10\nclick Return\nframes 10\n", name));
+    }
+    ASSERT_TRUE(nextTurns(1));
+    EXPECT_EQ(map()->mainPanels->Day, day + 1);
+}
 
 // Damaged settings at start-up and damaged saves in the load window: a message each
 // time, the game goes on, and a good save still loads.
@@ -217,6 +398,7 @@ TEST_F(BadFilesInGame, TheMenuAndTheLoadWindowTellThePlayerAndGoOn) {
     play("click stage.SaveLoad.backToMainMenuButton\nframes 20\n", "back");
     ASSERT_TRUE(loadFromMenu(goodFile.filename().string()));
     checkClean({std::regex("cannot be loaded|could not be read|Settings|LoadFailed|file is not a database|"
-                           "database disk image is malformed|not a game|no such table: SysData",
+                           "database disk image is malformed|not a game|no such table: SysData|the file is damaged|"
+                           "not a saved game",
                            std::regex::icase)});
 }

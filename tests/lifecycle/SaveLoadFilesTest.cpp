@@ -263,7 +263,8 @@ void killMidTurn(const fs::path& working) {
 } // namespace
 
 // After a kill, the main menu's list takes away what the dead game left: temporaries,
-// a staged load, the working copy and its journal; a later game of that name is then
+// a staged load and the journal, whose cut turn is rolled back; the working copy, whose
+// day no other file holds, is kept as that day's file. A later game of that name is
 // never paired with the old journal.
 TEST_F(SaveStorage, WhatAKilledGameLeftIsClearedAndHarmsNoLaterLoad) {
     const fs::path working = makeGame("my_game_Current.sav", 30);
@@ -280,14 +281,18 @@ TEST_F(SaveStorage, WhatAKilledGameLeftIsClearedAndHarmsNoLaterLoad) {
     EXPECT_TRUE(has("my_game_Current.sav-journal"));
     EXPECT_TRUE(has(".my_game_Current.sav.loading"));
 
-    auto listed = SaveFiles::list(true);
+    std::vector<RecoveredGame> recovered;
+    auto listed = SaveFiles::list(true, &recovered);
     ASSERT_TRUE(listed.ok) << listed.error;
-    ASSERT_EQ(listed.value.size(), 1u);
-    EXPECT_EQ(listed.value[0].fileName, "my_game_12.sav");
+    ASSERT_EQ(listed.value.size(), 2u);
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_EQ(recovered[0].fileName, "my_game_30.sav");
+    EXPECT_EQ(recovered[0].day, "30");
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(saves())) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".hidden_by_the_player", "my_game_12.sav", "notes.txt"}));
+    EXPECT_EQ(left, (std::vector<std::string>{".hidden_by_the_player", "my_game_12.sav", "my_game_30.sav", "notes.txt"}));
+    EXPECT_TRUE(SaveFiles::checkGame(saves() / "my_game_30.sav")) << "whole, its cut turn undone";
 
     // The dead game's journal left in place all the same: loading still gets the save as it is.
     killMidTurn(makeGame("my_game_Current.sav", 30));
@@ -323,4 +328,60 @@ TEST_F(SaveStorage, AListedNewGameKilledMidTurnLoadsFromItsLastFullTurn) {
     auto staged = SaveFiles::stageLoad(start);
     ASSERT_TRUE(staged.ok) << staged.error;
     SaveFiles::dropStaged(staged.value);
+}
+
+// With no game running, a working copy goes only when a day file of its game holds its
+// day as well; otherwise it is kept under a listed name and offered back.
+TEST_F(SaveStorage, AWorkingCopyHoldingADayNoOtherFileHoldsIsKept) {
+    struct Case {
+        const char* label;
+        int dayFileDay; // 0: no day file
+        bool dayFileFirst; // written before the working copy (else the autosave after it)
+        bool sameBytes;
+        const char* keptAs; // "": deleted
+    };
+    const Case cases[] = {
+        {"no other file holds its day", 0, false, false, "g_7.sav"},
+        {"the autosave of its last turn", 7, false, false, ""},
+        {"loaded and left without a turn", 7, true, true, ""},
+        {"an older file of that day, another game", 7, true, false, "g-recovered_7.sav"},
+        {"a file of that name holding another day", 5, false, false, "g-recovered_7.sav"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(saves());
+        if (c.dayFileDay && c.dayFileFirst) makeGame("g_7.sav", c.dayFileDay);
+        const fs::path working = makeGame("g_Current.sav", 7);
+        if (c.sameBytes) fs::copy_file(saves() / "g_7.sav", working, fs::copy_options::overwrite_existing);
+        else {
+            SQLConnection db;
+            ASSERT_TRUE(db.open(working).ok);
+            db.execute("update City_Resources set Quantity = 4321 where ObjectID = 1");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (c.dayFileDay && !c.dayFileFirst) makeGame("g_7.sav", c.dayFileDay);
+        const std::string dayFileBefore = has("g_7.sav") ? shelltest::readFile(saves() / "g_7.sav") : "";
+        const std::string workingBytes = shelltest::readFile(working);
+
+        std::vector<RecoveredGame> recovered;
+        auto listed = SaveFiles::list(true, &recovered);
+        ASSERT_TRUE(listed.ok) << c.label << ": " << listed.error;
+        EXPECT_FALSE(has("g_Current.sav")) << c.label;
+        if (*c.keptAs) {
+            ASSERT_EQ(recovered.size(), 1u) << c.label;
+            EXPECT_EQ(recovered[0].fileName, c.keptAs) << c.label;
+            EXPECT_EQ(shelltest::readFile(saves() / c.keptAs), workingBytes) << c.label;
+        } else {
+            EXPECT_TRUE(recovered.empty()) << c.label;
+        }
+        if (!dayFileBefore.empty()) {
+            EXPECT_EQ(shelltest::readFile(saves() / "g_7.sav"), dayFileBefore) << c.label;
+        }
+    }
+    // A working copy that is no game at all holds nothing to keep.
+    fs::remove_all(saves());
+    makeFile("junk_Current.sav", "not a game");
+    std::vector<RecoveredGame> recovered;
+    ASSERT_TRUE(SaveFiles::list(true, &recovered).ok);
+    EXPECT_TRUE(recovered.empty());
+    EXPECT_FALSE(has("junk_Current.sav"));
 }

@@ -3,6 +3,7 @@
 // 1920x1080 in English and Russian, into DIR. Skipped otherwise.
 #include "SaveLoadWindowFixture.h"
 #include "lifecycle/TGameStatus.h"
+#include "lifecycle/TNextTurn.h"
 #include "platform/app/Renderer.h"
 #include "platform/display/FontLibrary.h"
 
@@ -25,6 +26,7 @@ protected:
         FontLibrary::initialize(appDir + "/fonts");
         MapScreens::reset();
         SaveLoad::install();
+        registerTurnEngine();
     }
     void shot(Renderer& r, const std::string& name) {
         driver->frames(20);
@@ -49,6 +51,7 @@ TEST_F(SaveLoadScreenshots, AllScreens) {
             makeGame("Autumn campaign_40.sav", 40);
             makeGame("Осенняя кампания_7.sav", 7);
             shelltest::writeFile(saves() / "broken_3.sav", "not a game");
+            makeGame("Lost war_Current.sav", 9); // its day in no other file
             shelltest::useRoots(appDir, storage.str());
             mainRoot::ad.reset();
             stage = std::make_shared<Stage>(w, h);
@@ -62,6 +65,12 @@ TEST_F(SaveLoadScreenshots, AllScreens) {
             clickName("loadGameButton");
             auto win = window("SaveLoad");
             ASSERT_TRUE(win);
+            shot(*r, "load-recovered-" + tag);
+            clickOn(*stage->getChildByName<MessageBox>("RecoveredGame")->CloseButton);
+            clickRow(*win, "broken_3.sav");
+            clickOn(*win->loadGameButton);
+            shot(*r, "load-refused-" + tag);
+            clickOn(*stage->getChildByName<MessageBox>("LoadFailed")->CloseButton);
             clickRow(*win, "Autumn campaign_40.sav");
             shot(*r, "load-" + tag);
             clickOn(*win->delGameButton);
@@ -71,6 +80,14 @@ TEST_F(SaveLoadScreenshots, AllScreens) {
             clickOn(*win->loadGameButton);
             ASSERT_TRUE(mainRoot::map);
             auto game = mainRoot::map;
+
+            // A turn that cannot be stored.
+            ASSERT_TRUE(game->NextTurn);
+            mainRoot::DBConnection.execute("create trigger boom before update on SysData begin select raise(abort, 'boom'); end");
+            game->NextTurn->nextTurn();
+            shot(*r, "turn-failed-" + tag);
+            clickOn(*stage->getChildByName<MessageBox>(TNextTurn::kAlertName)->CloseButton);
+            mainRoot::DBConnection.execute("drop trigger boom");
 
             menuOf(game)->show();
             shot(*r, "menu-" + tag);

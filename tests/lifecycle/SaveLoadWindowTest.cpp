@@ -18,14 +18,16 @@ namespace fs = std::filesystem;
 
 
 TEST_F(SaveLoadWindow, MainMenuLoadListsSavesAndDropsLeftWorkingCopies) {
-    makeGame("old_Current.sav");
+    makeGame("old_Current.sav", 12);
+    makeGame("old_12.sav", 12); // its last day's autosave
     makeGame("b_3.sav");
     makeGame("Currently_3.sav");
     clickName("loadGameButton");
     auto w = window("SaveLoad");
     ASSERT_TRUE(w);
     EXPECT_FALSE(has("old_Current.sav"));
-    EXPECT_EQ(rows(*w).size(), 2u);
+    EXPECT_FALSE(stage->getChildByName("RecoveredGame"));
+    EXPECT_EQ(rows(*w).size(), 3u);
     EXPECT_EQ(w->SavesView->selectIndex(), -1);
     EXPECT_EQ(w->Filename, nullptr);
     // Load and Delete with no row chosen do nothing.
@@ -240,4 +242,24 @@ TEST_F(SaveLoadWindow, ALoadThatFailsAfterTheGameClosedReopensTheGame) {
     // Nothing half-made is left in the folder.
     for (const auto& e : fs::directory_iterator(saves()))
         EXPECT_EQ(e.path().filename().string().find(".loading"), std::string::npos) << e.path();
+}
+
+// A game that ended without its last day in any file (its autosave failed): the main
+// menu's load window keeps it as that day's file, says so, and it loads.
+TEST_F(SaveLoadWindow, AnUnsavedGameIsOfferedBackFromTheMainMenu) {
+    makeGame("lost_Current.sav", 9);
+    makeGame("lost_8.sav", 8);
+    clickName("loadGameButton");
+    auto w = window("SaveLoad");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(has("lost_9.sav"));
+    auto box = std::dynamic_pointer_cast<MessageBox>(stage->getChildByName("RecoveredGame"));
+    ASSERT_TRUE(box);
+    EXPECT_NE(box->Text.find("\"lost_9.sav\""), std::string::npos) << box->Text;
+    EXPECT_NE(box->Text.find("9)"), std::string::npos) << box->Text;
+    stage->removeChild(box);
+    clickRow(*w, "lost_9.sav");
+    clickOn(*w->loadGameButton);
+    ASSERT_TRUE(mainRoot::map);
+    EXPECT_EQ(mainRoot::map->startData["Day"].asString(), "9");
 }

@@ -2,13 +2,55 @@
 #include "TNextTurnFixture.h"
 
 #include "lifecycle/Autosave.h"
+#include "shell/MessageBox.h"
 
+#include <csignal>
 #include <fstream>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 
 namespace vaelgrim::turntest {
 namespace {
 
-class TNextTurnPipeline : public TNextTurnFixture {};
+class TNextTurnPipeline : public TNextTurnFixture {
+protected:
+    // The text of the box that tells the player of a failed turn or autosave, "" when none.
+    std::string alert() const {
+        std::string text;
+        int boxes = 0;
+        for (const auto& child : stage->children())
+            if (auto box = std::dynamic_pointer_cast<MessageBox>(child); box && box->name() == TNextTurn::kAlertName) {
+                text = box->Text;
+                ++boxes;
+            }
+        EXPECT_LE(boxes, 1) << "one box at a time";
+        return text;
+    }
+    void closeAlert() {
+        if (auto box = stage->getChildByName(TNextTurn::kAlertName)) stage->removeChild(box);
+    }
+};
+
+// A disk that takes no file larger than `bytes`, as a full disk does, while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
 
 TEST_F(TNextTurnPipeline, ATurnRaisesTheDayInSysDataAndInTheAutosave) {
     options.day = 4;
@@ -131,16 +173,22 @@ TEST_F(TNextTurnPipeline, AFailingStatementRollsTheWholeTurnBack) {
     ASSERT_EQ(panel->left.buttons.size(), 1u);
     EXPECT_EQ(panel->left.buttons[0].data.MapEnemyAttackID, 99);
     EXPECT_TRUE(panel->news.buttons.empty());
+    // The player is told, in words of the game's own, not SQLite's.
+    EXPECT_NE(alert().find("The day did not advance"), std::string::npos) << alert();
+    EXPECT_EQ(alert().find("boom"), std::string::npos) << alert();
+    EXPECT_EQ(alert().find("%n"), std::string::npos) << alert();
 
     // Once the fault is gone the same day is played.
+    closeAlert();
     exec("drop trigger boom");
     engine->nextTurn();
+    EXPECT_EQ(alert(), "");
     EXPECT_EQ(engine->failedStep(), "");
     EXPECT_EQ(sysDay(), 31);
     EXPECT_GT(panel->cards[1].Current, goldCard);
 }
 
-TEST_F(TNextTurnPipeline, AFailedAutosaveIsLoggedAndTheGameGoesOn) {
+TEST_F(TNextTurnPipeline, AFailedAutosaveTellsThePlayerAndTheGameGoesOn) {
     options.day = 4;
     start();
     std::filesystem::create_directories(saves / "Game_5.sav" / "in-the-way");
@@ -148,8 +196,60 @@ TEST_F(TNextTurnPipeline, AFailedAutosaveIsLoggedAndTheGameGoesOn) {
     EXPECT_EQ(panel->Day, 5);
     EXPECT_EQ(sysDay(), 5);
     EXPECT_TRUE(logged("Error: the autosave Game_5.sav could not be written"));
+    EXPECT_NE(alert().find("autosave could not be written"), std::string::npos) << alert();
     engine->nextTurn();
     EXPECT_TRUE(std::filesystem::exists(saves / "Game_6.sav"));
+}
+
+// A disk that takes no byte more: not even the turn's journal can be written. Each
+// turn tells the player once, the day advances only when it is stored, and the game
+// plays on once there is room again.
+TEST_F(TNextTurnPipeline, ATurnThatCannotBeStoredTellsThePlayerOnceATurn) {
+    options.day = 4;
+    start();
+    {
+        FileSizeLimit disk(512);
+        engine->nextTurn();
+        engine->nextTurn(); // a second failed turn replaces the box, it does not stack one
+    }
+    EXPECT_EQ(sysDay(), 4);
+    EXPECT_EQ(panel->Day, 4);
+    EXPECT_NE(alert().find("The day did not advance"), std::string::npos) << alert();
+    EXPECT_NE(alert().find("The disk is full"), std::string::npos) << alert();
+    EXPECT_NE(alert().find("Free some disk space"), std::string::npos) << alert();
+    closeAlert();
+    engine->nextTurn();
+    EXPECT_EQ(sysDay(), 5);
+    EXPECT_TRUE(std::filesystem::exists(saves / "Game_5.sav"));
+    EXPECT_EQ(alert(), "");
+}
+
+// A small disk of its own for the saves, where one can be made (root): the turn fits,
+// its autosave does not.
+TEST_F(TNextTurnPipeline, AnAutosaveOnAFullDiskTellsThePlayerWhatToDo) {
+    if (::mount("tmpfs", saves.c_str(), "tmpfs", 0, "size=16m") != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        std::filesystem::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{saves};
+    options.day = 4;
+    start();
+    struct statvfs room {};
+    ASSERT_EQ(::statvfs(saves.c_str(), &room), 0);
+    const auto free = std::uintmax_t(room.f_bavail) * room.f_frsize;
+    const std::uintmax_t keep = std::filesystem::file_size(game) / 2;
+    ASSERT_GT(free, keep);
+    std::ofstream(saves / "filler", std::ios::binary) << std::string(free - keep, 'x');
+    engine->nextTurn();
+    EXPECT_EQ(sysDay(), 5) << "the day itself is stored in the working copy";
+    EXPECT_FALSE(std::filesystem::exists(saves / "Game_5.sav"));
+    EXPECT_NE(alert().find("autosave could not be written"), std::string::npos) << alert();
+    EXPECT_NE(alert().find("The disk is full"), std::string::npos) << alert();
+    closeAlert();
+    std::filesystem::remove(saves / "filler");
+    engine->nextTurn();
+    EXPECT_TRUE(std::filesystem::exists(saves / "Game_6.sav"));
+    EXPECT_EQ(alert(), "");
 }
 
 TEST(AutosaveBaseName, CutsBeforeTheLastUnderscoreThatIsNotTheFirstCharacter) {
@@ -206,6 +306,31 @@ TEST_F(TNextTurnPipeline, PruningKeepsElevenAutosavesAndNeverAPlayersSave) {
     engine->nextTurn();
     EXPECT_FALSE(std::filesystem::exists(saves / "Game_5.sav"));
     EXPECT_TRUE(std::filesystem::exists(saves / "Game_6.sav"));
+}
+
+// The autosave list lost (a crash before it reached the disk, a player who removed
+// it): the autosaves are found again and pruned as before, and no temporary of the
+// list stays behind.
+TEST_F(TNextTurnPipeline, PruningGoesOnAfterTheAutosaveListIsLost) {
+    options.enemies = false;
+    options.playerSquads = 0;
+    options.treasures = false;
+    options.day = 1;
+    start();
+    for (int turn = 0; turn < 5; ++turn) engine->nextTurn();
+    ASSERT_TRUE(std::filesystem::exists(saves / "Game_2.sav"));
+    std::filesystem::remove(saves / std::string(Autosave::kLedger));
+    std::ofstream(saves / (std::string(Autosave::kLedger) + ".tmp")) << "left by a killed game";
+    for (int turn = 0; turn < 8; ++turn) engine->nextTurn();
+    ASSERT_EQ(panel->Day, 14);
+    std::vector<int> days;
+    for (int d = 0; d <= 14; ++d)
+        if (std::filesystem::exists(saves / ("Game_" + std::to_string(d) + ".sav"))) days.push_back(d);
+    EXPECT_EQ(days, (std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    for (const auto& e : std::filesystem::directory_iterator(saves)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_FALSE(name.ends_with(".tmp") || FileSystem::isTemporary(name)) << name;
+    }
 }
 
 } // namespace

@@ -42,6 +42,17 @@ TEST(TActionsForms, TitlesAreCutAtSeventyNineCharacters) {
         cyrillic += "ж";
     EXPECT_EQ(TActions::cutTitle(cyrillic).size(), 79u * 2);
     EXPECT_EQ(TActions::cutTitle("short"), "short");
+    // Only what a name can show is kept: no control or direction-turning characters,
+    // every alphabet.
+    const std::pair<std::string, std::string> shown[] = {
+        {std::string("Bo\0nes", 6), "Bones"},
+        {"Line\nbreak\ttab\x7f", "Linebreaktab"},
+        {"\u202Eevil\u202C \u2066x\u2069\u200F", "evil x"},
+        {"\xc2\x85next", "next"},
+        {"Кости Ωμέγα 骨 עצמות عظام", "Кости Ωμέγα 骨 עצמות عظام"},
+        {"\xff\xfeok", "ok"},
+    };
+    for (const auto& [typed, kept] : shown) EXPECT_EQ(TActions::showableTitle(typed), kept) << typed;
 }
 
 class TActionsTest : public RulesWorld {

@@ -185,6 +185,7 @@ void SQLConnection::close() {
 
 SQLResult SQLConnection::fail(std::string message, std::string_view details) {
     ++failures_;
+    lastError_ = message;
     Log::error("Error message: {}", message);
     Log::error("Details: {}", details);
     SQLResult r;

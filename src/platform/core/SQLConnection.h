@@ -67,6 +67,8 @@ public:
     // How many statements have failed on this connection so far: work spread over
     // several classes (a whole turn) notices a failure of any of them.
     std::uint64_t failures() const { return failures_; }
+    // The engine's message of the latest failure ("" before the first).
+    const std::string& lastError() const { return lastError_; }
     // Developer tooling: called after each statement with its text and milliseconds
     // (the benchmark shows where a turn's time goes).
     std::function<void(std::string_view sql, double ms)> profiler;
@@ -88,6 +90,7 @@ private:
     std::uint64_t generation_ = 0;
     int transactionDepth_ = 0;
     std::uint64_t failures_ = 0;
+    std::string lastError_;
 };
 
 } // namespace vaelgrim

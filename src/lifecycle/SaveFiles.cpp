@@ -249,6 +249,11 @@ Result<std::vector<SchemaObject>> schemaOf(SQLConnection& db) {
     for (const Record& row : objects.rows()) {
         SchemaObject o{row["type"].asString(), row["name"].asString(), {}, {}};
         SQLResult columns = db.execute("select name, type from pragma_table_info(@Name)", {{"@Name", o.name}});
+        // A view that does not compile has no columns to list; the check compiles it itself.
+        if (!columns && o.type == "view") {
+            out.push_back(std::move(o));
+            continue;
+        }
         if (!columns) return R::failure(columns.error);
         for (const Record& c : columns.rows()) {
             o.columns.push_back(c["name"].asString());
@@ -325,7 +330,11 @@ Status SaveFiles::checkGame(const fs::path& file) {
             problem = "no " + w.type + " " + w.name;
             ++missing;
         } else if (w.type == "view") {
-            if (SQLResult r = db.execute("select * from " + quoted(w.name) + " limit 0"); !r) problem = "the view " + w.name + ": " + r.error;
+            if (SQLResult r = db.execute("select * from " + quoted(w.name) + " limit 0"); !r) {
+                // It reads the figures loading adds, and is whole again once they are there.
+                if (figuresAdded && KeptStrength::mentions(r.error)) continue;
+                problem = "the view " + w.name + ": " + r.error;
+            }
         }
         if (f != found.value.end() && problem.empty())
             for (const std::string& column : w.columns)

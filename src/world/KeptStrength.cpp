@@ -26,9 +26,22 @@ bool KeptStrength::missingIn(SQLConnection& db) {
                .asInt() != 2;
 }
 
+namespace {
+const char* const kSupplied[] = {"Undead_Strength",      "City_Strength",   "Strength_Refresh",
+                                 "City_StrengthRefresh", "v_SquadStrength", "selectCellDefence"};
+} // namespace
+
 bool KeptStrength::supplies(const std::string& name) {
-    for (const char* n : {"Undead_Strength", "City_Strength", "Strength_Refresh", "City_StrengthRefresh"})
+    for (const char* n : kSupplied)
         if (name == n) return true;
+    return false;
+}
+
+bool KeptStrength::mentions(const std::string& error) {
+    for (const char* n : kSupplied)
+        if (error.find(std::string("no such table: main.") + n) != std::string::npos ||
+            error.find(std::string("no such table: ") + n) != std::string::npos)
+            return true;
     return false;
 }
 

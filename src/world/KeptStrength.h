@@ -24,6 +24,8 @@ public:
     // The tables and views ensure() adds to such a game: a check of what a game must
     // hold lets them be missing there.
     static bool supplies(const std::string& name);
+    // Whether an error names one of them (a view reading the figures before they are added).
+    static bool mentions(const std::string& error);
 };
 
 } // namespace vaelgrim

@@ -60,6 +60,13 @@ TEST(SecondCopy, SaysTheGameIsAlreadyRunningAndLeavesTheFirstOnesFiles) {
     fs::create_directories(storage.path() / "Saves");
     const fs::path working = storage.path() / "Saves" / "mine_Current.sav";
     writeBytes(working, "the running game's working copy");
+    auto speak = [&](const char* language) {
+        std::ofstream(storage.path() / "Settings.xml")
+            << "<Settings><mainRoot.mainSettings><Language>" << language << "</Language></mainRoot.mainSettings></Settings>";
+    };
+    // Written before the first copy starts, which would otherwise write its own defaults
+    // over the language a case asks for.
+    speak("English");
 
     const pid_t first = startGame(storage.path(), storage.path() / "first.txt");
     ASSERT_GT(first, 0);
@@ -76,8 +83,7 @@ TEST(SecondCopy, SaysTheGameIsAlreadyRunningAndLeavesTheFirstOnesFiles) {
         const char* words;
     };
     for (const Case& c : {Case{"English", "already running"}, Case{"Russian", "уже запущен"}}) {
-        std::ofstream(storage.path() / "Settings.xml")
-            << "<Settings><mainRoot.mainSettings><Language>" << c.language << "</Language></mainRoot.mainSettings></Settings>";
+        speak(c.language);
         const fs::path err = storage.path() / (std::string("second-") + c.language + ".txt");
         const pid_t second = startGame(storage.path(), err);
         ASSERT_GT(second, 0);

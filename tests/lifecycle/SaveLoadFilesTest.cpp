@@ -350,6 +350,8 @@ TEST_F(SaveStorage, AWorkingCopyHoldingADayNoOtherFileHoldsIsKept) {
     for (const Case& c : cases) {
         fs::remove_all(saves());
         if (c.dayFileDay && c.dayFileFirst) makeGame("g_7.sav", c.dayFileDay);
+        // File times come from a coarse clock: apart by more than its tick.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const fs::path working = makeGame("g_Current.sav", 7);
         if (c.sameBytes) fs::copy_file(saves() / "g_7.sav", working, fs::copy_options::overwrite_existing);
         else {
@@ -357,7 +359,7 @@ TEST_F(SaveStorage, AWorkingCopyHoldingADayNoOtherFileHoldsIsKept) {
             ASSERT_TRUE(db.open(working).ok);
             db.execute("update City_Resources set Quantity = 4321 where ObjectID = 1");
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (c.dayFileDay && !c.dayFileFirst) makeGame("g_7.sav", c.dayFileDay);
         const std::string dayFileBefore = has("g_7.sav") ? shelltest::readFile(saves() / "g_7.sav") : "";
         const std::string workingBytes = shelltest::readFile(working);

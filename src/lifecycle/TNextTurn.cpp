@@ -139,10 +139,10 @@ void TNextTurn::nextTurn() {
     stepTimes.clear();
     squadInfo_.reset();
     grailRaised_ = false;
-    // 1.
+    // 1. Nothing to redraw yet.
     needRepaint = false;
     resetGoalStr.clear();
-    // 2.
+    // 2. The selection, the windows and the news of the day before go.
     map.deSelectAllCells();
     map.hideAllInfoPanels();
     if (IMapMessages* column = news()) column->clear();
@@ -221,25 +221,26 @@ void TNextTurn::nextTurn() {
 
     // 27. The transaction is closed, so the file on disk is the whole new day.
     timed("autosave", [&] { createNewSaveFile(); });
-    // 28.
+    // 28. The day card counts on.
     if (map.mainPanels) map.mainPanels->Day += 1;
-    // 29.
+    // 29. The map is drawn again when a step changed its cells.
     if (needRepaint && map.mainPanels) map.mainPanels->refreshMap();
-    // 30.
+    // 30. The bubble of a selected cell shows the new day.
     if (map.selectedCell && map.cellinfo) map.cellinfo->getInfo(map.selectedCell);
-    // 31.
+    // 31. The price of the hero's tenth skill follows the day.
     if (rules_) rules_->updateCostSkill10();
-    // 32.
+    // 32. Both message columns close their gaps.
     if (IMapMessages* column = news()) column->reOrder();
     if (IMapMessages* column = leftColumn()) column->reOrder();
-    // 33.
+    // 33. The main quests of days 10 and 150.
     const int newDay = day();
     if (rules_ && newDay == 10) rules_->openMainQuest(1);
     if (rules_ && newDay == 150) rules_->openMainQuest(2);
 }
 
 void TNextTurn::removeTempStats() {
-    db().execute("delete from City_UnitSquadTempStats where Till = " + std::to_string(day()));
+    // Bound, so that its statement (and the strength triggers it fires) compiles once.
+    db().execute("delete from City_UnitSquadTempStats where Till = @Day", {{"@Day", day()}});
 }
 
 void TNextTurn::OtherUpdates() {

@@ -136,7 +136,7 @@ int TNextTurn::setAttack(const Record& attack) {
                 column->removeCard(slot.button);
                 break;
             }
-    // 2.
+    // 2. The attacked cell and what stood there before it was the player's.
     // Read as a number: a saved text never becomes part of a statement.
     const std::string cellId = std::to_string(attack["CellID"].asInt());
     const Record cell = db().execute("select c.Col, c.Row, c.SurfaceMainID, c.PrevMapObjectID, c.PrevSurfaceMainID,"
@@ -158,10 +158,10 @@ int TNextTurn::setAttack(const Record& attack) {
     } else {
         defence = db().scalar("select coalesce(sum(Defence), 0) from selectCellDefence where ID = " + cellId).asInt();
     }
-    // 3.
+    // 3. What the cell's defence leaves of the attack.
     long long P = attack["Power"].asInt() - defence;
     const int type = attack["Type"].asInt32();
-    // 4.
+    // 4. The news card of the outcome.
     MapMessageRecord card;
     card.title = lang("OffenseGoal", "ID" + std::to_string(type));
     std::string text = LanguageTexts::fill(lang("Messages", "Message25"),
@@ -229,7 +229,7 @@ int TNextTurn::setAttack(const Record& attack) {
         card.icon = icon("Defended");
         text += "%n" + lang("Messages", "Message26");
     }
-    // 8.
+    // 8. The card goes to the news.
     card.description = text;
     addNews(std::move(card));
     return fear;

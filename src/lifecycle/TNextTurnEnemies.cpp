@@ -132,7 +132,7 @@ std::string TNextTurn::genEnemyStats(const EnemyStatsRequest& request, int Stats
             break;
         }
     }
-    // 3.
+    // 3. The points to share out, from the level and the quality's coefficient.
     const auto quality = map.qualities.find(Q);
     const double coef = quality != map.qualities.end() ? quality->second.StatsCoef : 1.0;
     const long long points = Calculations::roundHalfUp((14 + request.Level) * coef);
@@ -144,9 +144,9 @@ std::string TNextTurn::genEnemyStats(const EnemyStatsRequest& request, int Stats
     };
     std::vector<Entry> table{{1, 40 - d}, {2, 55 - d}, {4, 95 - d}, {5, 100 - d}};
     if (d != 0) table.push_back({7, 100});
-    // 6.
+    // 6. Every unit starts with these.
     std::map<int, long long> stats{{1, 4}, {2, 2}, {4, 2}, {5, 0}, {7, 1 + (Q > 2 ? Q : 0)}};
-    // 7.
+    // 7. Each remaining point goes to a stat drawn from the table; stat 7 stops at 10.
     for (long long p = 9; p < points; ++p) {
         const double draw = Tools::randomRange(1, 100, true);
         for (std::size_t i = 0; i < table.size(); ++i) {
@@ -160,7 +160,7 @@ std::string TNextTurn::genEnemyStats(const EnemyStatsRequest& request, int Stats
             break;
         }
     }
-    // 8.
+    // 8. The rows of the group's stats, as one select.
     std::string text;
     for (const auto& [stat, value] : stats) {
         if (value <= 0) continue;

@@ -127,19 +127,19 @@ void TNextTurn::CellExploration() {
                 row.set("SquadID", (*squad)["UnitSquadID"]);
                 row.set("Title", (*squad)["Title"]);
                 row.set("s8", (*squad)["s8"]);
-                // 3.1
+                // 3.1 A scout may find an artefact.
                 FindArtefact(row, false);
                 if (!cell) continue;
-                // 3.2
+                // 3.2 The fog lifts.
                 if (cell->fog()) {
                     cell->setFog(false);
                     ++exploredCells;
                     needRepaint = true;
                 }
-                // 3.3
+                // 3.3 The cell remembers how far it is explored.
                 cell->Explored = row["Explored"].asInt32();
                 if (row["mmID"].isNull()) continue;
-                // 3.4
+                // 3.4 A site found on it: marked found, with a news card.
                 minis.add(row["mmID"].asInt());
                 const std::string squadTitle = row["Title"].asString();
                 const std::string col = row["Col"].asString(), rowText = row["Row"].asString();
@@ -175,10 +175,10 @@ void TNextTurn::CellExploration() {
                 }
             }
         }
-        // 4.
+        // 4. Every site found today is marked at once.
         minis.execute(db(), "update Map_MiniObjects set Found = 1 where ID in ");
     }
-    // 5.
+    // 5. Cells explored to the end need no more counting.
     db().execute("update Cells set Exploration = null, Explored = null where Exploration <= Explored");
 }
 
@@ -188,7 +188,7 @@ void TNextTurn::resetGoals() {
 }
 
 void TNextTurn::FindArtefact(const Record& squad, bool onTheRoad) {
-    // 1.
+    // 1. The roll.
     const int r = int(Tools::randomRange(1, 100));
     // 2. An artefact a building still waits for, the resource buildings' first.
     const Record needed =
@@ -199,11 +199,12 @@ void TNextTurn::FindArtefact(const Record& squad, bool onTheRoad) {
                      " order by case when b.ID in (1, 2, 3) then 0 when b.ID in (5, 6, 7, 13, 14, 15) then 1 else 2 end,"
                      " random() limit 1")
             .first();
-    // 3.
+    // 3. The chance: on the road half the squad's s6; scouting 25 while a building waits
+    // for an artefact, else half its s8.
     long long p = 0;
     if (onTheRoad) p = Calculations::roundHalfUp(squad["s6"].asDouble() * 0.5);
     else p = !needed.empty() ? 25 : Calculations::roundHalfUp(squad["s8"].asDouble() * 0.5);
-    // 4.
+    // 4. Nothing found.
     if (r > p) return;
     std::int64_t object = 0;
     int quality = 1;

@@ -390,16 +390,16 @@ void Map::firstAddition() {
     loadFights();
     loadEnemyAttacks();
     loadQuests();
-    // 5.
+    // 5. The cards' captions in the current language.
     if (mainPanels) mainPanels->updateTitles();
     // 6. The hero and the quest listener.
     if (MapScreens::hero) hero = MapScreens::hero(*this);
     if (MapScreens::questEvents) questEvents_ = MapScreens::questEvents(*this);
     if (hero && MapScreens::heroFillData) MapScreens::heroFillData(*hero);
-    // 7, 8.
+    // 7, 8. The in-game menu and the turn engine.
     if (MapScreens::gameMenu) gameMenu = MapScreens::gameMenu(*this);
     if (MapScreens::turnEngine) NextTurn = MapScreens::turnEngine(*this);
-    // 9.
+    // 9. The camera opens on the capital.
     if (userCity) setCamera(userCity->capital);
     // 10. The free edition's banner ends at the minimap's left edge.
     if (mainRoot::ad && mainRoot::ad->enabled && mainPanels && stage)
@@ -420,20 +420,20 @@ void Map::free() {
     finalBattleWait_.cancel();
     stopDragging();
 
-    // 1.
+    // 1. The game's file is let go first: nothing below writes to it.
     db().close();
-    // 2.
+    // 2. The open windows and panels.
     hideAllInfoPanels();
     hidePanels(true);
-    // 3.
+    // 3. The selection and the player's city.
     selectedCell.reset();
     startData = Record{};
     userCity.reset();
     cellStyle = CellStyle{};
     deSelectAllCells();
-    // 4.
+    // 4. The cities.
     Cities.clear();
-    // 5.
+    // 5. The cells, each cut from the map so that none points back at it.
     if (field) {
         for (auto& column : field->cells)
             for (auto& cell : column)
@@ -447,15 +447,15 @@ void Map::free() {
         field.reset();
     }
     removeChildren();
-    // 6.
+    // 6. The bubble, the heads-up display, the menu and the squad window.
     cellinfo.reset();
     if (mainPanels) mainPanels->clear();
     mainPanels.reset();
     gameMenu.reset();
     squadInfo.reset();
-    // 7.
+    // 7. The quest listener.
     questEvents_.reset();
-    // 8.
+    // 8. The menu backdrop moves again.
     if (mainRoot::background) mainRoot::background->setAnimationEnabled(true);
     loaded_ = false;
 }

@@ -5,6 +5,7 @@
 #include "battle/BattleSimulation.h"
 #include "battle/b_Field.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogCapture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -64,20 +65,6 @@ inline bool plainFindPath(b_Field& field, b_Cell* start, b_Cell* end, std::vecto
     std::reverse(path.begin(), path.end());
     return true;
 }
-
-// Collects the log lines while it lives.
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        Log::setQuiet(true);
-        Log::setSink([this](std::string_view l) { lines.emplace_back(l); });
-    }
-    ~LogCapture() {
-        Log::setSink({});
-        Log::setQuiet(false);
-    }
-    long count(const std::string& text) const { return std::count(lines.begin(), lines.end(), text); }
-};
 
 // A fighter with the given stats on a chosen cell; stats as {id, quantity} pairs.
 inline b_Unit& fighterAt(BattleSimulation& sim, ScriptedDraws& draws, int side, int col, int row,

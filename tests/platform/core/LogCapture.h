@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
+
+    // How many lines read exactly `text`.
+    long count(const std::string& text) const { return std::count(lines.begin(), lines.end(), text); }
 
     std::vector<std::string> lines;
 };

@@ -33,8 +33,8 @@ insert into Ref_Surfaces (ID, Color) values (6, 0xB6C6D6);
 
 -- ---------------------------------------------------------------- map objects
 -- On cells, in this ID order: 1-3 settlements, 4-5 guarded sites, 6-7 plain features.
-insert into Ref_MapObjects (ID, OnCell, Type, QualityID, SquadSize, MinPercentQty, MaxPercentQty) values (1, 1, 0, 4, 30, 0.10, 0.14);
-insert into Ref_MapObjects (ID, OnCell, Type, QualityID, SquadSize, MinPercentQty, MaxPercentQty) values (2, 1, 0, 3, 20, 0.10, 0.13);
+insert into Ref_MapObjects (ID, OnCell, Type, QualityID, SquadSize, MinPercentQty, MaxPercentQty) values (1, 1, 0, 4, 30, 0.045, 0.07);
+insert into Ref_MapObjects (ID, OnCell, Type, QualityID, SquadSize, MinPercentQty, MaxPercentQty) values (2, 1, 0, 3, 20, 0.07, 0.1);
 insert into Ref_MapObjects (ID, OnCell, Type, QualityID, SquadSize, MinPercentQty, MaxPercentQty) values (3, 1, 0, 2, 12, 0.09, 0.13);
 insert into Ref_MapObjects (ID, OnCell, Type, QualityID, SquadSize, MinPercentQty, MaxPercentQty) values (4, 1, 3, 3, 20, 0.03, 0.05);
 insert into Ref_MapObjects (ID, OnCell, Type, QualityID, SquadSize, MinPercentQty, MaxPercentQty) values (5, 1, 3, 2, 20, 0.02, 0.04);

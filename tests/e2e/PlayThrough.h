@@ -2,6 +2,8 @@
 
 #include "GameRun.h"
 
+#include "battle/b_Battle.h"
+#include "battle/b_FieldView.h"
 #include "capital/ItemButton.h"
 #include "capital/SquadCard.h"
 #include "capital/StorageItem.h"
@@ -182,6 +184,10 @@ protected:
             EXPECT_FALSE(next.empty()) << "a fogged cell next to the seen land";
             if (next.empty()) return false;
             auto target = cellAt(int(next["Col"].asInt()), int(next["Row"].asInt()));
+            // The squad's last scouting goes on after the fog lifted; the next order waits for it.
+            const std::string idle = "select InWay is null and Goal is null from City_UnitSquads where ID = " +
+                                     std::to_string(squad);
+            EXPECT_TRUE(turnsUntil([&] { return dbInt(idle) != 0; }, 40)) << "the squad's order ran out";
             if (!target || !scout(squad, target->col, target->row)) return false;
             EXPECT_TRUE(turnsUntil([&] { return !target->fog(); }, 20))
                 << "scouting lifted the fog of (" << target->col << "," << target->row << ")";
@@ -217,7 +223,9 @@ protected:
             if (!closeStory()) return false;
             const int before = day();
             if (!play("click nextTurnButton\nframes 60\n", "next turn")) return false;
-            for (int f = 0; f < 600 && day() == before; ++f) driver().frames(1);
+            for (int f = 0; f < 600 && day() == before && !driver().find("stage.GameStatus"); ++f) driver().frames(1);
+            // A turn that ended the game gives no new day.
+            if (driver().find("stage.GameStatus")) return false;
             EXPECT_EQ(day(), before + 1) << "the day moved on";
             driver().frames(30);
         }
@@ -269,6 +277,7 @@ protected:
 
     // The capital from the heads-up display and its sub-screen under a hub card.
     template <class Screen> std::shared_ptr<Screen> openCapital(int card, const std::string& name) {
+        if (!closeStory()) return nullptr;
         if (!play("click stage.mainPanels.Capital\nframes 40\nexpect stage.Capital\nclick Type" + std::to_string(card) +
                       "\nwait 0.5\nexpect " + name + "\n",
                   "capital"))
@@ -566,6 +575,7 @@ protected:
 
     // The hero screen from the heads-up display: a skill learned with two clicks on its card.
     bool learnSkill(int skill) {
+        if (!closeStory()) return false;
         if (!play("click stage.mainPanels.Zhulgar\nframes 30\nexpect stage.Zhulgar\n", "hero screen")) return false;
         const std::string card = "stage.Zhulgar.Skill" + std::to_string(skill);
         auto hero = stage().getChildByName<TZhulgar>("Zhulgar");
@@ -713,10 +723,40 @@ protected:
         EXPECT_TRUE(at);
         if (!at) return {};
         driver().click(*at);
-        EXPECT_TRUE(waitFor("b_Battle", 1200)) << "the battle opens";
+        // With nothing left to fight there the battle's info window says so instead
+        // (the callers see no results' title).
+        if (!waitFor("b_Battle", 1200)) {
+            closeStory();
+            return {};
+        }
         driver().wait(2.5);
+        placeByHand();
         shot("battle");
         return fightToResults();
+    }
+
+    // The undead the field asks to place by hand: each skull dragged from the strip onto
+    // a free cell of the undead's corner, then the fight started with the pause button.
+    void placeByHand() {
+        auto battle = stage().getChildByName<b_Battle>("b_Battle");
+        if (!battle || battle->forSelection.empty() || !battle->fieldView) return;
+        const b_Field& field = battle->simulation()._grid;
+        for (std::size_t i = 0; i < battle->forSelection.size(); ++i) {
+            const auto& skull = battle->forSelection[i];
+            for (int attempt = 0; attempt < 36 && !battle->skullCell(*skull); ++attempt) {
+                const int n = int(i) + attempt;
+                const Point to = battle->fieldView->localToGlobal(
+                    {(field.numCols - 6 + n % 6 + 0.5) * field.cellSize, (n / 6 % 7 + 0.5) * field.cellSize});
+                auto from = driver().centreOf(*skull);
+                if (!from) break;
+                driver().drag(*from, {{(from->x + to.x) / 2, (from->y + to.y) / 2}, to, to});
+                driver().frames(8);
+            }
+            EXPECT_TRUE(battle->skullCell(*skull)) << "skull " << i << " is placed";
+        }
+        if (battle->pauseButton && battle->pauseButton->visible())
+            if (auto at = driver().centreOf(*battle->pauseButton)) driver().click(*at);
+        driver().frames(5);
     }
 
     // Frames until the battle's results show; their title, the battle closed.

@@ -33,12 +33,13 @@ for size in $sizes; do
             for player in $players; do echo "$size $difficulty $seed $player"; done
         done
     done
-done | xargs -P "$jobs" -L 1 sh -c '
-    line=$(cd "$0" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VAELGRIM_DATA_DIR="$5" VAELGRIM_BALANCE_SIZES=$1 \
-        VAELGRIM_BALANCE_DIFFICULTIES=$2 VAELGRIM_BALANCE_SEEDS=$3 VAELGRIM_BALANCE_PLAYERS=$4 VAELGRIM_BALANCE_DAYS=$6 \
-        "$0/tests/test_e2e" --gtest_filter="StrategyPlayer*" 2>/dev/null | grep "^game " | tail -n 1)
+done | BALANCE_BUILD=$build BALANCE_DATA=$root/data BALANCE_LAST_DAY=$days xargs -P "$jobs" -L 1 sh -c '
+    line=$(cd "$BALANCE_BUILD" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VAELGRIM_DATA_DIR="$BALANCE_DATA" \
+        VAELGRIM_BALANCE_SIZES=$1 VAELGRIM_BALANCE_DIFFICULTIES=$2 VAELGRIM_BALANCE_SEEDS=$3 VAELGRIM_BALANCE_PLAYERS=$4 \
+        VAELGRIM_BALANCE_DAYS=$BALANCE_LAST_DAY ./tests/test_e2e --gtest_filter="StrategyPlayer*" 2>/dev/null |
+        grep "^game " | tail -n 1)
     [ -n "$line" ] || line="game size=$1 difficulty=$2 seed=$3 player=$4 outcome=none day=0"
-    echo "$line"' "$build" "$root/data" "$days" | tee "$out"
+    echo "$line"' balance | tee "$out"
 
 # The summary: games, wins, losses and unfinished games; the median day of the wins
 # (active) or of the losses (passive).

@@ -304,8 +304,9 @@ protected:
             driver().click(*at);
             driver().frames(5);
             std::shared_ptr<UndeadCard> unit;
+            // The first card that shows (a long list is cut at the screen's edge).
             for (const auto& c : army.units->children())
-                if (auto u = std::dynamic_pointer_cast<UndeadCard>(c)) unit = u;
+                if (auto u = std::dynamic_pointer_cast<UndeadCard>(c); u && !unit && driver().centreOf(*u)) unit = u;
             if (!unit || moved.size() > 10) break;
             moved.push_back(unit->data.ID);
             for (const auto& card : army.squadCards())

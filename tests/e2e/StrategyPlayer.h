@@ -213,6 +213,7 @@ private:
     // A keeper's settlement attacked once its guards are weak enough; false when none was.
     bool fightKeeper() {
         for (const auto& [cell, guards] : keepers()) {
+            if (guards == 0) continue; // nobody to fight there until its guards come back
             if (guards * 10 > power() * 7) break;
             if (!ready() || !uncover(squad_, cell) || !ready()) return false;
             if (!attackFromReport(squad_, cell, "OwnObject")) return false;

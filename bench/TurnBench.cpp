@@ -12,7 +12,10 @@
 // turns' database work (the autosave, one file copy alike in both, left out), and
 // x_faster_cpu of CPU times; the speed report judges the 10x goal on
 // x_faster_statements. BM_TurnStepsAtDay500 shows each step's share, and
-// VAELGRIM_TURN_PROFILE=1 lists the slowest statements of one turn.
+// VAELGRIM_TURN_PROFILE=1 lists the slowest statements of one turn. BM_ArmyTurnDay500
+// plays the same turn with an army of 150 and of 600 undead against its floor
+// (turn_floor_ms: the turn's own row changes in one transaction and one synced copy of
+// the save), so a turn that grows with the army shows.
 #include "../tests/lifecycle/GeneratedTurnWorld.h"
 #include "../tests/lifecycle/TurnPlay.h"
 #include "lifecycle/TNextTurn.h"
@@ -29,6 +32,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -56,9 +62,11 @@ double cpuMs() {
 
 class Day500 {
 public:
-    Day500() {
+    // The army: 10 squads of `undeadPerSquad` undead each.
+    explicit Day500(int undeadPerSquad = 15) {
         Log::setQuiet(true);
-        storage = std::filesystem::temp_directory_path() / ("vaelgrim-turn-bench-" + std::to_string(::getpid()));
+        storage = std::filesystem::temp_directory_path() /
+                  ("vaelgrim-turn-bench-" + std::to_string(::getpid()) + "-" + std::to_string(undeadPerSquad));
         std::filesystem::create_directories(storage / "Saves");
         FileSystem::instance().setRoots(dataDir(), storage);
         game = storage / "Saves" / "Bench_Current.sav";
@@ -68,6 +76,8 @@ public:
         mainRoot::gScale = 0.25;
         GeneratedTurnWorldOptions options;
         options.seed = 500;
+        options.playerSquads = 10;
+        options.undeadPerSquad = undeadPerSquad;
         if (Status made = GeneratedTurnWorld(options).create(dataDir() / "data.db", game); !made) {
             std::fprintf(stderr, "the benchmark world could not be made: %s\n", made.error.c_str());
             std::exit(1);
@@ -148,6 +158,15 @@ public:
 Day500& world() {
     static Day500 w;
     return w;
+}
+
+// The same world with another army; made once per size.
+Day500& worldWithArmy(int undead) {
+    static std::map<int, std::unique_ptr<Day500>> worlds;
+    if (undead == 150) return world();
+    auto& w = worlds[undead];
+    if (!w) w = std::make_unique<Day500>(undead / 10);
+    return *w;
 }
 
 // VAELGRIM_TURN_PROFILE=1: the statements of one turn that took longest, to stderr.
@@ -269,5 +288,70 @@ void BM_TurnViewsAtDay500(benchmark::State& state) {
     for (const auto& [name, ms] : spent) state.counters[name] = ms / double(state.iterations());
 }
 BENCHMARK(BM_TurnViewsAtDay500)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+namespace {
+
+// The rows a turn changes by its own statements (not what the triggers refresh for them).
+int rowChangesOfOneTurn(Day500& w) {
+    w.restore();
+    int changes = 0;
+    mainRoot::DBConnection.profiler = [&](std::string_view sql, double) {
+        const auto first = sql.find_first_not_of(" \t\n");
+        if (first == std::string_view::npos) return;
+        std::string verb(sql.substr(first, 7));
+        for (char& c : verb) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (verb.rfind("insert", 0) == 0 || verb.rfind("update", 0) == 0 || verb.rfind("delete", 0) == 0 ||
+            verb.rfind("replace", 0) == 0)
+            changes += int(mainRoot::DBConnection.scalar("select changes()").asInt());
+    };
+    w.engine->nextTurn();
+    mainRoot::DBConnection.profiler = nullptr;
+    return changes;
+}
+
+// The floor of a turn, in CPU milliseconds: as many single-row changes as the turn makes,
+// in one transaction, and one copy of the save with its sync (the autosave's part).
+double turnFloorCpuMs(Day500& w, int changes) {
+    SQLConnection& db = mainRoot::DBConnection;
+    db.execute("create table if not exists BenchFloor (ID integer primary key, V integer not null)");
+    db.execute("delete from BenchFloor");
+    db.execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < @N) insert into BenchFloor select i, 0 from n",
+               {{"@N", changes}});
+    const double c = cpuMs();
+    {
+        SQLTransaction tx(db);
+        for (int i = 1; i <= changes; ++i) db.execute("update BenchFloor set V = V + 1 where ID = @ID", {{"@ID", i}});
+        tx.commit();
+    }
+    FileSystem::instance().copy(w.game, w.storage / "floor.sav");
+    return cpuMs() - c;
+}
+
+// A day-500 turn with an army of 150 and of 600 undead against its floor: the squads'
+// strength is kept per undead, so a larger army costs little more than its floor.
+void BM_ArmyTurnDay500(benchmark::State& state) {
+    const int undead = int(state.range(0));
+    Day500& w = worldWithArmy(undead);
+    double cpu = 0, floor = 0, changes = 0;
+    for (auto _ : state) {
+        const int rows = rowChangesOfOneTurn(w);
+        w.restore();
+        const TurnTime t = timeTurn(*w.engine);
+        if (!w.engine->failedStep().empty()) state.SkipWithError(("failed in " + w.engine->failedStep()).c_str());
+        state.SetIterationTime(t.wall / 1000);
+        cpu += t.cpu;
+        floor += turnFloorCpuMs(w, rows);
+        changes += rows;
+    }
+    const double n = double(state.iterations());
+    state.counters["undead"] = double(mainRoot::DBConnection.scalar("select count(*) from City_Units where CityID = 1").asInt());
+    state.counters["turn_cpu_ms"] = cpu / n;
+    state.counters["turn_floor_ms"] = floor / n;
+    state.counters["row_changes"] = changes / n;
+    state.counters["x_floor"] = cpu / floor;
+}
+BENCHMARK(BM_ArmyTurnDay500)->Arg(150)->Arg(600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     // The game still starts (and says so on screen); this names the real cause.
     if (Status s = FileSystem::instance().createDirectory(FileSystem::instance().storageDirectory()); !s)
         std::fprintf(stderr, "Cannot use the storage directory: %s\n", s.error.c_str());
+    Log::setVerbose(options.verbose);
     Log::openFile(options.storageDir + "/vaelgrim.log");
     // Settings.xml and scores.xml are written through temporaries a kill may leave.
     FileSystem::instance().removeStaleTemporaries(FileSystem::instance().storageDirectory());
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
 #endif
         return app.run();
     } catch (const std::exception& e) {
-        Log::trace("Cannot start: {}", e.what()); // the log also writes to stderr
+        Log::error("Cannot start: {}", e.what()); // the log also writes to stderr
         return 1;
     }
 }

@@ -496,27 +496,28 @@ insert into SysData (ID, Param, Value) values (9, 'ShowHelp', '1');
 insert into SysData (ID, Param, Value) values (10, 'DBVersion', '0.9.6');
 
 -- ---------------------------------------------------------------- tutorial hints
--- Arrow null: a window; 0-3: an arrow at the control named by Object.
+-- Arrow null: a window, shown once the window named by Object (if any) is on the
+-- stage; 0-3: an arrow at the control named by Object.
 -- Steps 3, 5 and 16 open only as follow-ups, and loading a game may drop the arrow
 -- before them, so no step waits for one of them (it would wait for good).
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (1, null, null, 0, 2, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (2, 0, 'stage.mainPanels.Capital', 0, 3, 0);
-insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (3, null, null, 0, 4, 0);
+insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (3, null, 'stage.Capital', 0, 4, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (4, 0, 'stage.Capital.Type1', 0, 5, 0);
-insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (5, null, null, 0, null, 0);
-insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (6, null, null, 0, null, 0);
-insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (7, null, null, 1, null, 0);
-insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (8, null, null, 0, null, 0);
-insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (9, null, null, 0, null, 0);
+insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (5, null, 'stage.Capital.CapitalUnits', 0, null, 0);
+insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (6, null, 'stage.Capital.CapitalUnits', 0, null, 0);
+insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (7, null, 'stage.Capital.CapitalUnits', 1, null, 0);
+insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (8, null, 'stage.Capital.CapitalUnits', 0, null, 0);
+insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (9, null, 'stage.Capital.CapitalUnits', 0, null, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (10, null, null, 0, 11, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (11, null, null, 1, null, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (12, null, null, 1, null, 0);
-insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (13, null, null, 0, null, 0);
-insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (14, null, null, 0, null, 0);
+insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (13, null, 'stage.SelectCard', 0, null, 0);
+insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (14, null, 'stage.SelectCard', 0, null, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (15, null, null, 1, 16, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (16, null, null, 0, null, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (17, null, null, 0, null, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (18, null, null, 0, null, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (19, null, null, 0, null, 0);
-insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (20, null, null, 0, null, 0);
+insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (20, null, 'stage.ForeignCellInfo', 0, null, 0);
 insert into Help (ID, Arrow, Object, ChekPrev, AfterCloseOpenHelpID, Shown) values (21, null, null, 0, null, 0);

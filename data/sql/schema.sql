@@ -308,3 +308,27 @@ create table Undead_Composition (
 );
 create index Undead_Composition_Unit on Undead_Composition (CityUnitID, CityObjectID); -- an undead's pieces from the index
 create index Undead_Composition_Object on Undead_Composition (CityObjectID);
+
+-- ---------------------------------------------------------------- kept figures
+
+-- The strength of each of the player's undead as the views derive it from its body, its
+-- worn pieces and its squad's spells (v_UndeadStrength, selectUndeadState), kept so the
+-- squads' figures are sums over these rows rather than over every stat of every piece.
+-- The triggers at the end of views.sql refresh a row in the statement that changes what
+-- it derives from; a save without these tables gets them derived when it is loaded.
+create table Undead_Strength (
+    ID integer primary key, -- City_Units.ID of an undead of the player
+    Enabled integer not null,
+    Power integer not null,
+    s1 integer not null,
+    s3 integer not null,
+    s4 integer not null,
+    s6 integer not null,
+    s8 integer not null
+);
+
+-- The capital's share of its cell's defence: 10 x the sum of its building levels.
+create table City_Strength (
+    CityID integer primary key,
+    BuildingsDefence integer not null
+);

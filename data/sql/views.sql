@@ -214,20 +214,21 @@ select l.CityUnitID,
             - (l.Cur3 + l.Cur11 + l.Cur53 + l.Cur54 + l.Cur55 + l.Cur56)) LostBones
   from v_UndeadBones l;
 
--- The fighting strength of each squad of the player: its enabled undead only.
+-- The fighting strength of each squad of the player: its enabled undead only, summed
+-- from the figures kept per undead.
 create view v_SquadStrength as
-select p.UnitSquadID,
+select u.UnitSquadID,
        count(*) Qty,
-       sum(p.Power) Power,
-       sum(p.s1) s1,
-       max(1, sum(p.s3)) s3,
-       sum(p.s4) s4,
-       sum(p.s6) s6,
-       sum(p.s8) s8
-  from v_UndeadStrength p
-  join selectUndeadState st on st.CityUnitID = p.ID and st.Enabled = 1
- where p.UnitSquadID is not null
- group by p.UnitSquadID;
+       sum(k.Power) Power,
+       sum(k.s1) s1,
+       max(1, sum(k.s3)) s3,
+       sum(k.s4) s4,
+       sum(k.s6) s6,
+       sum(k.s8) s8
+  from Undead_Strength k
+  join City_Units u on u.ID = k.ID
+ where k.Enabled = 1 and u.UnitSquadID is not null
+ group by u.UnitSquadID;
 
 create view v_PlayerSquads as
 select sq.ID UnitSquadID, sq.Title, sq.CityID, sq.CellID, c.Col, c.Row,
@@ -347,8 +348,201 @@ select mb.CellID, 15 * mb.Level
   from Map_Buildings mb
  where mb.DaysLeft is null or mb.DaysLeft < 0
 union all
-select mc.CellID, 10 * sum(b.Level)
+select mc.CellID, k.BuildingsDefence
   from Map_City mc
-  join Buildings b on b.OnCell = 0 and b.Level is not null
- where mc.ID = 1
- group by mc.CellID;
+  join City_Strength k on k.CityID = mc.ID
+ where mc.ID = 1;
+
+-- ---------------------------------------------------------------- kept figures
+
+-- Refreshes the kept figures of one unit: `insert into Strength_Refresh values (ID)`.
+-- For an undead of the player, the same derivation as v_UndeadStrength and
+-- selectUndeadState, read for that undead alone, with the weights of v_StatWeights
+-- written out (every statement that changes a source compiles this body, and the
+-- view's eight-way union costs more to compile than the rest); any other unit keeps no
+-- row (enemies are refreshed too when their pieces change, and cost only this check).
+create view Strength_Refresh as select 0 UnitID where 0;
+
+create trigger Strength_RefreshOther instead of insert on Strength_Refresh
+when not exists (select 1 from City_Units where ID = new.UnitID and CityID = 1)
+begin
+    delete from Undead_Strength where ID = new.UnitID;
+end;
+
+create trigger Strength_RefreshUndead instead of insert on Strength_Refresh
+when exists (select 1 from City_Units where ID = new.UnitID and CityID = 1)
+begin
+    insert or replace into Undead_Strength (ID, Enabled, Power, s1, s3, s4, s6, s8)
+    select u.ID,
+           case when coalesce(u.ReadyAfter, 0) <= 0 and b.Vitae > 0
+                 and 2 * b.Bones >= 15 + 6 * coalesce(u.Upgrades, 0) then 1 else 0 end,
+           s.Power, s.s1, s.s3, s.s4, s.s6, s.s8
+      from City_Units u,
+           (select coalesce(sum(k.ObjectID = 12), 0) Vitae,
+                   coalesce(sum(k.Kind in (3, 11, 53, 54, 55, 56)), 0) Bones
+              from (select o.ObjectID,
+                           case when ro.LootGroupID = 3 then coalesce(cast(ro.Texture as integer), ro.ID) end Kind
+                      from Undead_Composition uc
+                      join City_Objects o on o.ID = uc.CityObjectID
+                      join Ref_Objects ro on ro.ID = o.ObjectID
+                     where uc.CityUnitID = new.UnitID) k) b,
+           (select coalesce(sum(x.q * case x.StatsID when 1 then 1 when 2 then 3 when 3 then 1 when 4 then 3
+                                                  when 5 then 1 when 6 then 1 when 7 then 6 when 8 then 1 end), 0) Power,
+                   coalesce(sum(case when x.StatsID = 1 then x.q end), 0) s1,
+                   coalesce(sum(case when x.StatsID = 3 then x.q end), 0) s3,
+                   coalesce(sum(case when x.StatsID = 4 then x.q end), 0) s4,
+                   coalesce(sum(case when x.StatsID = 6 then x.q end), 0) s6,
+                   coalesce(sum(case when x.StatsID = 8 then x.q end), 0) s8
+              from (select y.StatsID, max(0, sum(y.q)) q
+                      from (select l.StatsID, l.Quantity q
+                              from Undead_Composition uc
+                              join City_Objects o on o.ID = uc.CityObjectID
+                              join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID
+                             where uc.CityUnitID = new.UnitID
+                            union all
+                            select l.StatsID, l.Quantity
+                              from City_Objects o
+                              join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID
+                             where o.UnitID = new.UnitID and o.Equipped = 1
+                            union all
+                            select t.StatsID, t.Value
+                              from City_Units v
+                              join City_UnitSquadTempStats t on t.UnitSquadID = v.UnitSquadID
+                             where v.ID = new.UnitID) y
+                     group by y.StatsID) x) s
+     where u.ID = new.UnitID and u.CityID = 1;
+end;
+
+-- The undead themselves: joining the player, a squad (its spells), readiness, upgrades.
+create trigger Strength_UnitAdded after insert on City_Units when new.CityID = 1
+begin
+    insert into Strength_Refresh values (new.ID);
+end;
+
+create trigger Strength_UnitChanged after update of ID, CityID, UnitSquadID, ReadyAfter, Upgrades on City_Units
+when old.CityID = 1 or new.CityID = 1
+begin
+    delete from Undead_Strength where ID = old.ID;
+    insert into Strength_Refresh values (new.ID);
+end;
+
+create trigger Strength_UnitRemoved after delete on City_Units when old.CityID = 1
+begin
+    delete from Undead_Strength where ID = old.ID;
+end;
+
+-- Its body: bones and vitae built in, wounds and broken bones taken out.
+create trigger Strength_BodyAdded after insert on Undead_Composition
+begin
+    insert into Strength_Refresh values (new.CityUnitID);
+end;
+
+create trigger Strength_BodyChanged after update of CityObjectID, CityUnitID on Undead_Composition
+begin
+    insert into Strength_Refresh select old.CityUnitID union select new.CityUnitID;
+end;
+
+create trigger Strength_BodyRemoved after delete on Undead_Composition
+begin
+    insert into Strength_Refresh values (old.CityUnitID);
+end;
+
+-- A piece: worn or taken off, its kind or its stats group changed, made or destroyed;
+-- the undead wearing it and the undead built of it.
+create trigger Strength_PieceAdded after insert on City_Objects
+when (new.Equipped = 1 and new.UnitID is not null)
+  or exists (select 1 from Undead_Composition where CityObjectID = new.ID)
+begin
+    insert into Strength_Refresh
+    select new.UnitID where new.Equipped = 1 and new.UnitID is not null
+    union select CityUnitID from Undead_Composition where CityObjectID = new.ID;
+end;
+
+create trigger Strength_PieceChanged after update of ID, ObjectID, UnitID, Equipped, StatsGroupID on City_Objects
+begin
+    insert into Strength_Refresh
+    select old.UnitID where old.Equipped = 1 and old.UnitID is not null
+    union select new.UnitID where new.Equipped = 1 and new.UnitID is not null
+    union select CityUnitID from Undead_Composition where CityObjectID in (old.ID, new.ID);
+end;
+
+create trigger Strength_PieceRemoved after delete on City_Objects
+when (old.Equipped = 1 and old.UnitID is not null)
+  or exists (select 1 from Undead_Composition where CityObjectID = old.ID)
+begin
+    insert into Strength_Refresh
+    select old.UnitID where old.Equipped = 1 and old.UnitID is not null
+    union select CityUnitID from Undead_Composition where CityObjectID = old.ID;
+end;
+
+-- A stats group's rows: the undead wearing or built of a piece of that group.
+-- Most rows are an enemy's own stats or a piece's made before it is worn: one look for a
+-- piece of the group settles those.
+create trigger Strength_StatAdded after insert on Ref_StatsGroupList
+when exists (select 1 from City_Objects where StatsGroupID = new.StatsGroupID)
+begin
+    insert into Strength_Refresh
+    select o.UnitID from City_Objects o where o.StatsGroupID = new.StatsGroupID and o.Equipped = 1 and o.UnitID is not null
+    union select uc.CityUnitID from City_Objects o join Undead_Composition uc on uc.CityObjectID = o.ID
+     where o.StatsGroupID = new.StatsGroupID;
+end;
+
+create trigger Strength_StatChanged after update of StatsGroupID, StatsID, Quantity on Ref_StatsGroupList
+begin
+    insert into Strength_Refresh
+    select o.UnitID from City_Objects o
+     where o.StatsGroupID in (old.StatsGroupID, new.StatsGroupID) and o.Equipped = 1 and o.UnitID is not null
+    union select uc.CityUnitID from City_Objects o join Undead_Composition uc on uc.CityObjectID = o.ID
+     where o.StatsGroupID in (old.StatsGroupID, new.StatsGroupID);
+end;
+
+create trigger Strength_StatRemoved after delete on Ref_StatsGroupList
+when exists (select 1 from City_Objects where StatsGroupID = old.StatsGroupID)
+begin
+    insert into Strength_Refresh
+    select o.UnitID from City_Objects o where o.StatsGroupID = old.StatsGroupID and o.Equipped = 1 and o.UnitID is not null
+    union select uc.CityUnitID from City_Objects o join Undead_Composition uc on uc.CityObjectID = o.ID
+     where o.StatsGroupID = old.StatsGroupID;
+end;
+
+-- A squad's spells (blessings and curses): each undead of the squad.
+create trigger Strength_SpellAdded after insert on City_UnitSquadTempStats
+begin
+    insert into Strength_Refresh select ID from City_Units where UnitSquadID = new.UnitSquadID and CityID = 1;
+end;
+
+create trigger Strength_SpellChanged after update of UnitSquadID, StatsID, Value on City_UnitSquadTempStats
+begin
+    insert into Strength_Refresh
+    select ID from City_Units where UnitSquadID in (old.UnitSquadID, new.UnitSquadID) and CityID = 1;
+end;
+
+create trigger Strength_SpellRemoved after delete on City_UnitSquadTempStats
+begin
+    insert into Strength_Refresh select ID from City_Units where UnitSquadID = old.UnitSquadID and CityID = 1;
+end;
+
+-- The capital's buildings: its share of the defence.
+create view City_StrengthRefresh as select 0 CityID where 0;
+
+create trigger City_StrengthRefreshCapital instead of insert on City_StrengthRefresh
+begin
+    delete from City_Strength where CityID = 1;
+    insert into City_Strength (CityID, BuildingsDefence)
+    select 1, 10 * sum(Level) from Buildings where OnCell = 0 and Level is not null having count(*) > 0;
+end;
+
+create trigger City_StrengthBuildingAdded after insert on Buildings
+begin
+    insert into City_StrengthRefresh values (1);
+end;
+
+create trigger City_StrengthBuildingChanged after update of OnCell, Level on Buildings
+begin
+    insert into City_StrengthRefresh values (1);
+end;
+
+create trigger City_StrengthBuildingRemoved after delete on Buildings
+begin
+    insert into City_StrengthRefresh values (1);
+end;

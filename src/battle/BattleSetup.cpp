@@ -86,7 +86,7 @@ void BattleSetup::loadEnemy() {
         "join City_UnitSquads sq on sq.ID = u.UnitSquadID "
         "where u.UnitSquadID in (" + squads + ") order by s.ID, s.StatsID",
         params);
-    if (!rows.ok) Log::line("battle enemy: " + rows.error);
+    if (!rows.ok) Log::error("battle enemy: {}", rows.error);
     enemyRows.clear();
     for (const Record& r : rows.rows()) enemyRows.push_back(statRow(r, "TotalPower"));
     leftOutEnemy = withoutFallen(enemyRows);
@@ -106,7 +106,7 @@ void BattleSetup::loadUndead() {
         "join City_UnitSquads sq on sq.ID = u.UnitSquadID "
         "where " + which + " order by s.ID, s.StatsID",
         params);
-    if (!rows.ok) Log::line("battle undead: " + rows.error);
+    if (!rows.ok) Log::error("battle undead: {}", rows.error);
     undeadRows.clear();
     for (const Record& r : rows.rows()) undeadRows.push_back(statRow(r, "Power"));
     leftOutUndead = withoutFallen(undeadRows);

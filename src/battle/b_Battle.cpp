@@ -120,8 +120,7 @@ b_Battle::b_Battle(const Target& target, BattleDraws& draws) : battleData(target
 
     // 1-2: the battlefield window and the field.
     drawnCell_ = std::max(1, static_cast<int>(30 * g));
-    const int cols = std::max(1, static_cast<int>(W * 0.5 / drawnCell_));
-    const int rows = std::max(1, static_cast<int>(H * 0.5 / drawnCell_));
+    const auto [cols, rows] = fieldCells(W, H, g);
     const int surface = target.Final ? 3 : setup_->SurfaceMainID;
     sim_ = std::make_unique<BattleSimulation>(surface, cols, rows, draws_, drawnCell_);
     sim_->frameRate = mainRoot::_stage ? static_cast<int>(mainRoot::_stage->frameRate()) : 30;
@@ -202,10 +201,15 @@ b_Battle::~b_Battle() {
     for (auto& t : tweens_) t->stop();
 }
 
+std::pair<int, int> b_Battle::fieldCells(double W, double H, double g) {
+    const double cell = std::max(30 * g, 1.0); // a stage without height still gets one cell
+    return {std::max(1, static_cast<int>(W * 0.5 / cell)), std::max(1, static_cast<int>(H * 0.5 / cell))};
+}
+
 void b_Battle::refuse(const std::string& reason, const std::string& text) {
     close = true;
     closeReason = reason;
-    Log::line("battle not fought: " + reason);
+    Log::warning("battle not fought: {}", reason);
     if (!MapScreens::infoWindow || !mainRoot::_stage) return;
     InfoWindowRecord info;
     info.title = lang("Titles", "Title100");
@@ -718,7 +722,6 @@ void b_Battle::end() {
         if (c && c->parent()) c->parent()->removeChild(c.get());
     for (auto& b : counterBoxes_)
         if (b->parent()) b->parent()->removeChild(b.get());
-    if (potionStrip && potionStrip->parent()) removeChild(potionStrip.get());
 
     // 6. Drunk potions.
     if (sim_->potions) {
@@ -734,7 +737,7 @@ void b_Battle::end() {
     } else if (battlefieldWindow->parent()) {
         battlefieldWindow->parent()->removeChild(battlefieldWindow.get());
     }
-    if (!tx.commit().ok) Log::line("battle end: the results could not be written");
+    if (!tx.commit().ok) Log::error("battle end: the results could not be written");
 
     // 8. The quest outcome goes out once the writes are final.
     if (Stage* stage = this->stage()) {
@@ -752,7 +755,9 @@ void b_Battle::end() {
     statusTitle = addChild(label(tf));
     statusTitle->setName("status");
     statusTitle->setText(lang("Titles", victory ? "Title62" : "Title63"));
-    statusTitle->setX(W * 0.5 - statusTitle->width() * 0.5);
+    // A dark rim keeps the coloured title readable on every grain of the wood.
+    statusTitle->setFilters({std::make_shared<GlowFilter>(0x000000, 1, 6 * g, 6 * g, 4)});
+    placeStatusTitle();
 
     // 10. The field goes.
     if (fieldView && fieldView->parent()) fieldView->parent()->removeChild(fieldView.get());
@@ -771,8 +776,9 @@ void b_Battle::end() {
     closeButton->setY(H - Map::currentBorderWidth() - closeButton->ownHeight());
     addChild(closeButton);
     listeners_.push_back(closeButton->addEventListener(MouseEvent::CLICK, [this](Event&) { onClose(); }));
+    // The spoils end a border above the button instead of running under it.
     const double listTop = battlefieldWindow->y() + lootList->y();
-    lootList->setSize(fieldWidth_, std::max(1.0, closeButton->y() - listTop));
+    lootList->setSize(fieldWidth_, std::max(1.0, closeButton->y() - Map::currentBorderWidth() - listTop));
 
     // 12. The title grows.
     status_ = addEventListener(Event::ENTER_FRAME, [this](Event&) { onStatus(); });
@@ -788,8 +794,14 @@ void b_Battle::onStatus() {
     f.size = f.size.value_or(0) + 10;
     statusTitle->setDefaultTextFormat(f);
     statusTitle->setText(statusTitle->text());
-    statusTitle->setX(W * 0.5 - statusTitle->width() * 0.5);
+    placeStatusTitle();
     if (statusTitle->height() >= 0.8 * battlefieldWindow->y() || statusTitle->width() >= 0.8 * W) status_.cancel();
+}
+
+// Centred in the band above the results, clear of the stage's top edge.
+void b_Battle::placeStatusTitle() {
+    statusTitle->setX(mainRoot::stageWidth() * 0.5 - statusTitle->width() * 0.5);
+    statusTitle->setY(std::max(0.0, (battlefieldWindow->y() - statusTitle->height()) * 0.5));
 }
 
 void b_Battle::createLostBonesGrid() {
@@ -813,7 +825,7 @@ void b_Battle::createLostBonesGrid() {
         const int header = lostBonesGrid->Insert();
         const auto& hrow = lostBonesGrid->dataController()[header];
         hrow[0]->setValue(lang("Units", "ID1", "Title") + " (" + lang("Titles", "Title77") + " " +
-                          std::to_string(e.HealthPoints) + "/" + std::to_string(e.TotalHP) + ")");
+                          std::to_string(std::max(0, e.HealthPoints)) + "/" + std::to_string(e.TotalHP) + ")");
         hrow[0]->setHorzAlign("left");
         hrow[0]->setColor(static_cast<std::int32_t>(mainRoot::style.thirdColor));
         hrow[0]->setWidth(lostBonesGrid->width());
@@ -881,7 +893,7 @@ void b_Battle::fillVictoryTotalGrid() {
         return map && map->actions &&
                map->actions->object_Add(e.ID, std::nullopt, std::nullopt, e.QualityID, std::nullopt, true, squad) != 0;
     });
-    if (!saved) Log::line("battle loot could not be written");
+    if (!saved) Log::error("battle loot could not be written");
     if (map && map->mainPanels) map->mainPanels->updateTitles();
     if (saved && map && map->hero) map->hero->incExperience(loot->experienceGained());
 
@@ -899,14 +911,6 @@ void b_Battle::createTotalGrid() {
     for (const LootEntry& e : loot->entries) {
         auto card = addCard(lootList->width());
         const std::uint32_t color = qualityColor(e.QualityID);
-        // White writing stays readable on the darker qualities only.
-        const double light = 0.299 * ((color >> 16) & 0xFF) + 0.587 * ((color >> 8) & 0xFF) + 0.114 * (color & 0xFF);
-        if (light > 150)
-            for (auto* text : {&card->caption, &card->description}) {
-                TextFormat f = (*text)->defaultTextFormat();
-                f.color = 0x1A1A1A;
-                (*text)->setDefaultTextFormat(f);
-            }
         if (e.ID == LootEntry::experienceID) {
             card->caption->setText(lang("Titles", "Title65"));
             card->setBitmap(mainRoot::Textures["Icons"].picture("Exp"));

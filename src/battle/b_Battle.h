@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vaelgrim {
@@ -67,6 +68,9 @@ public:
     std::array<std::vector<std::unique_ptr<b_Unit>>, 2>& units() { return sim_->units; }
     static constexpr int _cellSize = BattleSimulation::_cellSize;
     static constexpr double skullWidth = 100; // a button's default width
+    // The field's columns and rows on a stage of W x H at interface scale g: half the
+    // stage in cells of 30 x g, counted with the cell size before it is cut to pixels.
+    static std::pair<int, int> fieldCells(double W, double H, double g);
 
     std::shared_ptr<asButton> pauseButton;
     std::vector<std::shared_ptr<asButton>> forSelection; // the skulls, in strip order
@@ -145,6 +149,7 @@ private:
     void fillVictoryTotalGrid();
     void createTotalGrid();
     void onStatus();
+    void placeStatusTitle();
     void removeRow(Grid& table, int ID);
     Grid& tableOf(const b_Unit& unit);
 

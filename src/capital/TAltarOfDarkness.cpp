@@ -2,6 +2,7 @@
 
 #include "capital/GrowText.h"
 #include "kit/Card.h"
+#include "kit/Contrast.h"
 #include "kit/Grid.h"
 #include "kit/GridCell.h"
 #include "kit/GridColumn.h"
@@ -127,8 +128,11 @@ bool TAltarOfDarkness::checkVitae() {
     warning = std::make_shared<TextField>();
     warning->setName("vitaeWarning");
     warning->setSelectable(false);
+    // Red on a plate of its own: it reads on whatever backdrop the hub shows.
+    warning->setBackground(true);
+    warning->setBackgroundColor(mainRoot::style.mainColor);
     TextFormat look = mainRoot::GlobalTextFormat;
-    look.color = mainRoot::style.red;
+    look.color = Contrast::readable(mainRoot::style.red, mainRoot::style.mainColor);
     look.align = TextAlign::Center;
     std::string text = lang("Messages", "Message28");
     const auto at = text.find("%n");
@@ -178,7 +182,7 @@ void TAltarOfDarkness::createFilter() {
         b->setHeight(side);
         b->setBackgroundColor(qualityColor(q));
         b->setFocusedBackgroundColor(qualityColor(q));
-        b->setFontColor(0xFFFFFF);
+        b->setFontColor(Contrast::textOn(qualityColor(q)));
         b->setCaption(q == selectedFilter ? "+" : " ");
         b->setX(listX_ + (q - 1) * side);
         b->setY(tab);
@@ -493,7 +497,7 @@ void TAltarOfDarkness::fillRequiredBonesForHeal(int lostBones) {
     refreshCaption();
 }
 
-void TAltarOfDarkness::showNeed(int row) {
+void TAltarOfDarkness::showNeed(int row, bool counted) {
     const Need& n = needs[row];
     const auto& cells = selectedBonesView->dataController()[row];
     cells[0]->setValue(objectTitle(n.kind));
@@ -501,11 +505,14 @@ void TAltarOfDarkness::showNeed(int row) {
     cells[1]->setValue(selectedMode == Create ? Value() : Value(n.need));
     cells[2]->setValue(n.chosen);
     cells[3]->setValue(n.kind);
-    cells[4]->setValue(selectedMode == Upgrade ? Value() : Value(std::to_string(n.present) + "/" + std::to_string(n.max)));
+    // A body is known once an undead is chosen (every kind holds at least one bone then).
+    const bool body = selectedMode != Upgrade && n.max > 0;
+    cells[4]->setValue(body ? Value(std::to_string(n.present) + "/" + std::to_string(n.max)) : Value());
     cells[5]->setValue(n.max);
-    cells[2]->setColor(static_cast<std::int32_t>(n.chosen >= n.need && (n.need > 0 || n.chosen > 0)
-                                                     ? mainRoot::style.green
-                                                     : mainRoot::style.mainColor));
+    // A pick or a put-back colours the count by its need alone; a row merely shown
+    // with nothing chosen against no need stays plain.
+    const bool met = n.chosen >= n.need && (counted || n.need > 0 || n.chosen > 0);
+    cells[2]->setColor(static_cast<std::int32_t>(met ? mainRoot::style.green : mainRoot::style.mainColor));
     for (auto& c : cells)
         c->repaint();
 }
@@ -596,7 +603,7 @@ void TAltarOfDarkness::pick(int row) {
     auto need = std::find_if(needs.begin(), needs.end(), [&](const Need& n) { return n.kind == kind; });
     if (need != needs.end()) {
         need->chosen += 1;
-        showNeed(static_cast<int>(need - needs.begin()));
+        showNeed(static_cast<int>(need - needs.begin()), true);
     }
     refreshCaption();
     if (selectedMode == Upgrade) fillBoneGrid();
@@ -616,7 +623,7 @@ void TAltarOfDarkness::putBack(int row) {
     auto need = std::find_if(needs.begin(), needs.end(), [&](const Need& n) { return n.kind == q.ObjectID; });
     if (need != needs.end()) {
         need->chosen -= 1;
-        showNeed(static_cast<int>(need - needs.begin()));
+        showNeed(static_cast<int>(need - needs.begin()), true);
     }
     setAvailableBonesQty(AvailableBonesQty + 1);
     if (selectedMode == Upgrade) {
@@ -748,8 +755,10 @@ void TAltarOfDarkness::createCaption() {
 }
 
 void TAltarOfDarkness::refreshCaption() {
-    if (caption)
-        caption->setBackgroundColor(actionEnabled() ? mainRoot::style.green : mainRoot::style.mainColor);
+    if (!caption) return;
+    const std::uint32_t ground = actionEnabled() ? mainRoot::style.green : mainRoot::style.mainColor;
+    caption->setBackgroundColor(ground);
+    Contrast::fit(*caption, ground);
 }
 
 void TAltarOfDarkness::OnCreate() {
@@ -817,7 +826,7 @@ bool TAltarOfDarkness::saveUnit() {
         db.scalar("select count(*) from Undead_Composition where CityUnitID = @ID", Record().set("@ID", id)).asInt();
     // Every chosen bone must have gone in, or nothing does.
     if (bodyAfter - bodyBefore != total) {
-        Log::line("altar: the chosen bones are no longer all in the storage");
+        Log::warning("altar: the chosen bones are no longer all in the storage");
         return false;
     }
     if (selectedMode == Create) {

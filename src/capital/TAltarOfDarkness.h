@@ -128,7 +128,7 @@ private:
     void getUnitStat(int ID);
     void addStats(int QualityID, int ObjectID, int sign);
     void setAvailableBonesQty(int value);
-    void showNeed(int row);
+    void showNeed(int row, bool counted = false);
     void showQueueRow(int row);
     void showStatRow(int row);
     void refreshCaption();

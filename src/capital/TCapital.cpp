@@ -8,6 +8,7 @@
 #include "capital/TGraal.h"
 #include "capital/TMarketplace.h"
 #include "kit/Card.h"
+#include "kit/Contrast.h"
 #include "kit/Events.h"
 #include "mapscreen/MapScreenHooks.h"
 #include "platform/core/Log.h"
@@ -19,6 +20,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/display/Tween.h"
+#include "shell/TBackground.h"
 #include "shell/mainRoot.h"
 #include "world/Cell.h"
 #include "world/City.h"
@@ -189,7 +191,11 @@ void TCapital::build() {
 
     if (m && m->mainPanels) m->mainPanels->clearSquads();
     addEventListener(Event::ADDED_TO_STAGE, [](Event&) {
+        if (mainRoot::background) mainRoot::background->setLogoVisible(false);
         if (gameMap()) gameMap()->checkHelp(2);
+    }).detach();
+    addEventListener(Event::REMOVED_FROM_STAGE, [](Event&) {
+        if (mainRoot::background) mainRoot::background->setLogoVisible(true);
     }).detach();
 }
 
@@ -236,8 +242,11 @@ void TCapital::createMenu() {
             auto note = std::make_shared<TextField>();
             note->setName("versionNote");
             note->setSelectable(false);
+            // Red on a plate of its own: it reads over the card's picture.
+            note->setBackground(true);
+            note->setBackgroundColor(mainRoot::style.mainColor);
             TextFormat f = mainRoot::GlobalTextFormat;
-            f.color = mainRoot::style.red;
+            f.color = Contrast::readable(mainRoot::style.red, mainRoot::style.mainColor);
             note->setDefaultTextFormat(f);
             note->setMultiline(true);
             note->setWordWrap(true);

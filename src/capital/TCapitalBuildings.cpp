@@ -2,10 +2,12 @@
 
 #include "capital/GrowText.h"
 #include "kit/Card.h"
+#include "kit/Contrast.h"
 #include "kit/Grid.h"
 #include "kit/GridCell.h"
 #include "kit/GridColumn.h"
 #include "kit/TScrollPanelEx.h"
+#include "kit/TextFit.h"
 #include "platform/core/Log.h"
 #include "platform/core/SQLTransaction.h"
 #include "platform/display/BevelFilter.h"
@@ -136,7 +138,7 @@ void TCapitalBuildings::readBuildings() {
         "d.LootGroupID LootGroupID, d.QualityID QualityID, d.Quantity Quantity, b.MaxLevel MaxLevel "
         "from selectBuildingsData d join Buildings b on b.ID = d.ID where d.onCell = 0 order by d.ID");
     if (!rows.ok) {
-        Log::line("buildings: the buildings were not read");
+        Log::error("buildings: the buildings were not read");
         return;
     }
     int index = 0;
@@ -192,6 +194,18 @@ void TCapitalBuildings::makeCard(Building& b) {
     card->setFocusedColor(card->color());
     card->setStretchMode("FullStretch");
     card->caption->setText(lang("Buildings", "ID" + std::to_string(b.ID), "Title"));
+    // A name too long for one line at a size that still reads wraps onto a second.
+    const TextFormat look = card->caption->defaultTextFormat();
+    const double size = look.size.value_or(26);
+    if (card->caption->textWidth() * TextFit::leastSize(size) / size > cardW_ - 2 * card->borderWidth() - 4) {
+        TextFormat smaller;
+        smaller.size = std::round(0.8 * size);
+        card->caption->setDefaultTextFormat(smaller);
+        card->caption->setMultiline(true);
+        card->caption->setWordWrap(true);
+        card->caption->setAutoSize(TextFieldAutoSize::Left);
+        card->caption->setText(card->caption->text());
+    }
     card->caption->setBackground(true);
     card->caption->setBackgroundColor(mainRoot::style.secondColor);
     card->setBackgroundImage(mainRoot::Textures.find("Buildings", std::to_string(b.ID)));
@@ -321,7 +335,7 @@ void TCapitalBuildings::showButton(const Building& b) {
     buildButton->setBackground(true);
     buildButton->setBackgroundColor(mainRoot::style.green);
     TextFormat look = mainRoot::GlobalTextFormat;
-    look.color = 0xFFFFFF;
+    look.color = Contrast::textOn(mainRoot::style.green);
     look.align = TextAlign::Center;
     // Sized on its own caption, so a long word in another language still fits the card.
     GrowText::fit(*buildButton, lang("Buttons", o == Offer::Build ? "Button13" : "Button14"), look,

@@ -179,7 +179,7 @@ void TCapitalStorage::readItems(const std::string& sql, bool stored) {
     const int city = mainRoot::map && mainRoot::map->userCity ? mainRoot::map->userCity->ID : 1;
     const SQLResult r = mainRoot::DBConnection.execute(sql, {{"@City", city}});
     if (!r.ok) {
-        Log::line("storage: items not read");
+        Log::error("storage: items not read");
         return;
     }
     for (const Record& row : r.rows()) {

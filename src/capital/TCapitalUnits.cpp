@@ -366,7 +366,7 @@ std::shared_ptr<SquadCard> TCapitalUnits::addSquadCard(SquadCardData data) {
 void TCapitalUnits::fillSquads() {
     const SQLResult r = db().execute(kSquadList, {{"@City", cityID()}});
     if (!r.ok) {
-        Log::line("army: the squad list was not read");
+        Log::error("army: the squad list was not read");
         return;
     }
     for (const Record& row : r.rows()) {
@@ -582,7 +582,7 @@ void TCapitalUnits::removeSquad() {
     // The action also hands what the squad carries to the storage and ends its spells.
     m->actions->squad_Remove(id);
     if (db().scalar("select count(*) from City_UnitSquads where ID = @Squad", {{"@Squad", id}}).asInt() > 0) {
-        Log::line("army: squad " + std::to_string(id) + " was not removed");
+        Log::error("{}", "army: squad " + std::to_string(id) + " was not removed");
         return;
     }
     auto carriedPotions = potions.Squad.find(id);
@@ -1158,7 +1158,7 @@ void TCapitalUnits::castBlessing(const std::shared_ptr<Card>& card) {
                                blessing_ = false;
                                auto s = weakSquad.lock();
                                if (!s) return;
-                               recount(*s);
+                               blessedPower(*s);
                                s->data.Effects.reset();
                                if (s == selectedSquad && activeTab_ == 2) {
                                    clearPanel();
@@ -1168,6 +1168,14 @@ void TCapitalUnits::castBlessing(const std::shared_ptr<Card>& card) {
         .detach();
     fade->start();
     keep(fade);
+}
+
+void TCapitalUnits::blessedPower(SquadCard& card) {
+    // Every undead of the squad takes the blessing, those that cannot fight yet too.
+    const Value power = db().scalar("select sum(Power) from selectUndeadPower where UnitSquadID = @Squad",
+                                    {{"@Squad", *card.data.ID}});
+    if (!power.isNull()) card.data.Power = power.asDouble();
+    card.redrawLabels();
 }
 
 void TCapitalUnits::blessSquad(int squadID) {

@@ -114,6 +114,8 @@ private:
     void unitDropped();
     void unitHome(const std::shared_ptr<UndeadCard>& card);
     void recount(SquadCard& card);
+    // The Power a blessing leaves on the card: summed over all of the squad's undead.
+    void blessedPower(SquadCard& card);
     void readPotions();
     void fillPotions();
     void potionChanged(TUpDown& stepper);

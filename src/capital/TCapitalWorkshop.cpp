@@ -71,7 +71,7 @@ void TCapitalWorkshop::onCreate() {
     const int type = (*selectedStuff->UserData)["ID"].asInt32();
     const auto kind = drawKind(type, Q);
     if (!kind) {
-        Log::line("workshop: no equipment kind of type " + std::to_string(type) + " at quality " +
+        Log::warning("{}", "workshop: no equipment kind of type " + std::to_string(type) + " at quality " +
                   std::to_string(Q));
         return;
     }

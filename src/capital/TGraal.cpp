@@ -277,7 +277,7 @@ void TGraal::onCreate() {
     const auto ring = readRing();
     if (ring.empty()) {
         // Without a grail there is nothing to map: keep the fragments and the price.
-        Log::line("grail map: the world has no grail");
+        Log::warning("grail map: the world has no grail");
         if (mainRoot::_stage) {
             auto box =
                 std::make_shared<MessageBox>(0, lang("CapitalCraft", "noGrail"), lang("Titles", "Title6"));

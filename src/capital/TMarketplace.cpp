@@ -259,7 +259,7 @@ void TMarketplace::deal() {
         "when @Bought then @BoughtQty else 0 end where ObjectID in (@Sold, @Bought)",
         Record().set("@Sold", sellRes).set("@SoldQty", sold).set("@Bought", buyRes).set("@BoughtQty", got));
     if (!r.ok) {
-        Log::line("market: the deal was not stored");
+        Log::error("market: the deal was not stored");
         return;
     }
     auto& from = *stockCards[sellIndex];

@@ -4,6 +4,7 @@
 #include "capital/TCapitalStorage.h"
 
 #include "kit/Card.h"
+#include "kit/Contrast.h"
 #include "platform/core/SQLConnection.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Easing.h"
@@ -159,6 +160,7 @@ void TNewStuff::fillStats() {
         qty->setDefaultTextFormat(mainRoot::GlobalTextFormat);
         qty->setAutoSize(TextFieldAutoSize::Left);
         qty->setText(row["Quantity"].asString());
+        Contrast::fit(*qty, card->color());
         qty->setX(card->width() - bw - qty->width());
         qty->setY(card->caption->y());
         card->addChild(qty);

@@ -1,5 +1,6 @@
 #include "kit/Card.h"
 
+#include "kit/Contrast.h"
 #include "kit/KitAssign.h"
 #include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/MouseEvent.h"
@@ -147,10 +148,19 @@ void Card::repaint() {
         description->setY(caption->y() + caption->height());
     }
     // A title longer than the card ends with an ellipsis inside the border.
-    captionFit_.apply(*caption, std::max(0.0, W - caption->x() - b - kTextPadding - 2 * TextField::kGutter));
+    // A word-wrapped caption takes the lines it needs; a one-line caption shrinks to fit.
+    const double captionRoom = std::max(0.0, W - caption->x() - b - kTextPadding - 2 * TextField::kGutter);
+    if (caption->wordWrap())
+        caption->setWidth(captionRoom + 2 * TextField::kGutter);
+    else
+        captionFit_.apply(*caption, captionRoom);
     if (!customCaptionPos) description->setY(caption->y() + caption->height());
     description->setWidth(std::max(0.0, W - 2 * r - 3 * b));
     description->setHeight(std::max(0.0, H - b - description->y()));
+
+    // On a plain fill (a quality's colour, say) the writing is dark or light to read.
+    if (!shownBackground())
+        for (auto* text : {caption.get(), description.get()}) Contrast::fit(*text, selected_ ? selectedColor_ : color_);
 
     Graphics& g = graphics();
     g.clear();

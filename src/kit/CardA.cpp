@@ -1,5 +1,7 @@
 #include "kit/CardA.h"
 
+#include "kit/Contrast.h"
+
 #include "kit/KitAssign.h"
 #include "platform/display/TextField.h"
 
@@ -63,6 +65,8 @@ void CardA::repaint() {
     caption->setHeight(std::max(0.0, H - capY - 4));
     // A one-line caption wider than its box shrinks, then ends with an ellipsis.
     if (!caption->wordWrap()) captionFit_.apply(*caption, std::max(0.0, W - 8 - 2 * TextField::kGutter - 4));
+    // On a plain fill (a quality's colour, say) the caption writes dark or light to read.
+    if (!background_) Contrast::fit(*caption, color_);
 
     Graphics& g = graphics();
     g.clear();

@@ -1,5 +1,6 @@
 #include "kit/GridCell.h"
 
+#include "kit/Contrast.h"
 #include "kit/Grid.h"
 #include "kit/GridColumn.h"
 #include "kit/TextFit.h"
@@ -87,6 +88,8 @@ void GridCell::repaint() {
         }
     }
     if (text_->width() > w) TextFit::ellipsize(*text_, value_, std::max(0.0, w - 2 * kPadding - 2 * TextField::kGutter));
+    // Whatever colour a screen gives the text (a quality's, a status), it reads on the fill.
+    Contrast::fit(*text_, fill);
     const double tw = text_->width();
     if (horzAlign_ == "left")
         text_->setX(0);

@@ -1,5 +1,6 @@
 #include "kit/asButton.h"
 
+#include "kit/Contrast.h"
 #include "kit/KitAssign.h"
 #include "platform/display/TextField.h"
 
@@ -169,7 +170,8 @@ void asButton::rebuildCaption() {
         TextFormat f;
         f.font = fontName_;
         f.size = size;
-        f.color = fontColor_;
+        // On its plain fill the caption reads whatever colour the screen gave it.
+        f.color = bm || transparent_ ? fontColor_ : Contrast::writing(fontColor_, backgroundColor_);
         f.align = TextAlign::Center;
         t.setAutoSize(TextFieldAutoSize::Left);
         t.setDefaultTextFormat(f);

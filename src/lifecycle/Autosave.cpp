@@ -81,7 +81,7 @@ Status writeLedger(const std::filesystem::path& file, const std::vector<LedgerEn
 }
 
 Status logged(Status s) {
-    if (!s) Log::trace("Error: {}", s.error);
+    if (!s) Log::error("Error: {}", s.error);
     return s;
 }
 

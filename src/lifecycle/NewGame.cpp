@@ -84,7 +84,7 @@ void NewGame::onAdded(Event&) {
     if (opened && db.scalar("select count(*) from Ref_Qualities").asInt() == 0)
         opened = SQLStatus::failure("it holds no game data");
     if (!opened) {
-        Log::trace("NewGame: {} cannot be opened: {}", templ.string(), opened.error);
+        Log::error("NewGame: {} cannot be opened: {}", templ.string(), opened.error);
         backToMenu(LanguageTexts::fill(lang("NewGame", "NoTemplate"), {{"%Error", opened.error}}));
         return;
     }
@@ -272,7 +272,7 @@ void NewGame::select(Event& e, bool mapSize) {
     const bool valid = number && (mapSize ? TGenerateMap::validMapSize(*number) : TGenerateMap::validDifficult(*number));
     if (!valid) {
         // A language file whose value the generator cannot use offers no such choice.
-        Log::trace("NewGame: the {} choice \"{}\" is not usable", mapSize ? "map size" : "difficulty", text);
+        Log::warning("NewGame: the {} choice \"{}\" is not usable", mapSize ? "map size" : "difficulty", text);
         return;
     }
     Choice choice{card->caption->text(), *number, card->description->text()};

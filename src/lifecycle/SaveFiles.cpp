@@ -111,7 +111,7 @@ bool SaveFiles::isWorkingCopyJournal(std::string_view fileName) {
 void SaveFiles::dropLeftovers(const fs::path& dir, const std::vector<DirEntry>& listing, bool noGameRuns) {
     FileSystem& files = FileSystem::instance();
     // Temporaries a killed copy left; one still being written is locked and stays.
-    if (auto removed = files.removeStaleTemporaries(dir); !removed) Log::line("Error: " + removed.error);
+    if (auto removed = files.removeStaleTemporaries(dir); !removed) Log::error("Error: {}", removed.error);
     else
         for (const std::string& name : removed.value) Log::line("Removed the leftover " + name);
     if (!noGameRuns) return;
@@ -119,7 +119,7 @@ void SaveFiles::dropLeftovers(const fs::path& dir, const std::vector<DirEntry>& 
     // from a game that was killed; a journal must not meet a later file of its name.
     for (const DirEntry& e : listing) {
         if (e.isDirectory || !(isStagedLoad(e.name) || isWorkingCopyJournal(e.name))) continue;
-        if (Status s = files.remove(e.path); !s) Log::line("Error: " + s.error);
+        if (Status s = files.remove(e.path); !s) Log::error("Error: {}", s.error);
     }
     // A listed save that was itself the working copy (a new game's NewGame_Start.sav)
     // may keep the journal of a turn cut short: a read-only open refuses such a file,
@@ -130,8 +130,8 @@ void SaveFiles::dropLeftovers(const fs::path& dir, const std::vector<DirEntry>& 
         SQLConnection db;
         SQLStatus opened = db.open(e.path, SQLConnection::Mode::ReadWrite);
         SQLResult read = opened ? db.execute("select count(*) from sqlite_master") : SQLResult{};
-        if (!opened || !read) Log::line("Error: " + e.path.string() + ": " + (opened ? read.error : opened.error));
-        else Log::line("Rolled back the turn cut short in " + e.name);
+        if (!opened || !read) Log::error("{}", "Error: " + e.path.string() + ": " + (opened ? read.error : opened.error));
+        else Log::warning("Rolled back the turn cut short in {}", e.name);
     }
 }
 
@@ -147,7 +147,7 @@ Result<std::vector<SaveEntry>> SaveFiles::list(bool dropWorkingCopies) {
         if (e.isDirectory || !isSaveFile(e.name)) continue;
         if (isWorkingCopy(e.name)) {
             if (dropWorkingCopies) {
-                if (Status s = FileSystem::instance().remove(e.path); !s) Log::line("Error: " + s.error);
+                if (Status s = FileSystem::instance().remove(e.path); !s) Log::error("Error: {}", s.error);
             }
             continue;
         }
@@ -240,7 +240,7 @@ Result<fs::path> SaveFiles::saveGame(SQLConnection& db, const fs::path& workingC
     auto reopen = [&](std::string error) {
         if (SQLStatus s = db.open(workingCopy, SQLConnection::Mode::ReadWrite); !s)
             error += "; " + s.error;
-        Log::line("Error: " + error);
+        Log::error("Error: {}", error);
         return fail<fs::path>(std::move(error));
     };
     if (Status s = files.copy(workingCopy, dayFile.value); !s) return reopen(s.error);
@@ -254,7 +254,7 @@ Result<fs::path> SaveFiles::saveGame(SQLConnection& db, const fs::path& workingC
     }
     if (rename) {
         // The old copy is no longer the game's; a leftover is only clutter.
-        if (Status s = files.remove(workingCopy); !s) Log::line("Error: " + s.error);
+        if (Status s = files.remove(workingCopy); !s) Log::error("Error: {}", s.error);
     }
     return Result<fs::path>::success(current.value);
 }

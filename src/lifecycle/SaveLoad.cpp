@@ -227,7 +227,7 @@ void SaveLoad::fillGrid() {
     // From the main menu no game runs, so every working copy is left over.
     auto listing = SaveFiles::list(map.expired());
     if (!listing) {
-        Log::line("Error: " + listing.error);
+        Log::error("Error: {}", listing.error);
         return;
     }
     for (const SaveEntry& e : listing.value) {
@@ -263,7 +263,7 @@ void SaveLoad::onDataGridViewClick(Event&) {
     auto info = SaveFiles::readInfo(pathOf(row));
     if (!info) {
         // A broken or foreign file: the cards say nothing rather than something wrong.
-        Log::line("Error: " + pathOf(row).string() + ": " + info.error);
+        Log::error("{}", "Error: " + pathOf(row).string() + ": " + info.error);
         clearCards();
         return;
     }
@@ -418,7 +418,7 @@ void SaveLoad::OnConfirmDelGame(Event&) {
     const int row = SavesView->selectIndex();
     if (row < 0) return;
     if (Status s = SaveFiles::remove(pathOf(row)); !s) {
-        Log::line("Error: " + s.error);
+        Log::error("Error: {}", s.error);
         alert("DeleteFailed", LanguageTexts::fill(text("deleteFailed"), {{"%File", fileNameOf(row)}, {"%Error", s.error}}));
         return;
     }

@@ -76,13 +76,13 @@ Result<ScoreList::Appended> ScoreList::append(const std::string& date, std::int6
             // Someone's list is in there: keep it for them rather than write over it.
             const fs::path aside = asideName();
             if (Status s = files.move(file, aside); !s) {
-                Log::line("Error: " + file.string() + " cannot be read (" + parsed.error + ") nor moved aside: " +
+                Log::error("{}", "Error: " + file.string() + " cannot be read (" + parsed.error + ") nor moved aside: " +
                           s.error);
                 R r = R::failure(s.error);
                 r.value.entries.push_back({date, score});
                 return r;
             }
-            Log::line("Error: " + file.string() + " cannot be read (" + parsed.error + "); kept as " +
+            Log::error("{}", "Error: " + file.string() + " cannot be read (" + parsed.error + "); kept as " +
                       aside.string());
             out.keptAside = aside.string();
             doc = XmlDocument::create("scores");
@@ -98,7 +98,7 @@ Result<ScoreList::Appended> ScoreList::append(const std::string& date, std::int6
     entry.appendChild("score", std::to_string(score));
     out.entries = entries(doc);
     if (Status s = files.writeText(file, doc.toString()); !s) {
-        Log::line("Error: " + s.error);
+        Log::error("Error: {}", s.error);
         R r = R::failure(s.error);
         r.value = std::move(out);
         return r;

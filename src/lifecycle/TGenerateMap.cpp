@@ -114,7 +114,7 @@ Status TGenerateMap::Init() {
     // unsaved game, stays as it is until the new world is whole.
     auto staged = fs.copyToTemporary(fs.application("data.db"), fs.storage(kWorkingCopy));
     if (!staged) {
-        Log::trace("Error: {}", staged.error);
+        Log::error("Error: {}", staged.error);
         return Status::failure(staged.error);
     }
     staged_ = std::move(staged.value);
@@ -137,14 +137,14 @@ void TGenerateMap::finish() {
     auto running = map;
     running->filename = copy.string();
     // The earlier unsaved game goes only now that the new one has replaced it.
-    if (Status s = NewGame::removeEarlierNewGame(); !s) Log::trace("Error: {}", s.error);
+    if (Status s = NewGame::removeEarlierNewGame(); !s) Log::error("Error: {}", s.error);
     running->loadGame(); // a refused game has shown its reason and the main menu
     if (ww) ww->free();
 }
 
 void TGenerateMap::abort(const std::string& reason) {
     auto keep = shared_from_this();
-    Log::trace("Error: the new world cannot be generated: {}", reason);
+    Log::error("Error: the new world cannot be generated: {}", reason);
     loadIndex = kSteps + 1;
     listener_.cancel();
     self_.reset();
@@ -411,7 +411,7 @@ void TGenerateMap::generateField() {
 void TGenerateMap::genMapMiniObject() {
     MapMiniObject = ids("select ID from Ref_MapObjects where OnCell = 0 order by ID");
     if (MapMiniObject.empty()) {
-        Log::line("genMapMiniObject: no mini-object kinds, the cells stay empty");
+        Log::warning("genMapMiniObject: no mini-object kinds, the cells stay empty");
         return;
     }
     BulkInsert minis("Map_MiniObjects", {"CellID", "MapObjectID", "ExplorePercent"});
@@ -550,7 +550,7 @@ void TGenerateMap::genMiniMapUnits() {
                 if (auto u = unitData_.find(unitId); u != unitData_.end()) miniUnit = &u->second;
             }
             if (!miniUnit) {
-                Log::trace("genMiniMapUnits: no unit kind guards mini objects of kind {}", g["MapObjectID"]);
+                Log::warning("genMiniMapUnits: no unit kind guards mini objects of kind {}", g["MapObjectID"]);
                 continue;
             }
         }
@@ -558,7 +558,7 @@ void TGenerateMap::genMiniMapUnits() {
         if (!mini) {
             auto it = bySurface.find(g["SurfaceID"].asInt());
             if (it == bySurface.end() || it->second.empty()) {
-                Log::trace("genMiniMapUnits: no unit kind lives on surface {}", g["SurfaceID"]);
+                Log::warning("genMiniMapUnits: no unit kind lives on surface {}", g["SurfaceID"]);
                 continue;
             }
             local = &it->second;
@@ -619,7 +619,7 @@ void TGenerateMap::genTreasures() {
         "select ID from Cells where Decor = 0 and ID not in (select b.nID from selectNearestCell a "
         "join selectNearestCell b on b.CenterID = a.nID where a.CenterID = 1) order by ID");
     BulkInsert treasures("Map_Treasures", {"CellID", "ObjectID"});
-    if (far.empty()) Log::line("genTreasures: no cell lies far enough from the capital for the grail");
+    if (far.empty()) Log::warning("genTreasures: no cell lies far enough from the capital for the grail");
     else treasures.addRow({far[drawIndex(far.size())], nullptr});
     if (SQLStatus s = treasures.execute(*db_); !s) return fail(s.error);
 
@@ -631,7 +631,7 @@ void TGenerateMap::genTreasures() {
         ids("select ID from Cells where Decor = 0 and ID not in (select CellID from Map_Treasures) "
             "order by random() limit " + std::to_string(Calculations::roundHalfUp(area() * 0.15)));
     if (pool.empty()) {
-        Log::line("genTreasures: the treasure pool is empty");
+        Log::warning("genTreasures: the treasure pool is empty");
         return;
     }
     for (std::int64_t cell : cells) {

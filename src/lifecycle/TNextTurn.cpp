@@ -131,6 +131,7 @@ void TNextTurn::nextTurn() {
     failedStep_.clear();
     stepTimes.clear();
     squadInfo_.reset();
+    grailRaised_ = false;
     // 1.
     needRepaint = false;
     resetGoalStr.clear();
@@ -145,7 +146,7 @@ void TNextTurn::nextTurn() {
     if (useTransaction) {
         tx.emplace(db());
         if (!tx->ok()) {
-            Log::trace("Error: the turn of day {} could not start: {}", day(), tx->error());
+            Log::error("Error: the turn of day {} could not start: {}", day(), tx->error());
             return;
         }
     }
@@ -203,7 +204,7 @@ void TNextTurn::nextTurn() {
     if (tx) timed("commit", [&] { committed = tx->commit(); });
     if (Status s = committed; !s) {
         failedStep_ = "commit";
-        Log::trace("Error: the turn of day {} could not be stored: {}", day(), s.error);
+        Log::error("Error: the turn of day {} could not be stored: {}", day(), s.error);
         abandon(before);
         return;
     }
@@ -256,7 +257,7 @@ TNextTurn::Snapshot TNextTurn::snapshot() const {
 }
 
 void TNextTurn::abandon(const Snapshot& before) {
-    Log::trace("Error: the turn of day {} failed in {}; nothing of it was kept", day(), failedStep_);
+    Log::error("Error: the turn of day {} failed in {}; nothing of it was kept", day(), failedStep_);
     setLastEnemyAttack(before.lastEnemyAttack);
     exploredCells = before.exploredCells;
     needRepaint = false;

@@ -138,6 +138,7 @@ private:
     std::shared_ptr<TurnRules> rules_;
     std::optional<std::vector<Record>> squadInfo_;
     bool inTurn_ = false;
+    bool grailRaised_ = false; // the demon land rose on the grail's cell in this turn
     std::optional<std::map<std::int64_t, std::int64_t>> defences_; // by cell, while the due attacks strike
     std::uint64_t failuresAtStart_ = 0;
     std::string failedStep_;

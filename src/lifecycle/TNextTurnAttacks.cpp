@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vaelgrim {
 
@@ -50,8 +51,8 @@ void TNextTurn::generateEnemyAttack() {
     if (type == 2) Log::line("generated fight off");
     long long power = Calculations::roundHalfUp(Day / (3 - (D - 1) * 0.25));
     if (Day >= 400) power += static_cast<long long>(Day * (Day / 400.0 - 0.5));
-    if (!db().execute("insert into Map_EnemyAttack (CellID, AfterDays, Power, Type) values (" + cell.asString() + ", " +
-                      std::to_string(afterDays) + ", " + std::to_string(power) + ", " + std::to_string(type) + ")")
+    if (!db().execute("insert into Map_EnemyAttack (CellID, AfterDays, Power, Type) values (@Cell, @After, @Power, @Type)",
+                      {{"@Cell", cell.asInt()}, {"@After", afterDays}, {"@Power", std::int64_t(power)}, {"@Type", type}})
              .ok)
         return;
     const Record row = db().execute("select a.*, c.Col, c.Row from Map_EnemyAttack a join Cells c on c.ID = a.CellID"
@@ -68,24 +69,29 @@ void TNextTurn::generateEnemyAttack() {
 }
 
 std::string TNextTurn::demonFrontierQuery(bool fromOutside) {
-    // The cells next to the demon land, each once, by id: the draw below gives each a
-    // random key in that order, so both forms draw the same cell. The search starts on
-    // the smaller side of the frontier (the ring of a cell is the same both ways).
+    // The playable cells next to the demon land, each once, by id: the draw below gives
+    // each a random key in that order, so both forms draw the same cell. The search
+    // starts on the smaller side of the frontier (the ring of a cell is the same both
+    // ways). The frame of border cells is never drawn.
     if (!fromOutside)
-        return "select nID from selectNearestCell where SurfaceMainID = 3 and nSurfaceMainID <> 3"
-               " group by nID order by random() limit 1";
-    return "select c.ID nID from Cells c where c.SurfaceMainID <> 3 and exists (select 1 from selectNearestCell r"
-           " where r.CenterID = c.ID and r.nSurfaceMainID = 3) group by c.ID order by random() limit 1";
+        return "select r.nID from selectNearestCell r join Cells n on n.ID = r.nID"
+               " where r.SurfaceMainID = 3 and r.nSurfaceMainID <> 3 and coalesce(n.Decor, 0) = 0"
+               " group by r.nID order by random() limit 1";
+    return "select c.ID nID from Cells c where c.SurfaceMainID <> 3 and coalesce(c.Decor, 0) = 0"
+           " and exists (select 1 from selectNearestCell r where r.CenterID = c.ID and r.nSurfaceMainID = 3)"
+           " group by c.ID order by random() limit 1";
 }
 
 void TNextTurn::DeamonAttack() {
+    // The land the grail raised this turn spreads from the next turn on.
+    if (std::exchange(grailRaised_, false)) return;
     const Record sides = db().execute("select count(*) cells, coalesce(sum(SurfaceMainID = 3), 0) demon from Cells").first();
     const bool fromOutside = 2 * sides["demon"].asInt() > sides["cells"].asInt();
     const Value drawn = db().scalar(demonFrontierQuery(fromOutside));
     if (drawn.isNull()) return;
     const auto home = capital();
-    const SQLResult ring = db().execute("select nID, nSurfaceMainID from selectNearestCell where CenterID = " +
-                                        drawn.asString());
+    const SQLResult ring = db().execute("select nID, nSurfaceMainID from selectNearestCell where CenterID = @Cell",
+                                        {{"@Cell", drawn.asInt()}});
     for (const Record& n : ring.rows())
         if (home && n["nID"].asInt() == home->ID && n["nSurfaceMainID"].asInt() != 3) {
             if (rules_) rules_->openMainQuest(10);
@@ -108,7 +114,7 @@ void TNextTurn::EnemyAttack() {
         std::string ids;
         for (const Record& row : rows) {
             total += setAttack(row);
-            ids += (ids.empty() ? "" : ",") + row["ID"].asString();
+            ids += (ids.empty() ? "" : ",") + std::to_string(row["ID"].asInt());
         }
         defences_.reset();
         db().execute("delete from Map_EnemyAttack where ID in (" + ids + ")");
@@ -133,7 +139,8 @@ int TNextTurn::setAttack(const Record& attack) {
                 break;
             }
     // 2.
-    const std::string cellId = attack["CellID"].asString();
+    // Read as a number: a saved text never becomes part of a statement.
+    const std::string cellId = std::to_string(attack["CellID"].asInt());
     const Record cell = db().execute("select c.Col, c.Row, c.SurfaceMainID, c.PrevMapObjectID, c.PrevSurfaceMainID,"
                                      " s.Color PrevColor, o.Type PrevType, o.QualityID PrevQuality from Cells c"
                                      " left join Ref_Surfaces s on s.ID = c.PrevSurfaceMainID"
@@ -199,10 +206,10 @@ int TNextTurn::setAttack(const Record& attack) {
         fear = int(Tools::randomRange(100 + 40 * D, 300));
         card.icon = icon("Seized");
         text += "%n" + lang("Titles", "Title88");
-        const std::string prevObject = cell["PrevMapObjectID"].isNull() ? "null" : cell["PrevMapObjectID"].asString();
-        const std::string prevSurface = cell["PrevSurfaceMainID"].isNull() ? "SurfaceMainID" : cell["PrevSurfaceMainID"].asString();
-        if (!db().execute("update Cells set MapObjectID = " + prevObject + ", SurfaceMainID = " + prevSurface +
-                          " where ID = " + cellId)
+        auto number = [](const Value& v) { return v.isNull() ? Value() : Value(v.asInt()); };
+        if (!db().execute("update Cells set MapObjectID = @Object, SurfaceMainID = coalesce(@Surface, SurfaceMainID)"
+                          " where ID = " + cellId,
+                          {{"@Object", number(cell["PrevMapObjectID"])}, {"@Surface", number(cell["PrevSurfaceMainID"])}})
                  .ok)
             return 0;
         db().execute("delete from Map_Buildings where CellID = " + cellId);

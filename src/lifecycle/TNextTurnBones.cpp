@@ -137,9 +137,10 @@ void TNextTurn::procCemeteries() {
         else ++it->second;
         Value group;
         if (b.templateGroup != 0) {
-            group = groups.next();
+            const std::int64_t id = groups.next();
+            group = id;
             groupRows.addRow({group, nullptr});
-            statRows.addSelects(" select StatsID, " + group.asString() + ", Quantity from Ref_StatsGroupList where StatsGroupID = " +
+            statRows.addSelects(" select StatsID, " + std::to_string(id) + ", Quantity from Ref_StatsGroupList where StatsGroupID = " +
                                 std::to_string(b.templateGroup));
         }
         pieces.addRow({b.kind, 1, b.quality, group});

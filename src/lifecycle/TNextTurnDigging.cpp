@@ -114,13 +114,15 @@ void TNextTurn::Excavations() {
     }
 
     if (!grail || !rules_ || rules_->hasFoundGrail()) return;
-    // Everyone comes home: the demon land will rise where they stood.
+    // Everyone comes home, those on the road from the capital too: the demon land will
+    // rise where they stood.
     db().execute("update City_UnitSquads set InWay = null, Goal = null, TargetCellID = null,"
                  " CellID = (select CellID from Map_City where ID = 1)"
-                 " where CityID = 1 and CellID <> (select CellID from Map_City where ID = 1)");
+                 " where CityID = 1 and (InWay is not null or CellID <> (select CellID from Map_City where ID = 1))");
     if (auto home = capital())
         if (auto picture = icon("MapTeleport")) TMapStatuses(picture->clone(), 0, home);
     rules_->summon(grail);
+    grailRaised_ = true;
 }
 
 void TNextTurn::destroyBuildings() {

@@ -102,10 +102,11 @@ void TNextTurn::generateQuests() {
     if (target.isNull()) return;
     Value mini;
     if (type == 3) {
-        mini = db().scalar("select m.ID from Map_MiniObjects m join Cells c on c.ID = m.CellID where m.CellID = " +
-                           target.asString() + " and c.SurfaceMainID <> " + own +
+        mini = db().scalar("select m.ID from Map_MiniObjects m join Cells c on c.ID = m.CellID where m.CellID = @Cell"
+                           " and c.SurfaceMainID <> " + own +
                            " and exists (select 1 from City_UnitSquads s where s.MiniObjectID = m.ID"
-                           " and (s.CityID is null or s.CityID <> 1) and s.RespawnAfter is null) order by random() limit 1");
+                           " and (s.CityID is null or s.CityID <> 1) and s.RespawnAfter is null) order by random() limit 1",
+                           {{"@Cell", target.asInt()}});
         if (mini.isNull()) return;
     }
     Value eqType;

@@ -102,12 +102,12 @@ void TNextTurn::generateEnemyEquipment() {
     const std::vector<Record> units = r.rows();
     IdList pieces;
     for (const Record& unit : units) {
-        const Value item = db().scalar("select ID from Ref_Objects where LootGroupID = 2 and QualityID >= " +
-                                       unit["QualityID"].asString() + " and MaxQualityID <= " +
-                                       (unit["MaxQualityID"].isNull() ? std::string("null") : unit["MaxQualityID"].asString()) +
-                                       " order by random() limit 1");
+        const Value item = db().scalar("select ID from Ref_Objects where LootGroupID = 2 and QualityID >= @From"
+                                       " and MaxQualityID <= @To order by random() limit 1",
+                                       {{"@From", unit["QualityID"].asInt()},
+                                        {"@To", unit["MaxQualityID"].isNull() ? Value() : Value(unit["MaxQualityID"].asInt())}});
         if (item.isNull()) {
-            Log::line("warning ObjectID==0");
+            Log::warning("warning ObjectID==0");
             continue;
         }
         if (!rules_) continue;
@@ -118,7 +118,7 @@ void TNextTurn::generateEnemyEquipment() {
             rules_->objectAdd(item.asInt32(), unit["ID"].asInt32(), std::nullopt, quality, true, std::nullopt);
         if (id != 0) pieces.add(id);
     }
-    pieces.execute(db(), "update City_Objects set Equipped = 1 where ID in ");
+    for (std::int64_t id : pieces.ids()) db().execute("update City_Objects set Equipped = 1 where ID = @ID", {{"@ID", id}});
 }
 
 std::string TNextTurn::genEnemyStats(const EnemyStatsRequest& request, int StatsGroupID) {

@@ -1,8 +1,10 @@
 #include "mapscreen/CellInfo.h"
 
+#include "kit/CardA.h"
 #include "kit/Tools.h"
 #include "kit/asButton.h"
 #include "mapscreen/MainPanel.h"
+#include "mapscreen/MapMessages.h"
 #include "mapscreen/MapScreenHooks.h"
 #include "mapscreen/MiniMap.h"
 #include "platform/display/BitmapData.h"
@@ -115,17 +117,76 @@ void CellInfo::getInfo(const std::shared_ptr<Cell>& c) {
 
     showAdditionalButtons();
 
-    const double w = line1->width(), h = line1->height() + textPadding();
+    const double w = line1->width(), h = line1->height() + textPadding(), rim = map_.borderWidth;
+    // Above the cell, its tail on the cell's middle; where the top bar would cover it,
+    // below the cell and its buttons, the tail pointing up. Either way the box stays
+    // in the free band between the heads-up display's parts.
+    const Point origin = map_.field ? map_.field->localToGlobal({0, 0}) : Point{0, 0};
+    const double middle = cell->x() + cell->width() / 2;
+    const double stripH = butBG->parent() ? buttons[0]->height() + rim : 0;
+    const Rect band = freeBand();
+    double top = cell->y() - (h + arrow + rim) - rim;
+    const bool below = origin.y + top - rim / 2 < band.y;
+    if (below) top = std::max(cell->y() + cell->height() + rim + stripH, band.y - origin.y + rim / 2);
+    double right = band.right();
+    if (const double lowTop = lowRightTop(); origin.y + top + h + arrow + rim / 2 > lowTop) right = std::min(right, lowRightX());
+    double left = middle - (w + rim) / 2;
+    left = std::min(left, right - origin.x - w - rim / 2);
+    left = std::max(left, band.x - origin.x + rim / 2);
+    // The tail stays on the box, as near the cell's middle as it can.
+    const double tail = std::clamp(middle - left - rim / 2, 0.33 * w, 0.66 * w);
+
     Graphics& g = graphics();
     g.clear();
-    g.lineStyle(map_.borderWidth, mainRoot::style.thirdColor);
+    g.lineStyle(rim, mainRoot::style.thirdColor);
     g.beginFill(mainRoot::style.secondColor);
-    g.drawPolygon({{0, 0}, {w, 0}, {w, h}, {0.66 * w, h}, {0.5 * w, h + arrow}, {0.33 * w, h}, {0, h}});
+    if (below)
+        g.drawPolygon({{0, arrow}, {tail - 0.17 * w, arrow}, {tail, 0}, {tail + 0.16 * w, arrow}, {w, arrow},
+                       {w, arrow + h}, {0, arrow + h}});
+    else
+        g.drawPolygon({{0, 0}, {w, 0}, {w, h}, {tail + 0.16 * w, h}, {tail, h + arrow}, {tail - 0.17 * w, h}, {0, h}});
     g.endFill();
+    line1->setY(textPadding() / 2 + (below ? arrow : 0));
+    pointsUp = below;
 
-    setX(cell->x() + cell->width() / 2 - width() / 2);
-    setY(cell->y() - height() - map_.borderWidth);
+    setX(left);
+    setY(top);
     if (map_.field && parent() != map_.field.get()) map_.field->addChild(shared());
+}
+
+Rect CellInfo::freeBand() const {
+    Stage* stage = mainRoot::_stage;
+    Rect band{0, 0, stage ? stage->stageWidth() : 1280, stage ? stage->stageHeight() : 720};
+    auto panel = std::dynamic_pointer_cast<MainPanel>(map_.mainPanels);
+    if (!panel || !stage || !panel->built()) return band;
+    double top = 0;
+    for (const auto& name : MainPanel::cardNames())
+        if (auto c = panel->card(name)) top = std::max(top, c->getBounds(stage).bottom());
+    if (panel->menuButton) top = std::max(top, panel->menuButton->getBounds(stage).bottom());
+    double left = 0, right = band.width;
+    // A column's bounds follow its cards; its place and width do not.
+    if (auto& c = panel->attacksColumn) left = panel->localToGlobal({c->x(), 0}).x + c->size;
+    if (auto& c = panel->mapMassagesColumn) right = panel->localToGlobal({c->x(), 0}).x;
+    return Rect{left, top, std::max(0.0, right - left), std::max(0.0, band.height - top)};
+}
+
+// The next-turn button and the minimap take the band's lower right corner.
+double CellInfo::lowRightTop() const {
+    auto panel = std::dynamic_pointer_cast<MainPanel>(map_.mainPanels);
+    if (!panel || !mainRoot::_stage || !panel->built()) return 1e9;
+    double top = 1e9;
+    if (panel->nextTurnButton) top = std::min(top, panel->nextTurnButton->getBounds(mainRoot::_stage).y);
+    if (panel->miniMap) top = std::min(top, panel->miniMap->getBounds(mainRoot::_stage).y);
+    return top;
+}
+
+double CellInfo::lowRightX() const {
+    auto panel = std::dynamic_pointer_cast<MainPanel>(map_.mainPanels);
+    double x = 1e9;
+    if (!panel || !mainRoot::_stage) return x;
+    if (panel->nextTurnButton) x = std::min(x, panel->nextTurnButton->getBounds(mainRoot::_stage).x);
+    if (panel->miniMap) x = std::min(x, panel->miniMap->getBounds(mainRoot::_stage).x);
+    return x;
 }
 
 void CellInfo::clear() {

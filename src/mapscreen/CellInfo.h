@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/Geometry.h"
 #include "platform/display/Sprite.h"
 #include "world/ICellInfo.h"
 
@@ -30,6 +31,7 @@ public:
     std::array<std::shared_ptr<asButton>, 5> buttons;
     std::shared_ptr<Sprite> butBG; // the strip, a separate child of the field
     double arrow = 0;
+    bool pointsUp = false; // shown below its cell, where the top bar would cover it
 
     void getInfo(const std::shared_ptr<Cell>& cell) override;
     void clear() override;
@@ -39,6 +41,9 @@ public:
     static std::string exploredShare(int Explored, int Exploration);
     // Room between the text and the bubble's rim.
     double textPadding() const;
+    // The stage's band that the heads-up display leaves free: below the top bar's
+    // cards and menu button, between the two message columns.
+    Rect freeBand() const;
 
     void onCapital();
     void onSelectScout();
@@ -50,6 +55,8 @@ private:
     void onButton(Event& e);
     void addToStage(const std::shared_ptr<DisplayObject>& window);
     bool grailStillHidden() const;
+    double lowRightTop() const;
+    double lowRightX() const;
 
     Map& map_;
 };

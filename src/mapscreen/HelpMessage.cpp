@@ -14,6 +14,7 @@
 #include "world/Map.h"
 #include "world/MapScreens.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vaelgrim {
@@ -26,13 +27,83 @@ constexpr double kTextMargin = 10; // x gScale, between the text and the rim or 
 
 Stage* stageOf() { return mainRoot::_stage; }
 
+// Window hints asked for while the window they speak of was not on the stage. They
+// belong to one game on one stage; a new game or stage drops them.
+struct Waiting {
+    Map* map = nullptr;
+    Stage* stage = nullptr;
+    std::vector<int> ids;
+    ListenerHandle added;
+};
+
+Waiting& waitingHints() {
+    static Waiting w;
+    return w;
+}
+
+// A window hint's Object names the window it speaks of; no name: the map itself.
+bool windowThere(const HintRecord& r) {
+    if (r.Arrow || r.Object.empty()) return true;
+    Stage* stage = stageOf();
+    if (!stage) return false;
+    auto window = DisplayPath::find(*stage, r.Object);
+    return window && window->visible();
+}
+
+void openWaitingHint();
+
+void waitFor(Map& map, int ID) {
+    Waiting& w = waitingHints();
+    if (w.map != &map || w.stage != stageOf()) {
+        w.ids.clear();
+        w.added.cancel();
+    }
+    w.map = &map;
+    w.stage = stageOf();
+    if (std::find(w.ids.begin(), w.ids.end(), ID) == w.ids.end()) w.ids.push_back(ID);
+    if (!w.added.active() && w.stage)
+        w.added = w.stage->addEventListener(Event::ADDED, [](Event&) { openWaitingHint(); });
+}
+
+// Opens the first waiting hint whose window has come, while no other hint is open.
+void openWaitingHint() {
+    Waiting& w = waitingHints();
+    Stage* stage = stageOf();
+    Map* m = mainRoot::map.get();
+    if (!stage || stage != w.stage || !m || m != w.map) {
+        w.ids.clear();
+        w.added.cancel();
+        return;
+    }
+    if (stage->getChildByName("HelpMessage")) return; // retried when that one closes
+    std::erase_if(w.ids, [m](int id) { return !m->help.count(id); });
+    const auto ready = std::find_if(w.ids.begin(), w.ids.end(), [m](int id) { return windowThere(m->help.at(id)); });
+    if (ready != w.ids.end()) {
+        const int id = *ready;
+        w.ids.erase(ready);
+        if (auto hint = std::dynamic_pointer_cast<DisplayObject>(HelpMessage::make(*m, id))) stage->addChild(hint);
+    }
+    if (w.ids.empty()) w.added.cancel();
+}
+
 } // namespace
 
+std::vector<int> HelpMessage::waiting() {
+    const Waiting& w = waitingHints();
+    return w.stage == stageOf() && w.map == mainRoot::map.get() ? w.ids : std::vector<int>{};
+}
+
 std::shared_ptr<IHelpMessage> HelpMessage::make(Map& map, int ID) {
-    if (!map.help.count(ID)) return nullptr;
+    auto pending = map.help.find(ID);
+    if (pending == map.help.end()) return nullptr;
+    if (!windowThere(pending->second)) {
+        Log::trace("HelpMessage: step {} waits for \"{}\"", ID, pending->second.Object);
+        waitFor(map, ID);
+        return nullptr;
+    }
     auto hint = std::make_shared<HelpMessage>(ID, &map);
     if (!hint->ready()) {
-        Log::trace("HelpMessage: step {} points at \"{}\", which names nothing on the stage; it stays pending", ID,
+        Log::warning("HelpMessage: step {} points at \"{}\", which names nothing on the stage; it stays pending", ID,
                    hint->record.Object);
         return nullptr;
     }
@@ -49,6 +120,8 @@ HelpMessage::HelpMessage(int id, Map* m) : ID(id), map_(m) {
     if (!record.Arrow) {
         buildWindow();
         ready_ = true;
+        if (Stage* stage = stageOf())
+            onTop_ = stage->addEventListener(Event::ADDED, [this](Event& e) { keepOnTop(e); });
     } else {
         ready_ = buildArrow();
         if (ready_) owner->targetHelpID = ID;
@@ -221,6 +294,13 @@ bool HelpMessage::buildArrow() {
     return true;
 }
 
+void HelpMessage::keepOnTop(Event& e) {
+    Stage* stage = stageOf();
+    auto* added = e.targetAs<DisplayObject>();
+    if (!stage || !added || added == this || parent() != stage || added->parent() != stage) return;
+    stage->addChild(shared());
+}
+
 void HelpMessage::placeArrow() {
     const int side = std::clamp(record.Arrow.value_or(0), 0, 3);
     static const double dx[] = {0, -1, 0, 1}, dy[] = {1, 0, -1, 0};
@@ -245,6 +325,7 @@ void HelpMessage::onClose(Event* e) {
     closed_ = true;
     auto keep = shared();
     frame_.cancel();
+    onTop_.cancel();
     if (dontShowButton) dontShowButton->removeEventListeners(MouseEvent::CLICK);
     if (closeButton) closeButton->removeEventListeners(MouseEvent::CLICK);
     if (arrow && arrow->parent()) arrow->parent()->removeChild(arrow.get());
@@ -259,6 +340,7 @@ void HelpMessage::onClose(Event* e) {
     if (next && m->help.count(next) && MapScreens::helpMessage && stageOf())
         if (auto hint = std::dynamic_pointer_cast<DisplayObject>(MapScreens::helpMessage(*m, next)))
             stageOf()->addChild(hint);
+    openWaitingHint();
 }
 
 void HelpMessage::onDontShow(Event&) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vaelgrim {
 
@@ -20,7 +21,9 @@ class asButton;
 // One tutorial step on the stage ("HelpMessage"): a modal window of text with a
 // switch-off and a close button, or a bobbing red arrow at one control that leaves only
 // that control clickable. Closing it normally deletes its Help row and opens the step
-// that follows it.
+// that follows it. A window hint whose Object names the window it speaks of waits,
+// pending, while that window is not on the stage and opens once it is there; an open
+// window hint stays above everything put on the stage after it.
 class HelpMessage : public Sprite, public IHelpMessage {
 public:
     // The hint for the pending step Map::help[ID]; the caller adds it to the stage. An
@@ -32,6 +35,9 @@ public:
     // The maker the map uses: the hint, or null (with a log line) when the step is not
     // pending or its arrow's path names nothing; the step then stays pending.
     static std::shared_ptr<IHelpMessage> make(Map& map, int ID);
+
+    // Steps that wait for their window, in the order they were asked for.
+    static std::vector<int> waiting();
 
     // The window was built, or the arrow found its control.
     bool ready() const { return ready_; }
@@ -60,12 +66,14 @@ private:
     bool buildArrow();
     void bob();
     void placeArrow();
+    void keepOnTop(Event& e);
     Map* map() const;
 
     Map* map_ = nullptr;
     bool ready_ = false;
     bool closed_ = false;
     ListenerHandle frame_;
+    ListenerHandle onTop_;
     double offset_ = 0;
     bool outwards_ = true;
     double homeX_ = 0, homeY_ = 0;

@@ -365,21 +365,21 @@ void TForeignCellInfo::onSelectAction(Spell& spell) {
             std::vector<Record> rows;
             if (cell.MapObjectID == 4 || cell.MapObjectID == 5)
                 rows = mainRoot::DBConnection
-                           .execute("select p.UnitID, p.TotalPower from selectEnemyUnitPower p where p.UnitSquadID = "
+                           .execute("select p.UnitID, p.TotalPower Power from selectEnemyUnitPower p where p.UnitSquadID = "
                                     "(select ID from City_UnitSquads where CityID is null and MiniObjectID is null and "
                                     "CellID = @Cell order by ID limit 1) order by p.ID",
                                     Record{{"Cell", Value(cell.ID)}})
                            .rows();
             else
                 rows = mainRoot::DBConnection
-                           .execute("select p.UnitID, p.TotalPower from selectEnemyUnitPower p join City_UnitSquads s on "
+                           .execute("select p.UnitID, p.TotalPower Power from selectEnemyUnitPower p join City_UnitSquads s on "
                                     "s.ID = p.UnitSquadID join Map_City c on c.ID = s.CityID where c.CellID = @Cell and "
                                     "s.CityID <> @City order by p.UnitID",
                                     Record{{"Cell", Value(cell.ID)}, {"City", Value(map_.userCity ? map_.userCity->ID : 1)}})
                            .rows();
             for (std::size_t i = 0; i < rows.size(); ++i)
                 units += (i ? "\n" : "") + mainRoot::LanguageSettings.get("Units.ID" + std::to_string(rows[i]["UnitID"].asInt()) + ".Title") +
-                         ": " + std::to_string(int(rows[i]["TotalPower"].asDouble()));
+                         ": " + std::to_string(int(rows[i]["Power"].asDouble()));
         }
         if (MapScreens::infoWindow)
             if (Stage* stage = this->stage())

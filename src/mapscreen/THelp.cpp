@@ -1,6 +1,8 @@
 #include "mapscreen/THelp.h"
 
+#include "kit/Contrast.h"
 #include "kit/TScrollPanelEx.h"
+#include "kit/TextFit.h"
 #include "kit/asButton.h"
 #include "platform/app/VideoEvent.h"
 #include "platform/app/VideoPlayer.h"
@@ -89,6 +91,8 @@ THelp::THelp() {
     const double g = mainRoot::gScale, border = Map::currentBorderWidth();
     const Style& style = mainRoot::style;
     areaX_ = 0.25 * sw, areaY_ = 0.25 * sh, areaW_ = 0.5 * sw, areaH_ = 0.5 * sh;
+    // Text and pictures keep clear of the back button on the area's top right corner.
+    readW_ = areaW_ - 0.075 * sh - border;
 
     // The backdrop takes every click outside the controls.
     graphics().beginFill(0x000000, 0.9);
@@ -126,6 +130,8 @@ THelp::THelp() {
         line->setText(std::to_string(i + 1) + ". " + chapters[i].title);
         if (i == 0) lineH = line->textHeight() + 2 * TextField::kGutter;
         line->setWidth(list->width());
+        // A long title gets smaller (at worst an ellipsis) rather than running off its row.
+        TextFit().apply(*line, list->width() - *look.leftMargin - 2 * TextField::kGutter);
         line->setHeight(lineH);
         line->setY(y);
         y += lineH + border;
@@ -210,10 +216,10 @@ void THelp::renderText(const std::string& markup) {
     const std::string font = mainRoot::GlobalTextFormat.font.value_or("Moyenage");
     sheet->setStyle(".HTMLTitle", {{"fontWeight", "bold"},
                                    {"fontSize", fmt::format("{}", size + 2)},
-                                   {"color", hex(mainRoot::style.thirdColor)}});
+                                   {"color", hex(Contrast::readable(mainRoot::style.thirdColor, 0x000000, Contrast::kTitle))}});
     sheet->setStyle(".HTMLOrange", {{"fontWeight", "bold"},
                                     {"fontSize", fmt::format("{}", size + 2)},
-                                    {"color", hex(mainRoot::style.orange)}});
+                                    {"color", hex(Contrast::readable(mainRoot::style.orange, 0x000000))}});
     sheet->setStyle("body", {{"fontFamily", font}, {"fontSize", fmt::format("{}", size)}, {"color", "#FFFFFF"}});
     for (const Block& b : parseMarkup(markup)) {
         if (b.kind == Block::Kind::Text) {
@@ -222,7 +228,7 @@ void THelp::renderText(const std::string& markup) {
             field->setMultiline(true);
             field->setWordWrap(true);
             field->setAutoSize(TextFieldAutoSize::Left);
-            field->setWidth(areaW_);
+            field->setWidth(readW_);
             field->setStyleSheet(sheet);
             field->setHtmlText("<body>" + b.content + "</body>");
             addBlock(field);
@@ -230,14 +236,14 @@ void THelp::renderText(const std::string& markup) {
         }
         const auto& picture = mainRoot::Textures["Help"].picture(b.content);
         if (!picture || picture->width() <= 0) {
-            Log::trace("Help: no picture \"{}\" in the group Help; skipped", b.content);
+            Log::warning("Help: no picture \"{}\" in the group Help; skipped", b.content);
             continue;
         }
         auto bitmap = std::make_shared<Bitmap>(picture->clone(), true);
-        const double scale = picture->width() > areaW_ ? areaW_ / picture->width() : 1;
+        const double scale = picture->width() > readW_ ? readW_ / picture->width() : 1;
         bitmap->setScaleX(scale);
         bitmap->setScaleY(scale);
-        bitmap->setX((areaW_ - picture->width() * scale) / 2);
+        bitmap->setX((readW_ - picture->width() * scale) / 2);
         addBlock(bitmap);
     }
     addChild(textPanel);
@@ -256,7 +262,7 @@ void THelp::playVideo(const Chapter& chapter) {
     addChild(video);
     if (!path.ok || !video->play(path.value.string())) {
         // The chapter's text with a line that its video cannot be played.
-        Log::trace("Help: cannot play {}: {}", file, path.ok ? video->error() : path.error);
+        Log::error("Help: cannot play {}: {}", file, path.ok ? video->error() : path.error);
         removeChild(video.get());
         video.reset();
         renderText("%TS(%SCO_HTMLTitle(" + chapter.title + ")%SCC)%TE%TS(" + lang("HelpScreen", "videoMissing") +

@@ -61,6 +61,7 @@ private:
     void addBlock(const std::shared_ptr<DisplayObject>& block);
 
     double areaX_ = 0, areaY_ = 0, areaW_ = 0, areaH_ = 0;
+    double readW_ = 0; // the width text and pictures take
     double nextY_ = 0;
     int open_ = 0;
 };

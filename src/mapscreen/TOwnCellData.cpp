@@ -293,7 +293,7 @@ void TOwnCellData::onSelectCell(const std::shared_ptr<Card>& card) {
 
 void TOwnCellData::fillActions() {
     const double b = map_.borderWidth, w = scrollBuildings->width();
-    const char* captions[] = {"Button7", "Button14", "Button6"};
+    const char* captions[] = {"Button34", "Button14", "Button6"}; // the first cancels a demolition
     const char* pictures[] = {"Cancel", "Up", "Destroy"};
     actions.clear();
     for (int a = 0; a < 3; ++a) {
@@ -349,12 +349,15 @@ void TOwnCellData::createRequirements() {
     RequirementsView->setColumnHeight(40 * g);
     RequirementsView->setCellHeight(35 * g);
     const double share[] = {0.7, 0.2, 0.1};
+    // The columns share what the two gaps between them leave, so the table ends a
+    // margin short of the stage's right edge.
+    const double columns = w - 2 * RequirementsView->tab();
     for (double s : share) {
         auto c = RequirementsView->insertColumn();
         c->setCaption("");
         c->setFont(std::make_shared<TextFormat>(mainRoot::GlobalTextFormat));
         c->setColor(mainRoot::style.mainColor);
-        c->setWidth(w * s);
+        c->setWidth(columns * s);
     }
     RequirementsView->setHeight(winH_ - RequirementsView->columnHeight());
     OrderTools::place(*RequirementsView, 0.75 * W_ + b, window_->y());

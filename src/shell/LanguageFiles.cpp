@@ -5,6 +5,7 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vaelgrim {
 
@@ -17,7 +18,7 @@ std::vector<std::string> LanguageFiles::list(const std::string& languagePath) {
         name.erase(name.find(".xml"), 4);
         if (!name.empty()) names.push_back(name);
     }
-    for (const std::string& why : skipped) Log::line("Language file skipped: " + why);
+    for (const std::string& why : skipped) Log::warning("Language file skipped: {}", why);
     return names; // the listing comes sorted by name
 }
 
@@ -25,6 +26,20 @@ bool LanguageFiles::isUsable(const std::string& name, const std::vector<std::str
     if (name.empty() || name == "." || name == "..") return false;
     if (name.find_first_of("/\\") != std::string::npos || name.find('\0') != std::string::npos) return false;
     return std::find(listed.begin(), listed.end(), name) != listed.end();
+}
+
+std::string LanguageFiles::read(const std::string& languagePath, const std::string& name,
+                                const std::vector<std::string>& listed, LanguageTexts& texts) {
+    if (!isUsable(name, listed))
+        return "Language \"" + shortened(name) + "\" is not one of the files in " + languagePath;
+    const std::string file = fileOf(languagePath, name);
+    std::string error;
+    LanguageTexts read;
+    if (!LanguageTexts::loadFile(file, read, &error)) return file + ": " + error;
+    for (const char* key : {"newGameButton", "loadGameButton", "quitButton"})
+        if (const auto* text = read.node({"MainMenu", key}); !text || text->text().empty()) return file + ": holds no texts of the game (MainMenu." + key + " is missing)";
+    texts = std::move(read);
+    return {};
 }
 
 LanguageFiles::Choice LanguageFiles::load(const std::string& languagePath, const std::string& wanted,
@@ -35,13 +50,8 @@ LanguageFiles::Choice LanguageFiles::load(const std::string& languagePath, const
     auto attempt = [&](const std::string& name) {
         if (std::find(tried.begin(), tried.end(), name) != tried.end()) return false;
         tried.push_back(name);
-        if (!isUsable(name, listed)) {
-            c.errors.push_back("Language \"" + shortened(name) + "\" is not one of the files in " + languagePath);
-            return false;
-        }
-        std::string error;
-        if (!LanguageTexts::loadFile(fileOf(languagePath, name), c.texts, &error)) {
-            c.errors.push_back(fileOf(languagePath, name) + ": " + error);
+        if (std::string error = read(languagePath, name, listed, c.texts); !error.empty()) {
+            c.errors.push_back(std::move(error));
             return false;
         }
         c.language = name;

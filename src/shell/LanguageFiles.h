@@ -19,6 +19,12 @@ public:
     // segments) and one of the listed languages.
     static bool isUsable(const std::string& name, const std::vector<std::string>& listed);
 
+    // Reads the named language into texts; "" on success, else why the file cannot be
+    // used. A file that parses but lacks the main menu's texts (an empty or foreign
+    // document) would leave a blank game that cannot be started: it is refused too.
+    static std::string read(const std::string& languagePath, const std::string& name,
+                            const std::vector<std::string>& listed, LanguageTexts& texts);
+
     struct Choice {
         std::string language;            // "" when no file could be loaded
         LanguageTexts texts;             // empty texts when no file could be loaded

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/FileSystem.h"
+#include "platform/core/Text.h"
 
 #include "platform/core/XmlDocument.h"
 
@@ -24,8 +25,20 @@ const LanguageTexts::Node* LanguageTexts::Node::child(std::string_view name) con
 
 LanguageTexts::LanguageTexts() : root_(std::make_shared<Node>()) {}
 
+std::string LanguageTexts::valueOf(std::string_view held) {
+    // A run of white space at either end goes when it holds a line break.
+    auto breaks = [](std::string_view run) { return run.find_first_of("\r\n") != std::string_view::npos; };
+    std::size_t lead = 0;
+    while (lead < held.size() && isBlank(held[lead])) ++lead;
+    if (breaks(held.substr(0, lead))) held.remove_prefix(lead);
+    std::size_t trail = 0;
+    while (trail < held.size() && isBlank(held[held.size() - 1 - trail])) ++trail;
+    if (breaks(held.substr(held.size() - trail))) held.remove_suffix(trail);
+    return std::string(held);
+}
+
 void LanguageTexts::build(Node& into, const XmlElement& from) {
-    into.text_ = from.text();
+    into.text_ = valueOf(from.heldText());
     for (const XmlElement& c : from.children()) {
         into.children_.emplace_back();
         into.children_.back().name_ = c.name();

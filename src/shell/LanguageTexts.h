@@ -16,7 +16,9 @@ namespace vaelgrim {
 
 // The texts of one language file: groups of keys below the root, a key holding a text
 // or further keys. Parsed once into a tree with hashed child lookup, so screens can
-// read texts on every redraw. A path that does not exist reads as "".
+// read texts on every redraw. A path that does not exist reads as "". A text keeps the
+// blanks it starts or ends with on its own line (" days" follows a number); the line
+// breaks and indentation that only lay the file out are dropped.
 class LanguageTexts {
 public:
     class Node {
@@ -74,6 +76,7 @@ public:
 
 private:
     static void build(Node& into, const XmlElement& from);
+    static std::string valueOf(std::string_view held);
     std::shared_ptr<const Node> root_; // shared: copies of the texts are cheap
 };
 

@@ -24,6 +24,11 @@ std::shared_ptr<asButton> dialogButton(const std::string& caption, double gScale
 
 } // namespace
 
+std::string MessageBox::defaultCaption() {
+    std::string caption = mainRoot::LanguageSettings.line("Shell", "messageCaption");
+    return caption.empty() ? "Message" : caption;
+}
+
 MessageBox::MessageBox(int mode_, std::string text, std::string caption, int w, int h)
     : Text(std::move(text)), borderWidth(4 * mainRoot::gScale), mode(mode_) {
     const double g = mainRoot::gScale;

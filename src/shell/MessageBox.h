@@ -17,9 +17,11 @@ class asButton;
 // Texts are shown as plain text, never read as markup.
 class MessageBox : public Sprite {
 public:
-    MessageBox(int mode, std::string text, std::string caption = "Сообщение", int w = 550, int h = 250);
+    MessageBox(int mode, std::string text, std::string caption = defaultCaption(), int w = 550, int h = 250);
     ~MessageBox() override;
     std::string className() const override { return "MessageBox"; }
+    // "Message" in the language in use; English while no language file is loaded.
+    static std::string defaultCaption();
 
     std::string Text;
     std::shared_ptr<asButton> CloseButton;

@@ -13,7 +13,7 @@ TAd_1::TAd_1(const std::string& adUnitId) {
         return;
     }
     backend_.onFailedToReceiveAd = [](const std::string& reason) {
-        Log::trace("ERROR receiving ad, reason: '{}'", reason);
+        Log::warning("ERROR receiving ad, reason: '{}'", reason);
     };
     backend_.onReceivedAd = [](bool fullScreen, int w, int h) {
         Log::trace("Received ad:{}:{}x{}", fullScreen ? "true" : "false", w, h);

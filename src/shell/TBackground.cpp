@@ -77,4 +77,10 @@ void TBackground::onFinish(Event&) {
     finish_ = tween_->addEventListener(TweenEvent::MOTION_FINISH, self, &TBackground::onFinish);
 }
 
+void TBackground::setLogoVisible(bool visible) {
+    if (logo_) logo_->setVisible(visible);
+}
+
+bool TBackground::logoVisible() const { return logo_ && logo_->visible(); }
+
 } // namespace vaelgrim

@@ -21,6 +21,9 @@ public:
     std::string className() const override { return "TBackground"; }
 
     bool animationEnabled() const { return animationEnabled_; }
+    // The capital's screens cover the menu but not its top right corner: they hide the logo.
+    void setLogoVisible(bool visible);
+    bool logoVisible() const;
     void setAnimationEnabled(bool value);
 
     const std::shared_ptr<Bitmap>& fog() const { return fog_; }

@@ -98,21 +98,21 @@ void TInitialization::loadSettings() {
     const std::string file = files.storage("Settings.xml").string();
     // The real reason a storage folder is unusable, not the failed write that follows.
     if (Status s = files.createDirectory(files.storageDirectory()); !s) {
-        Log::line(s.error);
+        Log::error("{}", s.error);
         storageError_ = s.error;
     } else if (!files.exists(file)) {
         // chkSettings: only a missing file is written; a damaged one is left for the player.
         SettingsDocument defaults;
         std::string error;
         if (!defaults.save(file, &error)) {
-            Log::line(error);
+            Log::error("{}", error);
             showMessage(error);
         }
     }
     std::string error;
     const SettingsDocument::LoadResult read = mainRoot::mainSettings.load(file, &error);
     if (read != SettingsDocument::LoadResult::Loaded) {
-        Log::trace("loadSettings.fileStream.open. {}", error);
+        Log::error("loadSettings.fileStream.open. {}", error);
         // A file that could not be created has been reported already.
         if (read != SettingsDocument::LoadResult::Missing) settingsError_ = error;
     }
@@ -130,7 +130,7 @@ void TInitialization::loadLanguage() {
     auto& data = mainRoot::settingsData;
     const std::string wanted = data.Language;
     LanguageFiles::Choice choice = LanguageFiles::load(data.LanguagePath, wanted, defaultLanguage);
-    for (const std::string& e : choice.errors) Log::line(e);
+    for (const std::string& e : choice.errors) Log::warning("{}", e);
     mainRoot::LanguageSettings = choice.texts;
     if (!choice.language.empty()) {
         data.Language = choice.language;

@@ -65,7 +65,7 @@ void TextureLoader::loadTexturesByDir(const std::string& path) {
     std::vector<std::string> skipped;
     Result<std::vector<DirEntry>> listing = files.list(dir, &skipped);
     if (!listing && files.exists(dir)) skipped.push_back(listing.error);
-    for (const std::string& why : skipped) Log::line("Pictures skipped: " + why);
+    for (const std::string& why : skipped) Log::warning("Pictures skipped: {}", why);
     for (const DirEntry& e : listing.value) {
         const std::string& name = e.name;
         if (e.isDirectory) {
@@ -75,11 +75,11 @@ void TextureLoader::loadTexturesByDir(const std::string& path) {
         std::string key = pictureKey(name);
         if (key.empty()) {
             if (!pictureKey(lowerCase(name)).empty())
-                Log::line("Picture skipped: " + e.path.string() + ": picture names end in lower-case .png or .jpg");
+                Log::warning("{}", "Picture skipped: " + e.path.string() + ": picture names end in lower-case .png or .jpg");
             continue;
         }
         if (!e.isRegular) {
-            Log::line("Picture skipped: " + e.path.string() + ": not a regular file");
+            Log::warning("{}", "Picture skipped: " + e.path.string() + ": not a regular file");
             continue;
         }
         ++totalTextures;
@@ -93,7 +93,7 @@ void TextureLoader::loadTexturesByDir(const std::string& path) {
             [self, file](const std::string& error) {
                 if (auto me = self.lock()) {
                     const std::string text = error.empty() ? "cannot decode " + file : error;
-                    Log::trace("onTextureloadError :{}", text);
+                    Log::error("onTextureloadError :{}", text);
                     if (me->onError) me->onError(text);
                     me->finished({}, {}, {}, nullptr);
                 }

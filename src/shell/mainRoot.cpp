@@ -259,15 +259,10 @@ bool mainRoot::switchLanguage(const std::string& name) {
         }
     };
     const std::vector<std::string> listed = LanguageFiles::list(settingsData.LanguagePath);
-    std::string error;
     LanguageTexts texts;
-    if (!LanguageFiles::isUsable(name, listed)) {
-        error = "Language \"" + shortened(name) + "\" is not one of the files in " + settingsData.LanguagePath;
-    } else if (!LanguageTexts::loadFile(LanguageFiles::fileOf(settingsData.LanguagePath, name), texts, &error)) {
-        error = LanguageFiles::fileOf(settingsData.LanguagePath, name) + ": " + error;
-    }
+    const std::string error = LanguageFiles::read(settingsData.LanguagePath, name, listed, texts);
     if (!error.empty()) {
-        Log::line(error);
+        Log::error("{}", error);
         tell(error);
         return false;
     }
@@ -277,7 +272,7 @@ bool mainRoot::switchLanguage(const std::string& name) {
     std::string saveError, keptAs;
     if (!mainSettings.save(FileSystem::instance().storage("Settings.xml").string(), &saveError, &keptAs)) {
         mainSettings.setLanguage(previous);
-        Log::line(saveError);
+        Log::error("{}", saveError);
         std::string text = LanguageSettings.line("Shell", "settingsNotSaved");
         if (text.empty()) text = "The settings could not be saved, so the language stays as it was.\n%Error";
         tell(LanguageTexts::fill(text, {{"%Error", saveError}}));
@@ -286,7 +281,7 @@ bool mainRoot::switchLanguage(const std::string& name) {
     settingsData.Language = name;
     LanguageSettings = std::move(texts);
     if (!keptAs.empty()) {
-        Log::line("The unreadable Settings.xml was kept as " + keptAs);
+        Log::warning("The unreadable Settings.xml was kept as {}", keptAs);
         std::string text = LanguageSettings.line("Shell", "settingsKept");
         if (text.empty()) text = "Settings.xml could not be read, so it has been kept as %File and new settings were written.";
         if (_stage) _stage->addChild(std::make_shared<MessageBox>(0, LanguageTexts::fill(text, {{"%File", keptAs}})));

@@ -21,12 +21,12 @@ BulkInsert::BulkInsert(std::string table, std::vector<std::string> columns)
     : table_(std::move(table)), columns_(std::move(columns)) {
     namesOk_ = SqlText::isIdentifier(table_) && !columns_.empty() &&
                std::all_of(columns_.begin(), columns_.end(), [](const std::string& c) { return SqlText::isIdentifier(c); });
-    if (!namesOk_) Log::trace("BulkInsert: bad table or column names for '{}'", table_);
+    if (!namesOk_) Log::error("BulkInsert: bad table or column names for '{}'", table_);
 }
 
 bool BulkInsert::addRow(const std::vector<Value>& values) {
     if (values.size() != columns_.size()) {
-        Log::trace("BulkInsert: a row of {} values for {} columns of {} was dropped", values.size(),
+        Log::warning("BulkInsert: a row of {} values for {} columns of {} was dropped", values.size(),
                    columns_.size(), table_);
         return false;
     }

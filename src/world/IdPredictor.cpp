@@ -15,7 +15,7 @@ IdPredictor::IdPredictor(SQLConnection& db, std::string_view table) {
 
 std::optional<std::int64_t> IdPredictor::largestId(SQLConnection& db, std::string_view table) {
     if (!SqlText::isIdentifier(table)) {
-        Log::trace("IdPredictor: '{}' is not a table name", table);
+        Log::warning("IdPredictor: '{}' is not a table name", table);
         return std::nullopt;
     }
     SQLResult r = db.execute("select max(ID) ID from " + std::string(table));

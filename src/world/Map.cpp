@@ -1,6 +1,7 @@
 #include "world/Map.h"
 
 #include "kit/Tools.h"
+#include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/SQLTransaction.h"
 #include "platform/display/Event.h"
@@ -20,6 +21,7 @@
 #include "world/IGameMenu.h"
 #include "world/IHelpMessage.h"
 #include "world/IMainPanel.h"
+#include "world/KeptStrength.h"
 #include "world/ISquadInfo.h"
 #include "world/ITurnEngine.h"
 #include "world/MapScreens.h"
@@ -131,7 +133,7 @@ bool Map::checkGame(std::string& problem) {
 }
 
 void Map::refuse(const std::string& problem) {
-    Log::trace("Error: the game {} cannot be loaded: {}", filename, problem);
+    Log::error("Error: the game {} cannot be loaded: {}", filename, problem);
     db().close();
     auto self = sharedAs<Map>(); // keeps this alive while the application forgets it
     if (mainRoot::map.get() == this) mainRoot::map.reset();
@@ -155,6 +157,12 @@ bool Map::loadGame() {
     std::string problem;
     if (!checkGame(problem)) {
         refuse(problem);
+        return false;
+    }
+    // A game saved before the strength figures were kept gets them now.
+    if (Status kept = KeptStrength::ensure(db(), FileSystem::instance().application("data.db")); !kept) {
+        Log::line("the strength figures could not be kept: " + kept.error);
+        refuse(lang("WorldMap", "incompleteGame"));
         return false;
     }
 

@@ -2,7 +2,6 @@
 
 #include "platform/core/SQLConnection.h"
 #include "platform/core/SQLTransaction.h"
-#include "world/BulkInsert.h"
 #include "world/IdList.h"
 #include "world/IdPredictor.h"
 
@@ -36,16 +35,23 @@ std::optional<std::int64_t> StatsGroups::createWith(const std::vector<Stat>& sta
 }
 
 SQLStatus StatsGroups::append(std::int64_t groupId, const std::vector<Stat>& stats) {
-    BulkInsert rows("Ref_StatsGroupList", {"StatsID", "StatsGroupID", "Quantity"});
-    for (const Stat& s : stats) rows.addRow({s.StatsID, groupId, s.Quantity});
-    return rows.execute(db_);
+    // A piece's few stats, one kept statement for all: the strength triggers make a
+    // statement of new text costly to compile.
+    SQLTransaction tx(db_);
+    if (!tx.ok()) return SQLStatus::failure(tx.error());
+    for (const Stat& s : stats) {
+        SQLResult r = db_.execute("insert into Ref_StatsGroupList (StatsID, StatsGroupID, Quantity) values (@Stat, @Group, @Qty)",
+                                  {{"@Stat", s.StatsID}, {"@Group", groupId}, {"@Qty", s.Quantity}});
+        if (!r.ok) return SQLStatus::failure(r.error);
+    }
+    return tx.commit();
 }
 
 SQLStatus StatsGroups::appendFrom(std::int64_t groupId, std::int64_t fromGroupId) {
     // Ordered by row id so the copy keeps the source's order.
-    SQLResult r = db_.execute("insert into Ref_StatsGroupList (StatsID, StatsGroupID, Quantity) select StatsID, " +
-                              std::to_string(groupId) + ", Quantity from Ref_StatsGroupList where StatsGroupID = " +
-                              std::to_string(fromGroupId) + " order by ID");
+    SQLResult r = db_.execute("insert into Ref_StatsGroupList (StatsID, StatsGroupID, Quantity) select StatsID, @Group,"
+                              " Quantity from Ref_StatsGroupList where StatsGroupID = @From order by ID",
+                              {{"@Group", groupId}, {"@From", fromGroupId}});
     return r.ok ? SQLStatus{} : SQLStatus::failure(r.error);
 }
 

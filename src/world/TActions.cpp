@@ -254,7 +254,7 @@ void TActions::object_incStat(std::int64_t target, std::int64_t artifact) {
     const Value to = db().scalar("select StatsGroupID from City_Objects where ID = " + std::to_string(target));
     const Value from = db().scalar("select StatsGroupID from City_Objects where ID = " + std::to_string(artifact));
     if (to.isNull()) {
-        Log::line("object_incStat: piece " + std::to_string(target) + " owns no stats group");
+        Log::warning("{}", "object_incStat: piece " + std::to_string(target) + " owns no stats group");
         return;
     }
     if (!from.isNull() && !StatsGroups(db()).appendFrom(to.asInt(), from.asInt())) return;
@@ -427,7 +427,7 @@ void TActions::unit_incStat(int UnitID, std::int64_t artifact) {
                     "where uc.CityUnitID = " +
                     std::to_string(UnitID) + " and o.ObjectID = 12 order by uc.ID limit 1");
     if (vitae.isNull()) {
-        Log::line("unit_incStat: undead " + std::to_string(UnitID) + " has no vitae");
+        Log::warning("{}", "unit_incStat: undead " + std::to_string(UnitID) + " has no vitae");
         return;
     }
     object_incStat(vitae.asInt(), artifact);

@@ -196,9 +196,16 @@ TEST_F(BattleEndTest, VictoryOverGuardsGivesTheLootAndTheGuardsRespawn) {
     EXPECT_EQ(battle->statusTitle->text(), lang("Titles", "Title62"));
     EXPECT_FALSE(battle->lostBonesGrid);
     EXPECT_FALSE(battle->EnemyView->parent());
+    EXPECT_FALSE(battle->UndeadView->parent());
     EXPECT_FALSE(battle->fieldView->parent());
-    frames(5);
+    EXPECT_EQ(battle->potionStrip->parent(), battle.get()) << "the potions drunk stay in sight";
+    frames(60); // the title has grown to its full size
     EXPECT_GT(battle->statusTitle->defaultTextFormat().size.value_or(0), 0);
+    // The title stands in the band above the results, the spoils end above the close button.
+    const Rect title = battle->statusTitle->getBounds(stage.get());
+    EXPECT_GT(title.y, 0);
+    EXPECT_LE(title.bottom(), battle->battlefieldWindow->y());
+    EXPECT_LT(battle->lootList->y() + battle->battlefieldWindow->y() + battle->lootList->height(), battle->closeButton->y());
     clickClose();
     EXPECT_FALSE(battle->stage());
     EXPECT_FALSE(stage->getChildByName<DisplayObject>("TGameStatus"));
@@ -260,6 +267,7 @@ TEST_F(BattleEndTest, ADefeatLeavesTheEnemyWholeAndCostsBones) {
     open(miniObject());
     const std::int64_t statRows = count("select count(*) from Ref_StatsGroupList");
     const std::int64_t r7 = resource(7);
+    battle->units()[0][0]->HealthPoints(-6); // a blow past the last hit point
     wipeOut(0);
     EXPECT_TRUE(battle->isOver());
     EXPECT_FALSE(battle->victory);
@@ -286,6 +294,11 @@ TEST_F(BattleEndTest, ADefeatLeavesTheEnemyWholeAndCostsBones) {
     const auto& rows = battle->lostBonesGrid->dataController();
     ASSERT_FALSE(rows.empty());
     EXPECT_NE(rows[0][0]->value().asString().find("/28)"), std::string::npos);
+    for (const auto& row : rows) {
+        const std::string text = row[0]->value().asString();
+        if (text.find("/28)") == std::string::npos) continue;
+        EXPECT_NE(text.find(" 0/28)"), std::string::npos) << text << ": a fallen undead has no hit points left";
+    }
     frames(12);
     EXPECT_NEAR(battle->lostBonesGrid->x(), 640 - battle->lostBonesGrid->width() / 2, 1) << "centred";
 }

@@ -117,6 +117,15 @@ TEST_F(BattleSetupTest, FightersWithoutHitPointsAreLeftOutAndTheEndIsCheckedOnce
     EXPECT_EQ(orphans(), 0);
 }
 
+TEST(BattleFieldSize, HalfTheStageInCellsOfTheUncutSize) {
+    struct Case {
+        double W, H;
+        int cols, rows;
+    } cases[] = {{1280, 720, 21, 12}, {1920, 1080, 21, 12}, {1280, 1024, 14, 11}, {1024, 768, 16, 12}, {300, 720, 5, 12}};
+    for (const Case& c : cases)
+        EXPECT_EQ(b_Battle::fieldCells(c.W, c.H, c.H / 720), std::make_pair(c.cols, c.rows)) << c.W << "x" << c.H;
+}
+
 struct NarrowBattleTest : BattleSetupTest {
     std::pair<double, double> stageSize() const override { return {300, 720}; }
 };

@@ -193,11 +193,18 @@ TEST_F(Altar, UpgradeTakesAtMostOneBoneOfEachKindForAnUndeadBelowTheAltarsLevel)
     altar->onSelectUnit(0);
     EXPECT_EQ(counterText(), counterFor(6));
     EXPECT_EQ(column(*altar->selectedBonesView, 1), (std::vector<std::string>{"0", "0", "0", "0", "0", "0"}));
+    auto chosenColor = [&](int kind) {
+        for (std::size_t i = 0; i < altar->needs.size(); ++i)
+            if (altar->needs[i].kind == kind) return altar->selectedBonesView->dataController()[i][2]->color();
+        return -1;
+    };
+    EXPECT_EQ(chosenColor(55), static_cast<std::int32_t>(mainRoot::style.mainColor)) << "nothing picked yet";
     pickKind(55);
     EXPECT_EQ(rowOf(55), -1);
     EXPECT_EQ(counterText(), counterFor(5));
     EXPECT_TRUE(altar->actionEnabled());
     altar->putBack(0);
+    EXPECT_EQ(chosenColor(55), static_cast<std::int32_t>(mainRoot::style.green)) << "back at its need of 0";
     EXPECT_NE(rowOf(55), -1);
     EXPECT_EQ(counterText(), counterFor(6));
     EXPECT_FALSE(altar->actionEnabled());
@@ -224,6 +231,7 @@ TEST_F(Altar, HealReplacesLostBonesUpToTheBodysMaxima) {
     ASSERT_EQ(altar->selectedMode, TAltarOfDarkness::Heal);
     EXPECT_TRUE(altar->menuCards.empty());
     EXPECT_TRUE(altar->available.empty()) << "nothing offered before a unit is chosen";
+    EXPECT_EQ(column(*altar->selectedBonesView, 4), std::vector<std::string>(6, "")) << "no body before a unit";
     ASSERT_EQ(altar->units.size(), 1u);
     const int lost = static_cast<int>(altar->units[0]["LostBones"].asInt());
     EXPECT_EQ(lost, 7);

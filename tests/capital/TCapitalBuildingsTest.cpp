@@ -3,6 +3,10 @@
 #include "capital/TCapitalBuildings.h"
 #include "kit/Card.h"
 #include "kit/TScrollPanelEx.h"
+#include "kit/TextFit.h"
+#include "platform/display/FontLibrary.h"
+#include "platform/display/TextField.h"
+#include "shell/LanguageTexts.h"
 #include "platform/display/BevelFilter.h"
 
 #include <algorithm>
@@ -233,4 +237,26 @@ TEST_F(CapitalBuildingsInHub, TheBuildingsCardOpensTheScreenAndClosesIt) {
     driver->wait(0.3);
     clickOn("Type3");
     EXPECT_FALSE(hub->cData);
+}
+
+TEST_F(CapitalBuildings, EveryBuildingsNameShowsWholeOnItsCardInBothLanguages) {
+    FontLibrary::initialize((dataDir() / "fonts").string());
+    for (const char* language : {"English", "Russian"}) {
+        SCOPED_TRACE(language);
+        mainRoot::LanguageSettings = LanguageTexts();
+        std::string error;
+        ASSERT_TRUE(LanguageTexts::parse(readFile(dataDir() / "Languages" / (std::string(language) + ".xml")),
+                                         mainRoot::LanguageSettings, &error))
+            << error;
+        openScreen();
+        for (const auto& b : screen->buildings) {
+            const TextField& caption = *b.card->caption;
+            SCOPED_TRACE(caption.text());
+            EXPECT_EQ(caption.text(), lang("Buildings", "ID" + std::to_string(b.ID), "Title")) << "cut";
+            EXPECT_LE(caption.x() + caption.textWidth(), b.card->width());
+            EXPECT_LE(caption.y() + caption.height(), b.card->height());
+            EXPECT_GE(caption.getTextFormat(0, 1).size.value_or(0),
+                      TextFit::leastSize(mainRoot::GlobalTextFormat.size.value_or(26)));
+        }
+    }
 }

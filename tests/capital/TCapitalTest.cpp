@@ -2,6 +2,7 @@
 
 #include "kit/Card.h"
 #include "mapscreen/MapScreenHooks.h"
+#include "shell/TBackground.h"
 
 namespace vaelgrim::test {
 namespace {
@@ -84,7 +85,8 @@ TEST_F(TCapitalTest, TheBadgeCountsWoundedUndeadOfIdleSquadsAtHome) {
     EXPECT_FALSE(card(*hub, 5)->getChildByName("wounded"));
 }
 
-TEST_F(TCapitalTest, OpeningHidesTheMapAndClosingShowsItAndHandsTheHubBack) {
+TEST_F(TCapitalTest, OpeningHidesTheMapAndTheMenusLogoAndClosingShowsThemAndHandsTheHubBack) {
+    mainRoot::background = std::make_shared<TBackground>();
     std::shared_ptr<DisplayObject> closed;
     auto listener = stage->addEventListener(Events::CLOSEWINDOW,
                                             [&](Event& e) { closed = static_cast<Events&>(e).targetObject; });
@@ -92,6 +94,7 @@ TEST_F(TCapitalTest, OpeningHidesTheMapAndClosingShowsItAndHandsTheHubBack) {
     hints.clear();
     openHub();
     EXPECT_FALSE(map->visible());
+    EXPECT_FALSE(mainRoot::background->logoVisible());
     EXPECT_EQ(hints, std::vector<int>{2});
     EXPECT_EQ(stage->getChildByName("Capital"), hub);
 
@@ -115,6 +118,9 @@ TEST_F(TCapitalTest, OpeningHidesTheMapAndClosingShowsItAndHandsTheHubBack) {
     EXPECT_EQ(panel->titleUpdates, 1);
     EXPECT_EQ(closed, hub);
     EXPECT_EQ(std::vector<int>(hints.end() - 2, hints.end()), (std::vector<int>{10, 11}));
+    stage->removeChild(hub.get()); // as the close-window protocol does
+    EXPECT_TRUE(mainRoot::background->logoVisible());
+    mainRoot::background.reset();
 }
 
 TEST_F(TCapitalTest, ARegisteredScreenGetsTheMarginAndTheCornerAndIsFreedBeforeItGoes) {

@@ -446,7 +446,9 @@ TEST_F(BlessingTest, TheBlessedSquadsPowerIsShownAnew) {
     ASSERT_TRUE(skill);
     clickOn(skill);
     driver->wait(0.7);
-    const double after = one("select Power from selectUndeadPower where ID = 1").asDouble();
+    // Undead 2 is still being raised: it does not fight, but the blessing counts it.
+    const double after = one("select sum(Power) from selectUndeadPower where UnitSquadID = 1").asDouble();
+    EXPECT_GT(after, one("select Power from selectUndeadPower where ID = 1").asDouble());
     EXPECT_GT(after, before);
     EXPECT_NEAR(guard->data.Power.value_or(0), after, 1e-9);
     EXPECT_EQ(text(guard->powerLabel), std::to_string(std::llround(after)));

@@ -1,10 +1,13 @@
 // Checks the shipped game data against the constraints the rules rely on.
 #include "TestDatabase.h"
+#include "mapscreen/THelp.h"
 
 #include <gmock/gmock.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -356,7 +359,8 @@ TEST_P(LanguageTexts, EveryDataRowHasItsTexts) {
                        "union all select 6 union all select 7", {});
     EXPECT_FALSE(text({"Civilizations", "ID1", "Title"}).empty());
     EXPECT_FALSE(text({"Civilizations", "ID1", "Description"}).empty());
-    EXPECT_FALSE(text({"Leaders", "ID1", "Title"}).empty());
+    // The new-game window and the load window name the civilisation alike.
+    EXPECT_EQ(text({"Leaders", "ID1", "Title"}), text({"Civilizations", "ID1", "Title"}));
     // Enough city names for the largest map's settlements.
     for (int id = 1; id <= 64; ++id) EXPECT_FALSE(text({"Cities", "ID" + std::to_string(id)}).empty()) << id;
     for (const Record& s : t.rows("select ID, Type from Hero_Skills")) {
@@ -379,6 +383,58 @@ TEST_P(LanguageTexts, EveryDataRowHasItsTexts) {
         EXPECT_NE(d.find("%Days"), std::string::npos) << skill;
         EXPECT_NE(d.find("%Quantity"), std::string::npos) << skill;
     }
+}
+
+// The manual opens with the chapter a newcomer needs, and every chapter shows whole:
+// no block lost to a stray line break, no missing picture or video.
+TEST_P(LanguageTexts, HelpChaptersOpenWithTheNewcomersAndShowWhole) {
+    const pugi::xml_node chapters = root.child("HelpChapters");
+    std::vector<std::pair<std::string, int>> titles; // sorted as the help screen sorts them
+    int n = 0;
+    for (pugi::xml_node c = chapters.first_child(); c; c = c.next_sibling()) {
+        ++n;
+        ASSERT_EQ(std::string(c.name()), "ID" + std::to_string(n));
+        const bool video = !c.child("Title");
+        titles.emplace_back(video ? c.text().get() : c.child("Title").text().get(), n);
+        SCOPED_TRACE(titles.back().first);
+        EXPECT_FALSE(titles.back().first.empty());
+        if (video) {
+            EXPECT_TRUE(std::filesystem::exists(dataDir() / "Help" / (std::to_string(n) + ".mp4")));
+        } else if (c.child("Node")) {
+            EXPECT_TRUE(root.child(c.child("Node").text().get()).first_child());
+        } else {
+            const std::string markup = c.child("Description").text().get();
+            std::size_t opened = 0;
+            for (std::size_t at = markup.find("%TS("); at != std::string::npos; at = markup.find("%TS(", at + 1))
+                ++opened;
+            const std::vector<THelp::Block> blocks = THelp::parseMarkup(markup);
+            EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(),
+                                    [](const THelp::Block& b) { return b.kind == THelp::Block::Kind::Text; }),
+                      std::ptrdiff_t(opened));
+            for (const THelp::Block& b : blocks) {
+                if (b.kind == THelp::Block::Kind::Picture)
+                    EXPECT_TRUE(std::filesystem::exists(dataDir() / "Textures" / "Help" / (b.content + ".jpg")))
+                        << b.content;
+                else
+                    EXPECT_EQ(b.content.find(")%"), std::string::npos) << "an unclosed span or block";
+            }
+        }
+    }
+    ASSERT_GE(n, 1);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles.front().second, 1) << titles.front().first;
+}
+
+// The video chapters are the same files in every language.
+TEST_F(ShippedData, EveryLanguageHasTheSameHelpChaptersAndVideos) {
+    std::map<std::string, std::vector<bool>> kinds; // language -> video or not, by chapter
+    for (const char* language : {"English", "Russian"}) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((dataDir() / "Languages" / (std::string(language) + ".xml")).c_str()));
+        for (pugi::xml_node c = doc.child("Objects").child("HelpChapters").first_child(); c; c = c.next_sibling())
+            kinds[language].push_back(!c.child("Title"));
+    }
+    EXPECT_EQ(kinds["English"], kinds["Russian"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, LanguageTexts, ::testing::Values("English", "Russian"));

@@ -1,5 +1,8 @@
 // The prepared views on a small fixture world (tests/fixtures/db/small_world.sql).
+#include "StrengthFigures.h"
 #include "TestDatabase.h"
+#include "platform/core/SQLTransaction.h"
+#include "world/KeptStrength.h"
 
 #include <gmock/gmock.h>
 
@@ -248,6 +251,95 @@ TEST_F(Views, BuildingsDataGivesTheNextLevelsRequirements) {
     EXPECT_FALSE(t.db.execute("select * from selectBuildingsData where ID = 7 and ObjectID = 7").hasRows());
     ASSERT_TRUE(t.db.execute("update Buildings set Level = 5 where ID = 7").ok);
     EXPECT_EQ(amount(7, 7, 0), 999999);
+}
+
+// The figures kept per undead and for the capital follow every kind of change to what
+// they derive from, and a game saved before they were kept gets them derived.
+TEST_F(Views, KeptStrengthFollowsEveryChangeItDerivesFrom) {
+    struct Change {
+        const char* what;
+        const char* sql;
+    };
+    const Change changes[] = {
+        {"a bone built in", "insert into City_Objects (ID, ObjectID, QualityID, StatsGroupID) values (50, 3, 1, 102);\n"
+                            "insert into Undead_Composition (CityObjectID, CityUnitID) values (50, 1);"},
+        {"a wound takes a bone out", "delete from Undead_Composition where ID = 5;"},
+        {"a bone moves to another undead", "update Undead_Composition set CityUnitID = 2 where ID = 2;"},
+        {"the vitae destroyed", "delete from City_Objects where ID = 1;"},
+        {"a piece changes kind", "update City_Objects set ObjectID = 12 where ID = 8;"},
+        {"a piece gets other stats", "update City_Objects set StatsGroupID = 105 where ID = 2;"},
+        {"a stat row changes", "update Ref_StatsGroupList set Quantity = 9 where StatsGroupID = 101 and StatsID = 1;"},
+        {"a stat row added", "insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) values (102, 6, 3);"},
+        {"a stat row removed", "delete from Ref_StatsGroupList where StatsGroupID = 104;"},
+        {"a piece worn", "update City_Objects set Equipped = 1 where ID = 5;"},
+        {"a piece taken off", "update City_Objects set Equipped = 0 where ID = 4;"},
+        {"a piece handed to another undead", "update City_Objects set UnitID = 2 where ID = 4;"},
+        {"a new piece worn", "insert into City_Objects (ID, ObjectID, UnitID, Equipped, QualityID, StatsGroupID)"
+                             " values (51, 13, 1, 1, 1, 105);"},
+        {"a blessing", "insert into City_UnitSquadTempStats (HeroSkillID, UnitSquadID, StatsID, Value, Till) values (5, 1, 1, 4, 10);"},
+        {"a curse below nothing", "insert into City_UnitSquadTempStats (HeroSkillID, UnitSquadID, StatsID, Value, Till)"
+                                  " values (8, 1, 8, -9, 10);"},
+        {"a spell changes", "update City_UnitSquadTempStats set Value = 7 where StatsID = 2;"},
+        {"the spells expire", "delete from City_UnitSquadTempStats where Till = 10;"},
+        {"leaving the squad", "update City_Units set UnitSquadID = null where ID = 1;"},
+        {"joining a squad without spells", "insert into City_UnitSquads (ID, Title, CityID, CellID) values (3, 'New', 1, 1);\n"
+                                           "update City_Units set UnitSquadID = 3 where ID = 1;"},
+        {"not ready", "update City_Units set ReadyAfter = 2 where ID = 1;"},
+        {"an upgrade", "update City_Units set Upgrades = 2 where ID = 1;"},
+        {"raised", "insert into City_Units (ID, UnitID, CityID, UnitSquadID, QualityID) values (4, 1, 1, 1, 1);\n"
+                   "insert into City_Objects (ID, ObjectID, QualityID, StatsGroupID) values (52, 62, 1, 102);\n"
+                   "insert into Undead_Composition (CityObjectID, CityUnitID) values (52, 4);"},
+        {"destroyed", "delete from City_Units where ID = 1;"},
+        {"no longer the player's", "update City_Units set CityID = null where ID = 1;"},
+        {"an enemy taken over", "update City_Units set CityID = 1, UnitSquadID = 1 where ID = 3;"},
+        {"a capital building raised", "update Buildings set Level = 3 where ID = 1;"},
+        {"a capital building built", "update Buildings set Level = 1 where ID = 2;"},
+        {"the capital razed", "update Buildings set Level = null where OnCell = 0;"},
+    };
+    const std::string figures = "select 'u', * from Undead_Strength union all select 'c', *, 0, 0, 0, 0, 0, 0 from City_Strength";
+    ASSERT_THAT(strengthMismatches(t.db), ::testing::IsEmpty());
+    const auto before = t.rows(figures);
+    for (const Change& c : changes) {
+        // Each change on the fixture as it was.
+        SQLTransaction tx(t.db);
+        ASSERT_TRUE(tx.ok());
+        ASSERT_TRUE(t.run(c.sql)) << c.what;
+        EXPECT_THAT(strengthMismatches(t.db), ::testing::IsEmpty()) << c.what;
+        EXPECT_NE(t.rows(figures), before) << c.what << " changed no figure";
+        tx.rollback();
+        ASSERT_EQ(t.rows(figures), before);
+    }
+}
+
+TEST_F(Views, AGameSavedBeforeTheFiguresWereKeptGetsThemDerived) {
+    // Such a game has its squads' strength in its views and nothing kept.
+    const std::string squads = "select UnitSquadID, Power, s1, s3, s4, s6, s8 from selectUndeadSquadInfo order by 1";
+    const std::string defence = "select ID, sum(Defence) from selectCellDefence group by ID order by 1";
+    const auto squadsBefore = t.rows(squads), defenceBefore = t.rows(defence);
+    for (const Record& r : t.rows("select type, name from sqlite_master where type = 'trigger' or name in"
+                                  " ('Strength_Refresh', 'City_StrengthRefresh', 'Undead_Strength', 'City_Strength')"))
+        ASSERT_TRUE(t.db.execute("drop " + r["type"].asString() + " if exists " + r["name"].asString()).ok) << r["name"].asString();
+    ASSERT_TRUE(t.run("drop view v_SquadStrength;\n"
+                      "create view v_SquadStrength as select p.UnitSquadID, count(*) Qty, sum(p.Power) Power, sum(p.s1) s1,"
+                      " max(1, sum(p.s3)) s3, sum(p.s4) s4, sum(p.s6) s6, sum(p.s8) s8 from v_UndeadStrength p"
+                      " join selectUndeadState st on st.CityUnitID = p.ID and st.Enabled = 1"
+                      " where p.UnitSquadID is not null group by p.UnitSquadID;"));
+    ASSERT_TRUE(KeptStrength::ensure(t.db, t.path().parent_path() / "missing.db").error.size() > 0)
+        << "without the template nothing can be kept";
+    EXPECT_EQ(t.count("select count(*) from sqlite_master where name = 'Undead_Strength'"), 0) << "nothing half done";
+
+    const Status kept = KeptStrength::ensure(t.db, dataDir() / "data.db");
+    ASSERT_TRUE(kept) << kept.error;
+    EXPECT_THAT(strengthMismatches(t.db), ::testing::IsEmpty());
+    EXPECT_EQ(t.rows(squads), squadsBefore);
+    EXPECT_EQ(t.rows(defence), defenceBefore);
+    EXPECT_EQ(t.count("select count(*) from Undead_Strength"), 2);
+    // From now on the triggers keep them.
+    ASSERT_TRUE(t.run("delete from City_UnitSquadTempStats;\nupdate Buildings set Level = 4 where ID = 1;"));
+    EXPECT_THAT(strengthMismatches(t.db), ::testing::IsEmpty());
+    EXPECT_EQ(t.count("select Power from selectUndeadSquadInfo where UnitSquadID = 1"), 41 - 3 * 2 - 3 * 2);
+    // A game that keeps them already is left as it is.
+    ASSERT_TRUE(KeptStrength::ensure(t.db, t.path().parent_path() / "missing.db"));
 }
 
 } // namespace

@@ -160,7 +160,7 @@ TEST_F(NewGameFixture, ChoosingAgainReplacesTheChoiceAndMarksIt) {
     EXPECT_EQ(window->GameSettings.MapSize->Value, 2);
     EXPECT_EQ(window->GameSettings.MapSize->Caption, "Medium");
     EXPECT_EQ(card("MapSize")->caption->text(), "Map size: Medium");
-    EXPECT_EQ(card("MapSize")->description->text(), "Map size two times larger then \"Small\".");
+    EXPECT_EQ(card("MapSize")->description->text(), "Map size two times larger than \"Small\".");
     EXPECT_TRUE(card("MapSize2")->selected());
     EXPECT_FALSE(card("MapSize1")->selected());
 

@@ -275,5 +275,51 @@ TEST_F(TNextTurnAttacks, TheDemonLandSpreadsUntilItReachesTheCapital) {
     EXPECT_EQ(rules->count("summon"), 0);
 }
 
+TEST_F(TNextTurnAttacks, TheDemonLandNeverSpreadsIntoTheBorderFrame) {
+    start();
+    // Only the capital's ring and the whole frame are left beside the demon land.
+    exec("update Cells set SurfaceMainID = 3 where Decor = 0 and ID not in"
+         " (select nID from selectNearestCell where CenterID = 1)");
+    for (bool fromOutside : {false, true})
+        for (int draw = 0; draw < 10; ++draw) {
+            const std::string cell = db().scalar(TNextTurn::demonFrontierQuery(fromOutside)).asString();
+            EXPECT_EQ(count("select count(*) from selectNearestCell where CenterID = 1 and nID = " + cell), 1)
+                << "cell " << cell << (fromOutside ? " drawn from outside" : " drawn from inside");
+        }
+    for (int turn = 0; turn < 10; ++turn) engine->DeamonAttack();
+    EXPECT_EQ(rules->count("mainQuest 10"), 10);
+    EXPECT_EQ(rules->count("summon"), 0);
+}
+
+TEST_F(TNextTurnAttacks, ASavedTextNeverBecomesPartOfAStatement) {
+    options.day = 300;
+    start();
+    const int c = ringCell(1); // a gold mine stands there
+    const std::string id = std::to_string(c);
+    const std::string cells = "select group_concat(ID || ':' || SurfaceMainID || ':' || coalesce(MapObjectID, '-') || ':' || Fog"
+                              " || ':' || Decor, ' ') from (select * from Cells order by ID)";
+    const std::string others = "select count(*) from Map_Buildings where CellID <> " + id;
+    const Value before = db().scalar(cells);
+    const auto buildings = count(others);
+    ASSERT_GT(count("select count(*) from Map_Buildings"), 0);
+    // An attack whose cell would read as a condition true on every cell strikes nowhere.
+    due(c, 1000, 2);
+    exec("update Map_EnemyAttack set CellID = '" + id + " or 1 = 1'");
+    engine->EnemyAttack();
+    EXPECT_EQ(db().scalar(cells), before);
+    EXPECT_EQ(count(others), buildings);
+    // A seized cell whose former owner would read as the end of the statement and more
+    // assignments: the other cells stay as they were.
+    exec("update Cells set PrevMapObjectID = 'null where 1 = 1 --', PrevSurfaceMainID = 'SurfaceMainID, Decor = 1'"
+         " where ID = " + id);
+    const std::string otherCells = "select group_concat(ID || ':' || SurfaceMainID || ':' || coalesce(MapObjectID, '-') || ':'"
+                                   " || Fog || ':' || Decor, ' ') from (select * from Cells where ID <> " + id + " order by ID)";
+    const Value othersBefore = db().scalar(otherCells);
+    engine->setAttack(due(c, 1000, 2));
+    EXPECT_EQ(db().scalar(otherCells), othersBefore);
+    EXPECT_EQ(count("select Decor from Cells where ID = " + id), 0);
+    EXPECT_EQ(count(others), buildings);
+}
+
 } // namespace
 } // namespace vaelgrim::turntest

@@ -74,6 +74,7 @@ TEST_F(TNextTurnDigging, TheGrailBringsEverySquadHomeAndRaisesTheDemonLand) {
     const int finder = addSquad({.cell = grail, .goal = "5", .dig = 1});
     const int other = addSquad({.cell = ringCell(1), .goal = "5", .dig = 1});
     const int walking = addSquad({.cell = far, .goal = "2", .inWay = "3", .target = std::to_string(ringCell(2))});
+    const int leaving = addSquad({.cell = 1, .goal = "0", .inWay = "2", .target = std::to_string(far)});
     const int idle = addSquad({.cell = far});
     const int home = addSquad({.cell = 1, .goal = "0"});
     engine->Excavations();
@@ -82,13 +83,23 @@ TEST_F(TNextTurnDigging, TheGrailBringsEverySquadHomeAndRaisesTheDemonLand) {
     EXPECT_TRUE(cell(grail)->Excavated);
     ASSERT_EQ(panel->news.buttons.size(), 1u); // the other digger's report still comes
     EXPECT_EQ(panel->news.buttons[0].data.description->rfind("Test 2", 0), 0u);
-    for (int squad : {finder, other, walking, idle}) {
+    for (int squad : {finder, other, walking, leaving, idle}) {
         const Record r = db().execute("select CellID, InWay, Goal from City_UnitSquads where ID = " + std::to_string(squad)).first();
         EXPECT_EQ(r["CellID"].asInt(), 1) << "squad " << squad;
         EXPECT_TRUE(r["InWay"].isNull()) << "squad " << squad;
         EXPECT_TRUE(r["Goal"].isNull()) << "squad " << squad;
     }
     EXPECT_EQ(count("select Goal from City_UnitSquads where ID = " + std::to_string(home)), 0); // was home already
+}
+
+TEST_F(TNextTurnDigging, TheDemonLandAdvancesFromTheTurnAfterTheGrail) {
+    start();
+    addSquad({.cell = world().grailCellId(), .goal = "5", .dig = 1});
+    engine->Excavations();
+    engine->DeamonAttack(); // same turn: the ring just raised is all
+    EXPECT_EQ(rules->count("summon"), 1);
+    engine->DeamonAttack();
+    EXPECT_EQ(rules->count("summon"), 2);
 }
 
 TEST_F(TNextTurnDigging, ADemolishedBuildingLeavesTheTableAndTheCellAtOnce) {

@@ -156,5 +156,17 @@ TEST_F(TNextTurnEnemies, EnemiesAreArmedWithWornEquipmentOfTheirQualities) {
     EXPECT_EQ(orphanGroups(), 0);
 }
 
+TEST_F(TNextTurnEnemies, AUnitKindsSavedTextNeverWidensTheEquipmentDraw) {
+    start();
+    for (int i = 0; i < 3; ++i) enemySquad(place(i, 1), "null", "null", 2);
+    exec("update City_Units set UnitID = 3 where CityID is null");
+    // Read into the statement, these would let any object at all be drawn.
+    exec("update Ref_Units set QualityID = '1 or 1 = 1', MaxQualityID = '3 or 1 = 1' where ID = 3");
+    for (int turn = 0; turn < 40; ++turn) engine->generateEnemyEquipment();
+    EXPECT_EQ(count("select count(*) from City_Objects o join Ref_Objects r on r.ID = o.ObjectID"
+                    " where o.UnitID is not null and r.LootGroupID <> 2"),
+              0);
+}
+
 } // namespace
 } // namespace vaelgrim::turntest

@@ -112,7 +112,7 @@ TEST_F(TNextTurnViews, TheDemonFrontierDrawsTheSameCellFromEitherSide) {
     // A small demon land in the middle, then one that has taken most of the map.
     for (const std::string& demon : {"update Cells set SurfaceMainID = 3 where ID in (select nID from selectNearestCell"
                                      " where CenterID = " + std::to_string(centre) + ")",
-                                     "update Cells set SurfaceMainID = 3 where Row < " + std::to_string(world().n - 4)}) {
+                                     "update Cells set SurfaceMainID = 3 where Row < " + std::to_string(world().n - TurnWorld::B - 1)}) {
         exec(demon);
         std::set<std::int64_t> drawn;
         for (std::uint64_t seed = 1; seed <= 12; ++seed) {

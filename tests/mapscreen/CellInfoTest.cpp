@@ -1,6 +1,7 @@
 #include "MapScreenFixture.h"
 
 #include "kit/asButton.h"
+#include "mapscreen/MiniMap.h"
 #include "platform/display/TextField.h"
 #include "world/Cell.h"
 
@@ -119,6 +120,43 @@ TEST_F(CellInfoTest, TheTextKeepsClearOfTheBubblesRimInEveryLanguageAndSize) {
             }
             EXPECT_GE(text.y() + TextField::kGutter, rim) << what;
             EXPECT_LE(text.y() + TextField::kGutter + text.textHeight(), box - rim) << what;
+        }
+    });
+}
+
+TEST_F(CellInfoTest, TheBubbleStaysInTheBandTheHeadsUpDisplayLeavesFree) {
+    inEveryLanguageAndSize([&](const std::string& screen) {
+        const Rect band = bubble().freeBand();
+        ASSERT_GT(band.y, 0) << "the top bar takes the stage's top";
+        // The field moved so that the cell lies at the stage's top, left and right edges,
+        // and under the minimap.
+        struct Case {
+            const char* where;
+            int col, row;
+            double atX, atY; // where the cell's middle is brought on the stage, in stage parts
+            bool up;
+        };
+        for (const Case& c : {Case{"top", 7, 4, 0.5, 0.02, true}, Case{"top left", 4, 4, 0.01, 0.05, true},
+                              Case{"top right", 10, 4, 0.99, 0.05, true}, Case{"middle", 7, 7, 0.5, 0.6, false},
+                              Case{"bottom right", 10, 10, 0.97, 0.97, false}}) {
+            const std::string what = screen + " " + c.where;
+            auto cell = cellAt(c.col, c.row);
+            map->field->setX(c.atX * stage->stageWidth() - cell->x() - cell->width() / 2);
+            map->field->setY(c.atY * stage->stageHeight() - cell->y() - cell->height() / 2);
+            map->cellClick(cell);
+            const Rect box = bubble().getBounds(stage.get());
+            EXPECT_GE(box.y, band.y - 0.5) << what;
+            EXPECT_GE(box.x, band.x - 0.5) << what;
+            EXPECT_LE(box.right(), band.right() + 0.5) << what;
+            EXPECT_EQ(bubble().pointsUp, c.up) << what;
+            if (c.atY > 0.9) {
+                const Rect mini = panel().miniMap->getBounds(stage.get());
+                EXPECT_TRUE(box.right() <= mini.x + 0.5 || box.bottom() <= mini.y + 0.5) << what;
+            }
+            // The text stays inside the box.
+            const Rect text = bubble().line1->getBounds(stage.get());
+            EXPECT_GE(text.y, box.y) << what;
+            EXPECT_LE(text.bottom(), box.bottom()) << what;
         }
     });
 }

@@ -67,7 +67,10 @@ TEST_F(HelpMessageTest, LoadingShowsStepOneAndClosingItOpensTheArrowAtTheCapital
     EXPECT_GT(far, 0.2 * stage->stageHeight() * 0.1);
     EXPECT_LE(near, 0);
 
-    // The screen's step control closes it (the capital hub asks for step 2).
+    // The screen's step control closes it (the capital hub asks for step 2 once it is open).
+    auto hub = std::make_shared<Sprite>();
+    hub->setName("Capital");
+    stage->addChild(hub);
     game->checkHelp(2);
     EXPECT_FALSE(arrow->parent());
     EXPECT_FALSE(arrow->arrow->parent());
@@ -143,6 +146,62 @@ TEST_F(HelpMessageTest, AskingForAStepWhileAnotherIsOpenClosesTheOpenOne) {
     EXPECT_TRUE(rowExists(13));
     ASSERT_TRUE(hint());
     EXPECT_EQ(hint()->ID, 11); // step 10's follow-up, not step 13
+}
+
+TEST_F(HelpMessageTest, AWindowHintWaitsForItsWindowThenStaysAboveEverything) {
+    struct Case {
+        int step;
+        std::vector<std::string> window; // names from the stage down to the window
+    };
+    for (const Case& c : {Case{20, {"ForeignCellInfo"}}, Case{13, {"SelectCard"}}, Case{9, {"Capital", "CapitalUnits"}}}) {
+        SCOPED_TRACE(c.step);
+        auto game = play([&](SQLConnection& db) { db.execute("delete from Help where ID < " + std::to_string(c.step)); },
+                         true);
+        ASSERT_FALSE(hint());
+        // Asked for before its window is there (as the screens do): nothing shows yet.
+        game->checkHelp(c.step);
+        EXPECT_FALSE(hint());
+        EXPECT_TRUE(rowExists(c.step));
+        EXPECT_EQ(HelpMessage::waiting(), std::vector<int>{c.step});
+
+        std::shared_ptr<DisplayObjectContainer> parent = stage;
+        for (const auto& name : c.window) {
+            auto w = std::make_shared<Sprite>();
+            w->setName(name);
+            parent->addChild(w);
+            parent = w;
+        }
+        ASSERT_TRUE(hint());
+        EXPECT_EQ(hint()->ID, c.step);
+        EXPECT_TRUE(HelpMessage::waiting().empty());
+        auto later = std::make_shared<Sprite>();
+        later->setName("Alert");
+        stage->addChild(later);
+        EXPECT_EQ(stage->getChildAt(stage->numChildren() - 1), hint());
+
+        clickOn(*hint()->closeButton);
+        EXPECT_FALSE(hint());
+        EXPECT_FALSE(rowExists(c.step));
+        stage->removeChildren();
+    }
+}
+
+TEST_F(HelpMessageTest, AHintWaitingForAWindowOpensOnlyOnceTheOpenHintIsClosed) {
+    auto game = play([](SQLConnection& db) { db.execute("delete from Help where ID < 10"); }, true);
+    game->checkHelp(20); // no report window yet: it waits
+    game->showHelp(10);
+    ASSERT_TRUE(hint());
+    auto report = std::make_shared<Sprite>();
+    report->setName("ForeignCellInfo");
+    stage->addChild(report);
+    EXPECT_EQ(hint()->ID, 10); // one hint at a time
+    EXPECT_EQ(stage->getChildAt(stage->numChildren() - 1), hint());
+    clickOn(*hint()->closeButton); // its follow-up, 11, waits for nothing and comes first
+    ASSERT_TRUE(hint());
+    EXPECT_EQ(hint()->ID, 11);
+    clickOn(*hint()->closeButton);
+    ASSERT_TRUE(hint());
+    EXPECT_EQ(hint()->ID, 20);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 //   VAELGRIM_SHOTS=/tmp/shots ctest -R MapScreenShot
 #include "MapScreenFixture.h"
 #include "MapShots.h"
+#include "mapscreen/HelpScreens.h"
 
 namespace vaelgrim::mapscreentest {
 namespace {
@@ -39,6 +40,22 @@ TEST_F(MapScreenShot, WholeScreenInBothLanguagesAtTwoSizes) {
         stage->removeChild(stage->getChildByName("MapMessagesInfo"));
         clickOn(panel().card("Res1"));
         picture(*renderer, "resources-" + screen + ".png");
+        stage->removeChild(stage->getChildByName("Res1Window"));
+        // A cell at the stage's top edge: its bubble keeps below the top bar.
+        auto top = cellAt(7, 4);
+        map->field->setY(0.03 * s.h - top->y() - top->height() / 2);
+        map->cellClick(top);
+        picture(*renderer, "bubble-top-" + screen + ".png");
+        // The report of a foreign cell with its hint, which opens over it.
+        map->setCamera(cellAt(8, 8));
+        driver->wait(1.2);
+        map->cellClick(cellAt(8, 8));
+        HelpScreens::install();
+        map->help[20] = HintRecord{20, std::nullopt, "stage.ForeignCellInfo"};
+        clickOn(bubble().buttons[2]);
+        driver->wait(0.5);
+        settle();
+        picture(*renderer, "report-hint-" + screen + ".png");
     });
 }
 

@@ -46,6 +46,15 @@ TEST_F(OrdersShot, OrderWindowsInBothLanguagesAtTwoSizes) {
         if (!own->avBuildings.empty()) clickOn(own->avBuildings[0]);
         shoot("own");
         own->onClose();
+        auto demolished = openOn<TOwnCellData>(6, 7);
+        for (auto& slot : demolished->slots)
+            if (slot->name() == "Slot1") clickOn(slot);
+        demolished->onAction(2);
+        shoot("demolished");
+        demolished->onClose();
+        auto road = openOn<TForeignCellInfo>(8, 6);
+        shoot("road");
+        road->onClose();
         clickOn(panel().card("ShowSquads"));
         shoot("overlay");
         if (auto* o = SquadOverlay::of(*map); o && !o->squads.empty()) {

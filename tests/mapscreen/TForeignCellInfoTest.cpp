@@ -70,6 +70,19 @@ TEST_F(TForeignCellInfoTest, ShowsExplorationFoundObjectsAndTheirPower) {
     EXPECT_TRUE(seen->noObjectsText);
 }
 
+TEST_F(TForeignCellInfoTest, ASquadOnTheRoadShowsItsDaysWithTheirWord) {
+    for (auto [language, line] : {std::pair{"English", ": 2 days"}, {"Russian", ": 2 \u0434\u043d."}}) {
+        openWith(Army::squad(1, "Bone guard", 7, 7, 2, 4, 0) +
+                     std::vector<std::string>{"update City_UnitSquads set InWay = 2, Goal = 0, TargetCellID = " +
+                                              Army::n(TestWorld::idOf(8, 8)) + " where ID = 1"},
+                 1280, 720, language);
+        auto w = openOn<TForeignCellInfo>(8, 8);
+        const std::string text = w->explorationText->text();
+        EXPECT_NE(text.find(lang("Titles", "Title45") + line), std::string::npos) << text;
+        w->onClose();
+    }
+}
+
 TEST_F(TForeignCellInfoTest, WatchPaysListsTheGuardsAndGoesWhenNoLongerCovered) {
     openWith(world());
     setSkill(9, 1, 3);
@@ -94,6 +107,38 @@ TEST_F(TForeignCellInfoTest, WatchPaysListsTheGuardsAndGoesWhenNoLongerCovered) 
     // A press that the stock does not cover pays nothing.
     w->onSelectAction(*watch);
     EXPECT_EQ(essence(), 2);
+}
+
+TEST_F(TForeignCellInfoTest, WatchOnTheCellsOwnSiteOrSettlementListsItsUnitsWithTheirPower) {
+    // A settlement's garrison on (6,6) and a site's own guards on (8,8).
+    const int settlement = TestWorld::idOf(6, 6), site = TestWorld::idOf(8, 8);
+    openWith({"insert into Map_City (ID, CellID) values (2, " + Army::n(settlement) + ")",
+              "update Cells set MapObjectID = 2 where ID = " + Army::n(settlement),
+              "update Cells set MapObjectID = 4 where ID = " + Army::n(site),
+              "insert into City_UnitSquads (ID, CityID, CellID) values (701, 2, " + Army::n(settlement) + ")",
+              "insert into City_UnitSquads (ID, CityID, CellID) values (702, null, " + Army::n(site) + ")",
+              "insert into City_Units (ID, UnitID, UnitSquadID, StatsGroupID) values (2701, 1, 701, 6701)",
+              "insert into City_Units (ID, UnitID, UnitSquadID, StatsGroupID) values (2702, 2, 702, 6702)",
+              "insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) values (6701, 1, 138), (6702, 1, 55)"});
+    setSkill(9, 1, 1);
+    InfoWindowRecord shown;
+    MapScreens::infoWindow = [&](const InfoWindowRecord& r) -> std::shared_ptr<DisplayObject> {
+        shown = r;
+        return std::make_shared<Sprite>();
+    };
+    struct Case {
+        int col, row, unitKind, unit;
+    } cases[] = {{6, 6, 1, 2701}, {8, 8, 2, 2702}};
+    for (const Case& c : cases) {
+        const int power = dbInt("select TotalPower from selectEnemyUnitPower where ID = " + std::to_string(c.unit));
+        ASSERT_GT(power, 0);
+        auto w = openOn<TForeignCellInfo>(c.col, c.row);
+        auto watch = spellOf(*w, "OwnObject", 1);
+        ASSERT_TRUE(watch) << c.col << ":" << c.row;
+        clickOn(watch->button);
+        EXPECT_EQ(shown.description, lang("Units", "ID" + std::to_string(c.unitKind), "Title") + ": " + std::to_string(power));
+        w->onClose();
+    }
 }
 
 TEST_F(TForeignCellInfoTest, CurseWritesItsRowsWhenItsFadeEnds) {

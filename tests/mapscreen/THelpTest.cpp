@@ -1,6 +1,9 @@
 #include "HeroScreenFixture.h"
 #include "kit/TScrollPanelEx.h"
 #include "mapscreen/THelp.h"
+#include "platform/app/Renderer.h"
+#include "platform/app/ShotFolder.h"
+#include "shell/LanguageTexts.h"
 #include "platform/app/VideoEvent.h"
 #include "platform/app/VideoPlayer.h"
 #include "platform/display/TextField.h"
@@ -65,9 +68,9 @@ TEST_F(THelpTest, ChaptersAreSortedByTitleAndOpenByTheirOwnNumber) {
     const auto text = std::find_if(help->chapters.begin(), help->chapters.end(),
                                    [](const THelp::Chapter& c) { return !c.video && c.number == 2; });
     ASSERT_NE(text, help->chapters.end());
-    help->list->content()->setY(0);
     const auto lineOf2 = help->list->content()->getChildByName("2");
     ASSERT_TRUE(lineOf2);
+    help->list->content()->setY(-lineOf2->y()); // scrolled to its line, as a drag would
     driver->press(*driver->centreOf(*lineOf2));
     driver->release(*driver->centreOf(*lineOf2));
     driver->click(*driver->centreOf(*lineOf2));
@@ -90,6 +93,53 @@ TEST_F(THelpTest, ChaptersAreSortedByTitleAndOpenByTheirOwnNumber) {
 
     clickOn(*help->closeButton);
     EXPECT_FALSE(help->parent());
+}
+
+TEST_F(THelpTest, EveryTitleFitsItsRowAndNothingCoversAText) {
+    for (const char* language : {"English", "Russian"}) {
+        SCOPED_TRACE(language);
+        auto help = open();
+        std::string error;
+        ASSERT_TRUE(LanguageTexts::loadFile(appDir + "/Languages/" + language + ".xml", mainRoot::LanguageSettings, &error))
+            << error;
+        stage->removeChild(help.get());
+        help = std::make_shared<THelp>();
+        stage->addChild(help);
+        game->help.clear();
+        for (int i = 0; i < help->list->totalItems(); ++i) {
+            auto* line = dynamic_cast<TextField*>(help->list->items(i).get());
+            ASSERT_TRUE(line);
+            EXPECT_LE(line->textWidth() + line->defaultTextFormat().leftMargin.value_or(0), line->width()) << line->text();
+        }
+        // Pictures to look at when asked for (VAELGRIM_SHOTS).
+        const auto shots = test::shotFolder();
+        auto renderer = shots.empty() ? nullptr : Renderer::createHeadless(int(stage->stageWidth()), int(stage->stageHeight()));
+        auto shot = [&](const std::string& what) {
+            if (!renderer) return;
+            renderer->render(*stage, 0x000000);
+            EXPECT_TRUE(renderer->screenshot((shots / ("help-" + what + "-" + language + ".png")).string()));
+        };
+        shot("chapters");
+        for (const auto& chapter : help->chapters) {
+            if (chapter.video) continue;
+            SCOPED_TRACE(chapter.number);
+            help->showChapter(chapter.number);
+            shot(std::to_string(chapter.number));
+            double bottom = 0;
+            for (int i = 0; i < help->textPanel->totalItems(); ++i) {
+                const Rect box = help->textPanel->items(i)->getBounds(help->textPanel->content().get());
+                EXPECT_GE(box.y + 0.5, bottom) << "block " << i;
+                bottom = box.bottom();
+                // The back button on the corner covers nothing.
+                const Rect onStage = help->textPanel->items(i)->getBounds(stage.get());
+                const Rect back = help->backButton->getBounds(stage.get());
+                EXPECT_TRUE(onStage.right() <= back.x || onStage.y >= back.bottom() || onStage.bottom() <= back.y)
+                    << "block " << i;
+            }
+            help->onBack();
+        }
+        stage->removeChild(help.get());
+    }
 }
 
 TEST_F(THelpTest, AMissingPictureIsSkippedAndAMissingVideoSaysSo) {

@@ -2,6 +2,7 @@
 
 #include "kit/Grid.h"
 #include "kit/GridCell.h"
+#include "kit/GridColumn.h"
 #include "world/Calculations.h"
 
 namespace vaelgrim::mapscreentest {
@@ -102,6 +103,21 @@ TEST_F(TOwnCellDataTest, BuildsInAFreeSlotAndForgetsAChoiceWhenTheSlotChanges) {
     EXPECT_EQ(rows[1][2]->color(), int32_t(mainRoot::style.green));
 }
 
+TEST_F(TOwnCellDataTest, TheRequirementsTableEndsAMarginShortOfTheStagesRightEdge) {
+    for (auto [W, H] : {std::pair{1280.0, 720.0}, {1920.0, 1080.0}, {1280.0, 1024.0}}) {
+        openWith(world(), W, H);
+        auto w = openOn<TOwnCellData>(8, 7);
+        clickOn(named(w->slots, "Slot1"));
+        clickOn(named(w->avBuildings, "Available4"));
+        ASSERT_TRUE(w->RequirementsView);
+        const Grid& table = *w->RequirementsView;
+        EXPECT_NEAR(table.x() + table.width(), W - map->borderWidth, 0.5) << W << "x" << H;
+        const GridColumn& status = *table.columns().back();
+        EXPECT_LE(table.x() + status.x() + status.width(), W - map->borderWidth + 0.5) << W << "x" << H;
+        w->onClose();
+    }
+}
+
 TEST_F(TOwnCellDataTest, DemolishCancelAndUpgrade) {
     openWith(world());
     auto w = openOn<TOwnCellData>(6, 7);
@@ -112,6 +128,7 @@ TEST_F(TOwnCellDataTest, DemolishCancelAndUpgrade) {
     EXPECT_EQ(dbInt("select DaysLeft from Map_Buildings where ID = 70"), -1);
     EXPECT_EQ(mine->description->text(), lang("Messages", "Message23"));
     EXPECT_EQ(visible(w->actions), (std::vector<std::string>{"Action0"}));
+    EXPECT_EQ(w->actions[0]->caption->text(), "Cancel demolition");
     w->onAction(0);
     EXPECT_TRUE(mainRoot::DBConnection.scalar("select DaysLeft from Map_Buildings where ID = 70").isNull());
     EXPECT_EQ(mine->description->text(), lang("Titles", "Title10") + ": 1");

@@ -45,6 +45,15 @@ TEST_F(Dialogs, MessageBoxShowsItsTextsAsPlainText) {
     EXPECT_DOUBLE_EQ(untitled.header()->height(), box->header()->height());
 }
 
+TEST_F(Dialogs, MessageBoxWithoutCaptionSaysMessageInTheLanguageInUse) {
+    ASSERT_TRUE(root->switchLanguage("English"));
+    EXPECT_EQ(MessageBox(0, "text").header()->text(), "Message");
+    ASSERT_TRUE(root->switchLanguage("Russian"));
+    EXPECT_EQ(MessageBox(0, "text").header()->text(), "Сообщение");
+    mainRoot::LanguageSettings = LanguageTexts(); // no language file could be loaded
+    EXPECT_EQ(MessageBox(0, "text").header()->text(), "Message");
+}
+
 TEST_F(Dialogs, MessageBoxIsCentredAndItsBackdropTakesTheClicks) {
     int presses = 0;
     stage->getChildByName("newGameButton")->on(MouseEvent::MOUSE_DOWN, [&](Event&) { ++presses; });

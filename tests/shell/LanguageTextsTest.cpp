@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace vaelgrim;
 using shelltest::TempDir;
 
@@ -19,10 +21,11 @@ LanguageTexts parsed(const char* xml) {
 
 } // namespace
 
-TEST(LanguageTexts, ReadsGroupsKeysAndSubKeysTrimmedWithoutComments) {
+TEST(LanguageTexts, ReadsGroupsKeysAndSubKeysWithoutComments) {
     LanguageTexts t = parsed(R"(<Objects>
         <Titles><!-- note --><Title44>
-            Squad   </Title44></Titles>
+            Squad
+        </Title44></Titles>
         <Objects><ID12><Title>Vitae</Title><Description>Life%nforce</Description></ID12></Objects>
         <HelpChapters><ID1>One</ID1><!-- skipped --><ID2><Title>Two</Title></ID2></HelpChapters>
     </Objects>)");
@@ -35,6 +38,26 @@ TEST(LanguageTexts, ReadsGroupsKeysAndSubKeysTrimmedWithoutComments) {
     ASSERT_EQ(chapters->size(), 2u);
     EXPECT_EQ(chapters->at(1).name(), "ID2");
     EXPECT_EQ(chapters->at(1).child("Title")->text(), "Two");
+}
+
+TEST(LanguageTexts, BlanksOnATextsOwnLineStayLayoutLineBreaksGo) {
+    struct Case {
+        const char* held;
+        const char* text;
+    } cases[] = {
+        {" days", " days"},
+        {" \u0434\u043d.", " \u0434\u043d."},
+        {"Squad:  ", "Squad:  "},
+        {"\n      Squad\n    ", "Squad"},
+        {"\r\n  Squad   ", "Squad   "},
+        {"  Squad\n", "  Squad"},
+        {"one%n two ", "one%n two "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parsed(("<Objects><Titles><T>" + std::string(c.held) + "</T></Titles></Objects>").c_str())
+                      .get("Titles", "T"),
+                  c.text)
+            << c.held;
 }
 
 TEST(LanguageTexts, MissingPathsReadAsEmpty) {
@@ -108,6 +131,31 @@ TEST(LanguageFiles, FallsBackToDefaultThenAnyListedThenEmpty) {
     EXPECT_EQ(none.language, "");
     EXPECT_TRUE(none.texts.empty());
     EXPECT_EQ(none.errors.size(), 2u);
+}
+
+TEST(LanguageFiles, AFileWithoutTheGamesTextsFallsBackLikeABrokenOne) {
+    TempDir app, storage;
+    shelltest::useRoots(app.str(), storage.str());
+    const std::filesystem::path dir = app.path() / "Languages";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(shelltest::fixtures() + "/Languages/English.xml", dir / "English.xml");
+    struct Case {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        {"EmptyRoot", "<Objects/>"},
+        {"ForeignRoot", "<Settings><Sounds>100</Sounds><Music>100</Music></Settings>"},
+        {"OneText", "<Objects>" + std::string(1 << 20, 'x') + "</Objects>"},
+        {"NoMenu", "<Objects><Buttons><Button7>Close</Button7></Buttons></Objects>"},
+    };
+    for (const Case& c : cases) std::ofstream(dir / (std::string(c.name) + ".xml")) << c.xml;
+    for (const Case& c : cases) {
+        LanguageFiles::Choice got = LanguageFiles::load(dir.string() + "/", c.name, "English");
+        EXPECT_EQ(got.language, "English") << c.name;
+        ASSERT_EQ(got.errors.size(), 1u) << c.name;
+        EXPECT_NE(got.errors[0].find(std::string(c.name) + ".xml"), std::string::npos) << got.errors[0];
+        EXPECT_EQ(got.texts.get("MainMenu", "newGameButton"), "New Game") << c.name;
+    }
 }
 
 TEST(SettingsDocument, DefaultDocumentRoundTrips) {

@@ -17,7 +17,8 @@ TEST(ShippedTexts, ShellKeysExistInEveryLanguage) {
             << error;
         for (const char* path : {"MainMenu.newGameButton", "MainMenu.loadGameButton", "MainMenu.quitButton",
                                  "MainMenu.saveGameButton", "Buttons.Button7", "Buttons.Button23",
-                                 "Shell.languageFallback", "Shell.settingsUnreadable", "Shell.houseBanner"})
+                                 "Shell.languageFallback", "Shell.settingsUnreadable", "Shell.houseBanner",
+                                 "Shell.messageCaption"})
             EXPECT_FALSE(texts.get(path).empty()) << language << ": " << path;
         EXPECT_NE(texts.get("Shell.languageFallback").find("%Used"), std::string::npos) << language;
         EXPECT_NE(texts.get("Shell.settingsUnreadable").find("%Error"), std::string::npos) << language;

@@ -5,8 +5,14 @@
 //
 // The demo world is loaded headless at 1280x720 with a hero of level 5; then the script
 // runs. Its lines are the driver's commands (click, drag, wait, frames...) and these:
-//   open hero | open help | open grail COL,ROW | hint N | camera COL,ROW
-// Every frame from the first script line on is encoded, scaled to --size (640x360).
+//   open hero | open help | open grail COL,ROW | hint N | camera COL,ROW | hud on|off
+//   hints off
+//   crop X,Y WxH    (anywhere in the script: film only that part of the screen)
+// Every frame from the first script line on is encoded. The help screen shows a video
+// in a quarter of the screen, so a video filmed whole would shrink the game's text to
+// half its size: a script crops the part it teaches, and the video keeps the game's
+// own pixels (--size scales it to another size).
+#include "capital/TCapital.h"
 #include "mapscreen/HelpScreens.h"
 #include "mapscreen/installMapScreens.h"
 #include "mapscreen/TFindingGrail.h"
@@ -66,6 +72,18 @@ bool writeDemo(const fs::path& dataDir, const fs::path& out) {
     db.execute("delete from Map_Treasures where ObjectID is null");
     db.execute("insert into Map_Treasures (CellID, ObjectID) select ID, null from Cells where Col = 9 and Row = 7");
     db.execute("update SysData set Value = '1' where ID = 9");
+    // A squad of one undead that can scout waits in the capital, for the films of orders.
+    db.execute("insert into City_UnitSquads (ID, Title, CityID, CellID) values (2, 'Bone guard', 1, 1)");
+    db.execute("insert into City_Units (ID, UnitID, CityID, UnitSquadID) values (1001, 1, 1, 2)");
+    db.execute("insert into City_Objects (ID, ObjectID, StatsGroupID) values (10200, 12, 5002)");
+    db.execute("insert into Undead_Composition (CityObjectID, CityUnitID) values (10200, 1001)");
+    db.execute("insert into Ref_StatsGroupList (StatsGroupID, StatsID, Quantity) values (5002, 1, 20), "
+               "(5002, 3, 4), (5002, 8, 3)");
+    for (int b = 1; b <= 8; ++b) {
+        db.execute("insert into City_Objects (ID, ObjectID) values (" + std::to_string(10200 + b) + ", 3)");
+        db.execute("insert into Undead_Composition (CityObjectID, CityUnitID) values (" + std::to_string(10200 + b) +
+                   ", 1001)");
+    }
     return true;
 }
 
@@ -84,11 +102,11 @@ public:
         c_->time_base = {1, kFps};
         c_->framerate = {kFps, 1};
         c_->pix_fmt = AV_PIX_FMT_YUV420P;
-        c_->gop_size = 2 * kFps;
+        c_->gop_size = 10 * kFps; // mostly still pictures: few key frames
         if (out_->oformat->flags & AVFMT_GLOBALHEADER) c_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (h264) {
             av_opt_set(c_->priv_data, "preset", "slow", 0);
-            av_opt_set(c_->priv_data, "crf", "26", 0);
+            av_opt_set(c_->priv_data, "crf", "28", 0);
             av_opt_set(c_->priv_data, "tune", "animation", 0);
         } else {
             c_->bit_rate = 600'000;
@@ -182,8 +200,31 @@ bool runOwn(const std::string& line, std::string& error) {
         mainRoot::map->setCamera(cell);
     } else if (word == "hint") {
         mainRoot::map->showHelp(std::atoi(what.c_str()));
+    } else if (word == "hints" && what == "off") { // no adviser at all for this film
+        mainRoot::map->help.clear();
+    } else if (word == "hud") { // the heads-up display, as the game hides it behind full views
+        if (auto panel = stage->getChildByName("mainPanels")) panel->setVisible(what != "off");
+    } else if (word == "crop") {
+        // Read before filming starts (cropOf).
     } else {
         return false;
+    }
+    return true;
+}
+
+// The part of the screen a script films: its "crop X,Y WxH" line, else the whole
+// screen; false when the part does not lie inside the screen.
+bool cropOf(const std::string& script, SDL_Rect& crop) {
+    std::istringstream lines(script);
+    std::string line;
+    while (std::getline(lines, line)) {
+        SDL_Rect r{};
+        if (std::sscanf(line.c_str(), " crop %d,%d %dx%d", &r.x, &r.y, &r.w, &r.h) != 4) continue;
+        // Even sizes: the encoder halves the colour planes.
+        if (r.x < 0 || r.y < 0 || r.w < 16 || r.h < 16 || r.w % 2 || r.h % 2 || r.x + r.w > crop.w ||
+            r.y + r.h > crop.h)
+            return false;
+        crop = r;
     }
     return true;
 }
@@ -192,7 +233,7 @@ bool runOwn(const std::string& line, std::string& error) {
 
 int main(int argc, char** argv) {
     std::string script, outFile, language;
-    int outW = 640, outH = 360;
+    int outW = 0, outH = 0;
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -227,6 +268,7 @@ int main(int argc, char** argv) {
     }
     WorldRules::install();
     installMapScreens();
+    TCapital::install();
     HelpScreens::install();
     Application app(options, "Vaelgrim help video");
     if (!demoworld::startUp(app)) {
@@ -241,7 +283,15 @@ int main(int argc, char** argv) {
 
     Renderer* renderer = app.renderer();
     if (!renderer) return 1;
-    const int w = renderer->width(), h = renderer->height();
+    const std::string scriptText = demoworld::readText(script);
+    SDL_Rect crop{0, 0, renderer->width(), renderer->height()};
+    if (!cropOf(scriptText, crop)) {
+        std::fprintf(stderr, "%s: the crop lies outside the %dx%d screen\n", script.c_str(), renderer->width(),
+                     renderer->height());
+        return 2;
+    }
+    const int w = crop.w, h = crop.h;
+    if (outW <= 0 || outH <= 0) outW = w, outH = h;
     Encoder encoder;
     encoder.srcH_ = h;
     if (!encoder.open(outFile, w, h, outW, outH)) {
@@ -253,13 +303,13 @@ int main(int argc, char** argv) {
     DisplayDriver::Hooks hooks;
     hooks.frame = [&] {
         app.step();
-        SDL_RenderReadPixels(renderer->sdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+        SDL_RenderReadPixels(renderer->sdlRenderer(), &crop, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
         encoder.add(pixels.data(), w * 4);
     };
     hooks.screenshot = [&](const std::string& file) { return app.screenshot(file); };
     DisplayDriver driver(app.stagePtr(), hooks);
     ScriptRunner runner(driver);
-    std::istringstream lines(demoworld::readText(script));
+    std::istringstream lines(scriptText);
     std::string line;
     int number = 0, status = 0;
     while (status == 0 && std::getline(lines, line)) {

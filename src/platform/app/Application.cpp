@@ -67,7 +67,7 @@ Application::Application(const CommandLine& options, const std::string& title)
     SDL_StopTextInput(); // on until an input field takes the focus
     // Bundled fonts before any text is laid out.
     if (!options.dataDir.empty() && !FontLibrary::initialize(options.dataDir + "/fonts"))
-        Log::trace("Fonts under {}/fonts could not be registered", options.dataDir);
+        Log::warning("Fonts under {}/fonts could not be registered", options.dataDir);
 
     if (headless_) {
         int w = options.windowed ? options.windowWidth : kHeadlessWidth;
@@ -77,7 +77,7 @@ Application::Application(const CommandLine& options, const std::string& title)
         try {
             renderer_ = Renderer::createHeadless(w, h);
         } catch (const std::exception& e) {
-            Log::trace("Headless drawing unavailable, running without it: {}", e.what());
+            Log::warning("Headless drawing unavailable, running without it: {}", e.what());
         }
     } else {
         SDL_DisplayMode desktop{};

@@ -223,7 +223,7 @@ std::string DisplayDriver::dump() const {
 bool DisplayDriver::dump(const std::string& path) const {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (!f) {
-        Log::trace("dump: cannot write {}", path);
+        Log::error("dump: cannot write {}", path);
         return false;
     }
     f << dump();

@@ -169,7 +169,7 @@ struct Renderer::Impl {
             t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                           r.width, r.height);
             if (!t.texture) {
-                Log::trace("Renderer: cannot create a {}x{} texture: {}", r.width, r.height, SDL_GetError());
+                Log::error("Renderer: cannot create a {}x{} texture: {}", r.width, r.height, SDL_GetError());
                 return false;
             }
         }
@@ -508,7 +508,7 @@ std::unique_ptr<Renderer> Renderer::createWindow(const std::string& title, int w
     if (!impl->window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
     if (!impl->renderer) {
-        Log::trace("Renderer: no accelerated renderer ({}), using the software one", SDL_GetError());
+        Log::warning("Renderer: no accelerated renderer ({}), using the software one", SDL_GetError());
         impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!impl->renderer) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
@@ -549,7 +549,7 @@ bool Renderer::screenshot(const std::string& path) {
     int w = width(), h = height();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!shot) {
-        Log::trace("Screenshot {}: {}", path, SDL_GetError());
+        Log::error("Screenshot {}: {}", path, SDL_GetError());
         return false;
     }
     bool ok = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
@@ -562,7 +562,7 @@ bool Renderer::screenshot(const std::string& path) {
                 px[size_t(y) * (shot->pitch / 4) + x] |= 0xFF000000u;
         ok = IMG_SavePNG(shot, path.c_str()) == 0;
     }
-    if (!ok) Log::trace("Screenshot {}: {}", path, SDL_GetError());
+    if (!ok) Log::error("Screenshot {}: {}", path, SDL_GetError());
     SDL_FreeSurface(shot);
     return ok;
 }

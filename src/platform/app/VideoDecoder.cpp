@@ -170,7 +170,7 @@ VideoDecoder::Result VideoDecoder::next() {
         rc = avcodec_send_packet(d.codec, d.packet);
         av_packet_unref(d.packet);
         if (rc < 0 && rc != AVERROR(EAGAIN)) {
-            if (d.badPackets == 0) Log::trace("Video: a broken packet skipped ({})", averror(rc));
+            if (d.badPackets == 0) Log::warning("Video: a broken packet skipped ({})", averror(rc));
             if (++d.badPackets > kMaxBadPackets) {
                 error_ = "the video stops decoding: " + averror(rc);
                 return Result::Failed;

@@ -146,7 +146,7 @@ void VideoPlayer::fitPicture() {
 void VideoPlayer::failPlayback(const std::string& message) {
     stop();
     error_ = message.empty() ? "the video cannot be played" : message;
-    Log::trace("Video: {}", error_);
+    Log::error("Video: {}", error_);
     auto keep = weak_from_this().lock();
     VideoEvent e(VideoEvent::ERROR);
     e.message = error_;

@@ -31,6 +31,8 @@ std::string CommandLine::parse(const std::vector<std::string>& args) {
             help = true;
         } else if (a == "--headless") {
             headless = true;
+        } else if (a == "--verbose") {
+            verbose = true;
         } else if (a == "--data-dir") {
             if (!value(dataDir)) return "--data-dir needs a directory";
         } else if (a == "--storage-dir") {
@@ -56,7 +58,7 @@ std::string CommandLine::parse(const std::vector<std::string>& args) {
 
 std::string CommandLine::usage(const std::string& program) {
     return "usage: " + program +
-           " [--data-dir DIR] [--storage-dir DIR] [--window WxH] [--headless] [--seed N] [--script FILE]\n";
+           " [--data-dir DIR] [--storage-dir DIR] [--window WxH] [--headless] [--seed N] [--script FILE] [--verbose]\n";
 }
 
 std::string CommandLine::defaultStorageDir() {

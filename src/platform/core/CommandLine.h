@@ -15,6 +15,7 @@ struct CommandLine {
     int windowWidth = 0;
     int windowHeight = 0;
     bool headless = false;
+    bool verbose = false; // the console shows the whole debug log
     std::optional<std::uint64_t> seed;
     std::string script; // scripted driver input, empty when none
     bool help = false;

@@ -7,6 +7,7 @@ namespace vaelgrim {
 namespace {
 std::FILE* gFile = nullptr;
 bool gQuiet = false;
+bool gVerbose = false;
 std::function<void(std::string_view)> gSink;
 std::mutex gMutex; // decoders may log from their own threads
 } // namespace
@@ -29,14 +30,22 @@ void Log::setQuiet(bool quiet) {
     gQuiet = quiet;
 }
 
+void Log::setVerbose(bool verbose) {
+    gVerbose = verbose;
+}
+
+bool Log::toConsole(Level level) {
+    return !gQuiet && (gVerbose || level != Level::Debug);
+}
+
 void Log::setSink(std::function<void(std::string_view)> sink) {
     std::lock_guard lock(gMutex);
     gSink = std::move(sink);
 }
 
-void Log::line(std::string_view text) {
+void Log::line(std::string_view text, Level level) {
     std::lock_guard lock(gMutex);
-    if (!gQuiet) {
+    if (toConsole(level)) {
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fputc('\n', stderr);
     }

@@ -32,7 +32,7 @@ public:
             try {
                 t();
             } catch (const std::exception& e) { // one failed handler must not end the game
-                Log::trace("A task handed back to the game thread failed: {}", e.what());
+                Log::error("A task handed back to the game thread failed: {}", e.what());
             }
         }
         return now.size();

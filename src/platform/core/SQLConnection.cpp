@@ -185,8 +185,8 @@ void SQLConnection::close() {
 
 SQLResult SQLConnection::fail(std::string message, std::string_view details) {
     ++failures_;
-    Log::trace("Error message: {}", message);
-    Log::trace("Details: {}", details);
+    Log::error("Error message: {}", message);
+    Log::error("Details: {}", details);
     SQLResult r;
     r.ok = false;
     r.error = std::move(message);

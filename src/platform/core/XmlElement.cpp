@@ -3,11 +3,15 @@
 
 namespace vaelgrim {
 
-std::string XmlElement::text() const {
+std::string XmlElement::heldText() const {
     std::string out;
     for (pugi::xml_node n = node_.first_child(); n; n = n.next_sibling())
         if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) out += n.value();
-    return std::string(trimBlank(out));
+    return out;
+}
+
+std::string XmlElement::text() const {
+    return std::string(trimBlank(heldText()));
 }
 
 XmlElement XmlElement::child(std::string_view name) const {

@@ -30,6 +30,8 @@ public:
     // The element's own text (its direct text and CDATA, comments skipped), with leading
     // and trailing white space removed.
     std::string text() const;
+    // The same text as the file holds it, white space included.
+    std::string heldText() const;
 
     XmlElement child(std::string_view name) const;
     XmlElement child(std::size_t index) const;

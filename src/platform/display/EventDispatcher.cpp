@@ -76,7 +76,7 @@ void EventDispatcher::callListeners(Event& event) {
         try {
             fn(event);
         } catch (const std::exception& e) {
-            Log::trace("A handler of \"{}\" failed: {}", event.type(), e.what());
+            Log::error("A handler of \"{}\" failed: {}", event.type(), e.what());
         }
         if (event.immediateStopped_) break;
     }

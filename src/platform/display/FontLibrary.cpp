@@ -97,19 +97,19 @@ bool FontLibrary::initialize(const std::string& fontDir) {
     s.attempted = true;
     std::error_code ec;
     if (!std::filesystem::is_directory(fontDir, ec)) {
-        Log::trace("Fonts: no font folder at {}; using the system's fonts", fontDir);
+        Log::warning("Fonts: no font folder at {}; using the system's fonts", fontDir);
         return false;
     }
     FcConfig* config = FcConfigCreate();
     FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kSyntheticStyles), FcTrue);
     if (!FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(fontDir.c_str()))) {
-        Log::trace("Fonts: cannot register the fonts in {}", fontDir);
+        Log::warning("Fonts: cannot register the fonts in {}", fontDir);
         FcConfigDestroy(config);
         return false;
     }
     auto families = listFamilies(config);
     if (families.empty()) {
-        Log::trace("Fonts: no usable font file in {}; using the system's fonts", fontDir);
+        Log::warning("Fonts: no usable font file in {}; using the system's fonts", fontDir);
         FcConfigDestroy(config);
         return false;
     }

@@ -7,7 +7,7 @@ using vaelgrim::CommandLine;
 TEST(CommandLine, ParsesEveryOption) {
     CommandLine c;
     ASSERT_EQ(c.parse({"--data-dir", "/d", "--storage-dir", "/s", "--window", "1280x720", "--headless", "--seed",
-                       "42", "--script", "a.txt"}),
+                       "42", "--script", "a.txt", "--verbose"}),
               "");
     EXPECT_EQ(c.dataDir, "/d");
     EXPECT_EQ(c.storageDir, "/s");
@@ -17,6 +17,8 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_TRUE(c.headless);
     EXPECT_EQ(c.seed, 42u);
     EXPECT_EQ(c.script, "a.txt");
+    EXPECT_TRUE(c.verbose);
+    EXPECT_FALSE(CommandLine{}.verbose);
 }
 
 TEST(CommandLine, RejectsBadValues) {

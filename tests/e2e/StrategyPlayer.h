@@ -125,11 +125,13 @@ private:
                      " and ReadyAfter = 0 and Power is not null") > 0;
     }
 
-    // The guards' power of a settlement's cell (its own squad), 0 when none stand.
+    // The guards' power of a settlement's cell, 0 when none stand: the settlement's own
+    // squads, or for a site the squad that stands on its cell (as the report window finds them).
     int cityGuards(int cell) {
+        const std::string c = std::to_string(cell);
         return int(dbInt("select coalesce(sum(p.TotalPower), 0) from City_UnitSquads s join selectEnemyUnitPower p on "
-                         "p.UnitSquadID = s.ID where s.MiniObjectID is null and s.CellID = " + std::to_string(cell) +
-                         " and (s.CityID is null or s.CityID <> 1)"));
+                         "p.UnitSquadID = s.ID where s.MiniObjectID is null and ((s.CityID is null and s.CellID = " + c +
+                         ") or s.CityID in (select ID from Map_City where CellID = " + c + " and ID <> 1))"));
     }
 
     const std::string isFragment = "ObjectID between " + std::to_string(TGraal::kFirstFragment) + " and " +
@@ -185,9 +187,13 @@ private:
     // The settlements still keeping a fragment, the weakest first.
     std::vector<std::pair<std::shared_ptr<Cell>, int>> keepers() {
         std::vector<std::pair<std::shared_ptr<Cell>, int>> out;
+        // A conquered settlement's loot hands its fragment over as a new piece; the
+        // settlement's own row stays behind with its empty cell.
         for (const Record& r : db().execute("select c.ID, c.Col, c.Row from City_Objects o join Map_City m on m.ID = "
-                                            "o.CityID join Cells c on c.ID = m.CellID where m.ID <> 1 and o." +
-                                            isFragment + " order by c.ID").rows())
+                                            "o.CityID join Cells c on c.ID = m.CellID where m.ID <> 1 and "
+                                            "c.MapObjectID <> 0 and o." + isFragment + " and o.ObjectID not in (select "
+                                            "ObjectID from City_Objects where CityID = 1 or UnitSquadID is not null) "
+                                            "order by c.ID").rows())
             out.emplace_back(cellAt(int(r["Col"].asInt()), int(r["Row"].asInt())), cityGuards(int(r["ID"].asInt())));
         std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
         return out;
@@ -213,12 +219,12 @@ private:
     // A keeper's settlement attacked once its guards are weak enough; false when none was.
     bool fightKeeper() {
         for (const auto& [cell, guards] : keepers()) {
-            if (guards == 0) continue; // nobody to fight there until its guards come back
             if (guards * 10 > power() * 7) break;
             if (!ready() || !uncover(squad_, cell) || !ready()) return false;
             if (!attackFromReport(squad_, cell, "OwnObject")) return false;
-            if (!waitUntil([&] { return hasFightCard(); }, 30)) return false;
-            fightFirstCard();
+            // The march ends at its fight card (or, with nobody left there, at the settlement).
+            if (!waitUntil([&] { return hasFightCard() || idle(); }, 30)) return false;
+            if (hasFightCard()) fightFirstCard();
             return true;
         }
         return false;

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 RUN_ARGS ?=
 
-.PHONY: deps release debug tsan run test test-release bench soak soak-long crash monkey clean
+.PHONY: deps release debug tsan run test test-release bench soak soak-long crash monkey balance clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -65,6 +65,13 @@ MONKEY_JOBS ?= 4
 monkey: debug
 	cd build/debug && VAELGRIM_MONKEY_SEEDS=$(MONKEY_SEEDS) VAELGRIM_MONKEY_ACTIONS=$(MONKEY_ACTIONS) \
 		VAELGRIM_MONKEY_JOBS=$(MONKEY_JOBS) ctest --output-on-failure -R MonkeyLong --timeout 36000
+
+# The strategy player's games on the Release build: 20 seeds of each size at every
+# difficulty, an active and a passive player each, up to day 800, in parallel; one line
+# per game and a summary (`make test` plays two short games).
+BALANCE_JOBS ?= 6
+balance: release
+	BALANCE_JOBS=$(BALANCE_JOBS) ./scripts/balance.sh build/release
 
 # Builds write only under build/; data/data.db and data/Languages are what older builds
 # left in the checkout.

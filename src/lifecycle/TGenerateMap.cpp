@@ -1,5 +1,6 @@
 #include "lifecycle/TGenerateMap.h"
 
+#include "capital/TGraal.h"
 #include "kit/Events.h"
 #include "kit/Tools.h"
 #include "lifecycle/FailureCause.h"
@@ -642,17 +643,27 @@ void TGenerateMap::genTreasures() {
 }
 
 void TGenerateMap::genMapParts() {
-    std::vector<std::pair<std::int64_t, std::int64_t>> chosen; // (cell, city)
-    for (int kind : {3, 2, 1})
+    // Two cities of each settlement kind 3, 2 and 1 keep a fragment. A world short of
+    // one kind hands the fragments left over to the other cities, again kind by kind in
+    // that order: with six foreign cities a world always holds the whole map.
+    std::vector<std::vector<std::pair<std::int64_t, std::int64_t>>> byKind; // (cell, city), random order
+    for (int kind : {3, 2, 1}) {
+        auto& cities = byKind.emplace_back();
         for (const Record& row :
              rows("select mc.ID, mc.CellID from Map_City mc join Cells c on c.ID = mc.CellID where c.MapObjectID = " +
-                   std::to_string(kind) + " and c.SurfaceMainID <> 4 order by random() limit 2")) {
-            const std::pair<std::int64_t, std::int64_t> city{row["CellID"].asInt(), row["ID"].asInt()};
-            if (std::find(chosen.begin(), chosen.end(), city) == chosen.end()) chosen.push_back(city);
-        }
+                  std::to_string(kind) + " and c.SurfaceMainID <> 4 order by random()"))
+            cities.emplace_back(row["CellID"].asInt(), row["ID"].asInt());
+    }
+    constexpr std::size_t all = TGraal::kFragments;
+    std::vector<std::pair<std::int64_t, std::int64_t>> chosen;
+    for (std::size_t share : {std::size_t(2), all})
+        for (const auto& cities : byKind)
+            for (std::size_t i = 0; i < cities.size() && i < share && chosen.size() < all; ++i)
+                if (std::find(chosen.begin(), chosen.end(), cities[i]) == chosen.end()) chosen.push_back(cities[i]);
     std::sort(chosen.begin(), chosen.end());
     BulkInsert parts("City_Objects", {"ObjectID", "CityID"});
-    for (std::size_t i = 0; i < chosen.size() && i < 6; ++i) parts.addRow({std::int64_t(126 + i), chosen[i].second});
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        parts.addRow({std::int64_t(TGraal::kFirstFragment + int(i)), chosen[i].second});
     if (SQLStatus s = parts.execute(*db_); !s) fail(s.error);
 }
 

@@ -43,7 +43,9 @@ void TNextTurn::generateEnemyAttack() {
     int type = 1;
     if (Day >= 250) {
         const int r = int(Tools::randomRange(1, 100));
-        const int bonus = Day < 350 ? A : Day < 450 ? 10 : Day < 550 ? 20 : 30;
+        // From day 350 on a tenth of the attacks are seizures: a bonus above 19 would end
+        // them, and a capital that outlived them would stand for good.
+        const int bonus = Day < 350 ? A : 10;
         if (r + bonus <= 20) type = 2;
     }
     if (type == 2) Log::line("generated fight off");

@@ -2,6 +2,8 @@
 
 #include "GameRun.h"
 
+#include "battle/b_Battle.h"
+#include "battle/b_FieldView.h"
 #include "capital/ItemButton.h"
 #include "capital/SquadCard.h"
 #include "capital/StorageItem.h"
@@ -25,7 +27,9 @@
 #include "mapscreen/MiniMap.h"
 #include "mapscreen/SquadMarker.h"
 #include "mapscreen/SquadOverlay.h"
+#include "kit/TScrollPanelEx.h"
 #include "mapscreen/TFindingGrail.h"
+#include "mapscreen/TForeignCellInfo.h"
 #include "mapscreen/TMapMessagesInfo.h"
 #include "mapscreen/TSelectCard.h"
 #include "mapscreen/TZhulgar.h"
@@ -59,17 +63,30 @@ protected:
         EXPECT_TRUE(cell && panel && panel->miniMap);
         if (!cell || !panel || !panel->miniMap) return std::nullopt;
         MiniMap& mini = *panel->miniMap;
+        // Only the points of the drawn hexagons that show: the minimap gives its edge
+        // cells the points beyond the hexagons too, and its bottom may pass the screen's.
+        auto hexagons = mini.getChildByName<DisplayObject>("hexagons");
+        const Rect drawn = driver().visibleBounds(hexagons ? *hexagons : static_cast<const DisplayObject&>(mini));
         double sx = 0, sy = 0, n = 0;
         for (double y = 0; y < mini.size; y += 1)
-            for (double x = 0; x < mini.size; x += 1)
+            for (double x = 0; x < mini.size; x += 1) {
+                const Point at = mini.localToGlobal({x, y});
+                if (at.x < drawn.x || at.y < drawn.y || at.x >= drawn.right() || at.y >= drawn.y + drawn.height) continue;
                 if (mini.cellAtPoint(x, y) == cell) sx += x, sy += y, n += 1;
+            }
         EXPECT_GT(n, 0) << "the cell on the minimap";
         if (n == 0) return std::nullopt;
         driver().click(mini.localToGlobal({sx / n, sy / n}));
         driver().frames(10);
         auto at = driver().centreOf(*cell);
-        EXPECT_TRUE(at) << "the cell shows";
+        EXPECT_TRUE(at) << "cell (" << cell->col << "," << cell->row << ") shows\n" << driver().dump();
         return at;
+    }
+
+    // Nothing of the object lies off the screen or outside a clipping parent.
+    bool wholly(const DisplayObject& object) {
+        const Rect seen = driver().visibleBounds(object), all = object.getBounds(nullptr);
+        return !seen.empty() && seen.width * seen.height >= all.width * all.height - 1;
     }
 
     // The cell shown and clicked: the map's selection and its cell bubble.
@@ -78,6 +95,18 @@ protected:
         if (!at) return false;
         driver().click(*at);
         driver().frames(5);
+        // A press on the map keeps it inside the bounds a drag allows, so a cell near the
+        // map's edge that the minimap put in the middle moves towards the screen's edge and
+        // its buttons may leave the screen: the map is dragged back as far as it goes, as
+        // a player does, and the cell clicked again.
+        auto strip = driver().find("CellInfoButtons");
+        if (auto now = driver().centreOf(*cell); now && strip && !wholly(*strip)) {
+            const Point middle{stage().stageWidth() / 2, stage().stageHeight() / 2};
+            driver().drag(*now, {{(now->x + middle.x) / 2, (now->y + middle.y) / 2}, middle, middle});
+            driver().frames(5);
+            if (auto again = driver().centreOf(*cell)) driver().click(*again);
+            driver().frames(5);
+        }
         EXPECT_EQ(map()->selectedCell, cell) << "the click selected cell (" << cell->col << "," << cell->row << ")\n" << driver().dump();
         return map()->selectedCell == cell;
     }
@@ -160,12 +189,36 @@ protected:
     // ("MiniObject<id>", or "OwnObject" for the cell's own settlement), the squad.
     bool attackFromReport(int squad, const std::shared_ptr<Cell>& cell, const std::string& card) {
         if (!clickCell(cell)) return false;
-        if (!play("click But2\nframes 30\nexpect ForeignCellInfo\nclick " + card + "\nframes 20\n", "report window"))
-            return false;
+        if (!play("click But2\nframes 30\nexpect ForeignCellInfo\n", "report window")) return false;
+        auto report = stage().getChildByName<TForeignCellInfo>("ForeignCellInfo");
+        auto at = report && report->list ? cardInList(*report->list, card) : std::nullopt;
+        EXPECT_TRUE(at) << "the report lists " << card << " on cell (" << cell->col << "," << cell->row << ") of kind "
+                        << cell->MapObjectID << ", quality " << cell->MapQualityID << "\n" << driver().dump();
+        if (!at) return false;
+        driver().click(*at);
+        driver().frames(20);
         // The report window stays over the map after the order; the player closes it.
         return chooseSquad(squad) &&
                play("click stage.ForeignCellInfo.Window.CloseButton\nframes 30\nexpect-not ForeignCellInfo\n",
                     "close the report");
+    }
+
+    // A card of a drag-scroll list brought wholly into view by dragging the list, as a
+    // player does when the list is longer than its window; the card's centre.
+    std::optional<Point> cardInList(TScrollPanelEx& list, const std::string& name) {
+        auto card = list.content()->getChildByName<DisplayObject>(name);
+        if (!card) return std::nullopt;
+        for (int i = 0; i < 30; ++i) {
+            const double top = list.localToGlobal({0, 0}).y, bottom = list.localToGlobal({0, list.height()}).y;
+            const double from = card->localToGlobal({0, 0}).y, to = card->localToGlobal({0, card->height()}).y;
+            const double shift = from < top ? std::min(top - from, (bottom - top) / 3)
+                                 : to > bottom ? -std::min(to - bottom, (bottom - top) / 3) : 0;
+            if (shift == 0) break;
+            const Point grip = list.localToGlobal({list.width() / 2, list.height() / 2});
+            driver().drag(grip, {{grip.x, grip.y + shift / 2}, {grip.x, grip.y + shift}, {grip.x, grip.y + shift}});
+            driver().frames(5);
+        }
+        return driver().centreOf(*card);
     }
 
     // Scouting orders, one cell at a time from the seen land towards the cell, until
@@ -182,6 +235,10 @@ protected:
             EXPECT_FALSE(next.empty()) << "a fogged cell next to the seen land";
             if (next.empty()) return false;
             auto target = cellAt(int(next["Col"].asInt()), int(next["Row"].asInt()));
+            // The squad's last scouting goes on after the fog lifted; the next order waits for it.
+            const std::string idle = "select InWay is null and Goal is null from City_UnitSquads where ID = " +
+                                     std::to_string(squad);
+            EXPECT_TRUE(turnsUntil([&] { return dbInt(idle) != 0; }, 40)) << "the squad's order ran out";
             if (!target || !scout(squad, target->col, target->row)) return false;
             EXPECT_TRUE(turnsUntil([&] { return !target->fog(); }, 20))
                 << "scouting lifted the fog of (" << target->col << "," << target->row << ")";
@@ -217,7 +274,9 @@ protected:
             if (!closeStory()) return false;
             const int before = day();
             if (!play("click nextTurnButton\nframes 60\n", "next turn")) return false;
-            for (int f = 0; f < 600 && day() == before; ++f) driver().frames(1);
+            for (int f = 0; f < 600 && day() == before && !driver().find("stage.GameStatus"); ++f) driver().frames(1);
+            // A turn that ended the game gives no new day.
+            if (driver().find("stage.GameStatus")) return false;
             EXPECT_EQ(day(), before + 1) << "the day moved on";
             driver().frames(30);
         }
@@ -269,6 +328,7 @@ protected:
 
     // The capital from the heads-up display and its sub-screen under a hub card.
     template <class Screen> std::shared_ptr<Screen> openCapital(int card, const std::string& name) {
+        if (!closeStory()) return nullptr;
         if (!play("click stage.mainPanels.Capital\nframes 40\nexpect stage.Capital\nclick Type" + std::to_string(card) +
                       "\nwait 0.5\nexpect " + name + "\n",
                   "capital"))
@@ -295,8 +355,9 @@ protected:
             driver().click(*at);
             driver().frames(5);
             std::shared_ptr<UndeadCard> unit;
+            // The first card that shows (a long list is cut at the screen's edge).
             for (const auto& c : army.units->children())
-                if (auto u = std::dynamic_pointer_cast<UndeadCard>(c)) unit = u;
+                if (auto u = std::dynamic_pointer_cast<UndeadCard>(c); u && !unit && driver().centreOf(*u)) unit = u;
             if (!unit || moved.size() > 10) break;
             moved.push_back(unit->data.ID);
             for (const auto& card : army.squadCards())
@@ -558,6 +619,11 @@ protected:
             if (!scout(squad, t.col, t.row)) return false;
             EXPECT_TRUE(turnsUntil([&] { return dbInt(found) != 0; }, 20)) << "scouting found the guarded object";
         }
+        // The squad's way there may have met the guards already (a fight card opened
+        // on the way): nobody left to attack until they come back.
+        const std::string stand = "select count(*) from City_Units u join City_UnitSquads s on s.ID = u.UnitSquadID "
+                                  "where s.CityID is null and s.MiniObjectID = " + std::to_string(t.object);
+        if (dbInt(found) && !dbInt(stand)) return false;
         if (!dbInt(found) || !attack(squad, t.object)) return false;
         EXPECT_EQ(dbInt("select MiniObjectID from City_UnitSquads where ID = " + std::to_string(squad)), t.object);
         EXPECT_TRUE(turnsUntil([&] { return hasFightCard(); }, 20)) << "the squad arrived and its fight card shows";
@@ -566,6 +632,7 @@ protected:
 
     // The hero screen from the heads-up display: a skill learned with two clicks on its card.
     bool learnSkill(int skill) {
+        if (!closeStory()) return false;
         if (!play("click stage.mainPanels.Zhulgar\nframes 30\nexpect stage.Zhulgar\n", "hero screen")) return false;
         const std::string card = "stage.Zhulgar.Skill" + std::to_string(skill);
         auto hero = stage().getChildByName<TZhulgar>("Zhulgar");
@@ -713,10 +780,40 @@ protected:
         EXPECT_TRUE(at);
         if (!at) return {};
         driver().click(*at);
-        EXPECT_TRUE(waitFor("b_Battle", 1200)) << "the battle opens";
+        // With nothing left to fight there the battle's info window says so instead
+        // (the callers see no results' title).
+        if (!waitFor("b_Battle", 1200)) {
+            closeStory();
+            return {};
+        }
         driver().wait(2.5);
+        placeByHand();
         shot("battle");
         return fightToResults();
+    }
+
+    // The undead the field asks to place by hand: each skull dragged from the strip onto
+    // a free cell of the undead's corner, then the fight started with the pause button.
+    void placeByHand() {
+        auto battle = stage().getChildByName<b_Battle>("b_Battle");
+        if (!battle || battle->forSelection.empty() || !battle->fieldView) return;
+        const b_Field& field = battle->simulation()._grid;
+        for (std::size_t i = 0; i < battle->forSelection.size(); ++i) {
+            const auto& skull = battle->forSelection[i];
+            for (int attempt = 0; attempt < 36 && !battle->skullCell(*skull); ++attempt) {
+                const int n = int(i) + attempt;
+                const Point to = battle->fieldView->localToGlobal(
+                    {(field.numCols - 6 + n % 6 + 0.5) * field.cellSize, (n / 6 % 7 + 0.5) * field.cellSize});
+                auto from = driver().centreOf(*skull);
+                if (!from) break;
+                driver().drag(*from, {{(from->x + to.x) / 2, (from->y + to.y) / 2}, to, to});
+                driver().frames(8);
+            }
+            EXPECT_TRUE(battle->skullCell(*skull)) << "skull " << i << " is placed";
+        }
+        if (battle->pauseButton && battle->pauseButton->visible())
+            if (auto at = driver().centreOf(*battle->pauseButton)) driver().click(*at);
+        driver().frames(5);
     }
 
     // Frames until the battle's results show; their title, the battle closed.

@@ -154,18 +154,12 @@ TEST_P(GeneratedWorld, HoldsTheGeneratorsInvariants) {
                   0);
         EXPECT_EQ(w.count("select count(*) from Cells c join Map_Treasures t on t.CellID = c.ID where c.Decor = 1"), 0);
 
-        // Fragments: 126 on, in distinct foreign cities, as many as two per kind allow.
-        std::int64_t expected = 0;
-        for (int kind = 1; kind <= 3; ++kind)
-            expected += std::min<std::int64_t>(
-                2, w.count("select count(*) from Cells where ID <> 1 and MapObjectID = " + std::to_string(kind)));
-        EXPECT_TRUE(size == 1 || expected == 6); // the medium map has two cities of every kind
-        EXPECT_EQ(w.count("select count(*) from City_Objects where ObjectID between 126 and 131"), expected);
-        EXPECT_EQ(w.count("select count(distinct CityID) from City_Objects where ObjectID between 126 and 131"), expected);
+        // Fragments: 126 to 131, each in its own foreign city.
+        EXPECT_EQ(w.count("select count(*) from City_Objects where ObjectID between 126 and 131"), 6);
+        EXPECT_EQ(w.count("select count(distinct CityID) from City_Objects where ObjectID between 126 and 131"), 6);
         EXPECT_EQ(w.count("select count(*) from City_Objects where ObjectID between 126 and 131 and (CityID = 1 or "
                           "CityID not in (select ID from Map_City))"),
                   0);
-        EXPECT_EQ(w.count("select max(ObjectID) from City_Objects where ObjectID between 126 and 131"), 125 + expected);
 
         // The settings of the start record.
         EXPECT_EQ(w.t.rows("select Value from SysData where Param = 'MapSize'").at(0)["Value"].asString(),
@@ -178,6 +172,42 @@ TEST_P(GeneratedWorld, HoldsTheGeneratorsInvariants) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedWorld, ::testing::Values(1, 2),
                          [](const auto& p) { return p.param == 1 ? "Small" : "Medium"; });
+
+// Every world can be won: whatever the seed, all six fragments lie in foreign cities
+// on the map's playable cells, each held by guards a squad can attack there. Two per
+// settlement kind 3, 2, 1 where the world has them; the fragments a kind short of
+// cities leaves go to the other kinds' cities, kind 3's first, then 2's, then 1's.
+TEST_P(GeneratedWorld, EverySeedHandsOutTheWholeGrailMap) {
+    const int size = GetParam();
+    for (std::uint64_t seed = 1; seed <= (size == 1 ? 60u : 10u); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Generated w(size, seed);
+        ASSERT_TRUE(w.status) << w.status.error;
+        const std::string keepers = "select o.ObjectID, c.ID, c.MapObjectID, c.Decor, c.SurfaceMainID from City_Objects o "
+                                    "join Map_City m on m.ID = o.CityID join Cells c on c.ID = m.CellID "
+                                    "where o.ObjectID between 126 and 131";
+        ASSERT_EQ(w.count("select count(distinct ObjectID) from (" + keepers + ")"), 6);
+        ASSERT_EQ(w.count("select count(distinct ID) from (" + keepers + ")"), 6);
+        EXPECT_EQ(w.count("select count(*) from (" + keepers + ") k where k.Decor <> 0 or k.SurfaceMainID in (3, 4) or "
+                          "k.MapObjectID not in (1, 2, 3) or not exists (select 1 from City_UnitSquads s join City_Units u "
+                          "on u.UnitSquadID = s.ID where s.CellID = k.ID and s.MiniObjectID is null)"),
+                  0);
+        std::map<std::int64_t, std::int64_t> kept, cities;
+        for (const Record& r : w.t.rows("select MapObjectID k, count(*) n from (" + keepers + ") group by k"))
+            kept[r["k"].asInt()] = r["n"].asInt();
+        for (const Record& r : w.t.rows("select MapObjectID k, count(*) n from Cells where ID <> 1 and MapObjectID "
+                                        "in (1, 2, 3) group by k"))
+            cities[r["k"].asInt()] = r["n"].asInt();
+        std::int64_t left = 6;
+        for (std::int64_t kind : {3, 2, 1}) left -= std::min<std::int64_t>(cities[kind], 2);
+        for (std::int64_t kind : {3, 2, 1}) {
+            const std::int64_t base = std::min<std::int64_t>(cities[kind], 2);
+            const std::int64_t more = std::min(cities[kind] - base, left);
+            left -= more;
+            EXPECT_EQ(kept[kind], base + more) << "kind " << kind;
+        }
+    }
+}
 
 // Every table's rows, as text; the creation date is the only value a seed does not fix.
 std::string dump(WorkingCopy& t) {

@@ -53,7 +53,8 @@ TEST_F(TNextTurnAttacks, AnAnnouncedAttackTargetsTheBorderWithItsDaysPowerAndWar
     const struct {
         int day, difficulty;
         int power;
-    } cases[] = {{150, 2, 55}, {400, 1, 333}, {500, 4, 222 + 375}};
+        int type; // 0: either
+    } cases[] = {{150, 2, 55, 1}, {400, 1, 333, 0}, {500, 4, 222 + 375, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "day " << c.day);
         TearDown();
@@ -78,11 +79,33 @@ TEST_F(TNextTurnAttacks, AnAnnouncedAttackTargetsTheBorderWithItsDaysPowerAndWar
         EXPECT_GE(a["AfterDays"].asInt(), 8 - (c.difficulty - 1));
         EXPECT_LE(a["AfterDays"].asInt(), 15 - (c.difficulty - 1));
         EXPECT_EQ(a["Power"].asInt(), c.power);
-        EXPECT_EQ(a["Type"].asInt(), 1); // a seizure is possible only from day 250 to 449
+        if (c.type) EXPECT_EQ(a["Type"].asInt(), c.type);
+        else EXPECT_TRUE(a["Type"].asInt() == 1 || a["Type"].asInt() == 2);
         ASSERT_EQ(panel->left.buttons.size(), 1u);
         EXPECT_EQ(panel->left.buttons[0].data.type, 3);
         EXPECT_EQ(panel->left.buttons[0].data.MapEnemyAttackID, a["ID"].asInt());
         EXPECT_FALSE(panel->left.buttons[0].data.description.has_value());
+    }
+}
+
+// Seizures begin on day 250 and never stop: about one attack in ten is one from day
+// 350 on, so a capital cannot outlast them.
+TEST_F(TNextTurnAttacks, SeizuresAreAnnouncedFromDay250OnForGood) {
+    const struct {
+        int day;
+        int least, most; // seizures among 200 attacks
+    } cases[] = {{249, 0, 0}, {400, 8, 40}, {500, 8, 40}, {900, 8, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "day " << c.day);
+        TearDown();
+        SetUp();
+        options.day = c.day;
+        start();
+        Random::instance().seed(std::uint64_t(c.day));
+        while (count("select count(*) from Map_EnemyAttack") < 200) engine->generateEnemyAttack();
+        const auto seizures = count("select count(*) from Map_EnemyAttack where Type = 2");
+        EXPECT_GE(seizures, c.least);
+        EXPECT_LE(seizures, c.most);
     }
 }
 

@@ -6,7 +6,7 @@
 # BALANCE_PLAYERS ("active passive"), BALANCE_DAYS (the last day played), BALANCE_JOBS.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release}
+build=$(cd "${1:-$root/build/release}" && pwd)
 binary=$build/tests/test_e2e
 [ -x "$binary" ] || { echo "balance: $binary is missing; build it first" >&2; exit 2; }
 seeds=${BALANCE_SEEDS:-1-20}
@@ -33,7 +33,7 @@ for size in $sizes; do
             for player in $players; do echo "$size $difficulty $seed $player"; done
         done
     done
-done | BALANCE_BUILD=$build BALANCE_DATA=$root/data BALANCE_LAST_DAY=$days xargs -P "$jobs" -L 1 sh -c '
+done | BALANCE_BUILD=$build BALANCE_DATA=$build/data BALANCE_LAST_DAY=$days xargs -P "$jobs" -L 1 sh -c '
     line=$(cd "$BALANCE_BUILD" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VAELGRIM_DATA_DIR="$BALANCE_DATA" \
         VAELGRIM_BALANCE_SIZES=$1 VAELGRIM_BALANCE_DIFFICULTIES=$2 VAELGRIM_BALANCE_SEEDS=$3 VAELGRIM_BALANCE_PLAYERS=$4 \
         VAELGRIM_BALANCE_DAYS=$BALANCE_LAST_DAY ./tests/test_e2e --gtest_filter="StrategyPlayer*" 2>/dev/null |

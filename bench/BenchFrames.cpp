@@ -1,7 +1,7 @@
 #include "BenchFrames.h"
 
 #include "lifecycle/SaveLoad.h"
-#include "lifecycle/installGame.h"
+#include "game/installGame.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileSystem.h"
 #include "platform/display/Stage.h"

@@ -1,6 +1,6 @@
 // The world generator's database work on the largest map (size 2: 22 x 22 cells), from
 // a fresh copy of data.db to the last step, without the caption ticker's pacing.
-#include "lifecycle/TGenerateMap.h"
+#include "worldgen/TGenerateMap.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "shell/mainRoot.h"

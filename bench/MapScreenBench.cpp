@@ -5,7 +5,7 @@
 // places, blend states and clips), so the ratio is what walking the display tree,
 // caching and filters cost on top of putting the pictures on the screen.
 #include "lifecycle/SaveLoad.h"
-#include "lifecycle/installGame.h"
+#include "game/installGame.h"
 #include "platform/app/Application.h"
 #include "platform/app/DisplayDriver.h"
 #include "platform/app/ImageLoader.h"

@@ -8,7 +8,7 @@
 #include "BenchFrames.h"
 
 #include "lifecycle/SaveLoad.h"
-#include "lifecycle/installGame.h"
+#include "game/installGame.h"
 #include "mapscreen/THelp.h"
 #include "platform/app/Application.h"
 #include "platform/app/DisplayDriver.h"
@@ -20,10 +20,10 @@
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
 #include "shell/mainRoot.h"
-#include "world/BattleRecord.h"
+#include "world/records/BattleRecord.h"
 #include "world/City.h"
 #include "world/Map.h"
-#include "world/TActions.h"
+#include "world/rules/TActions.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,18 +16,18 @@
 // plays the same turn with an army of 150 and of 600 undead against its floor
 // (turn_floor_ms: the turn's own row changes in one transaction and one synced copy of
 // the save), so a turn that grows with the army shows.
-#include "../tests/lifecycle/GeneratedTurnWorld.h"
-#include "../tests/lifecycle/TurnPlay.h"
-#include "lifecycle/TNextTurn.h"
-#include "lifecycle/WorldTurnRules.h"
+#include "../tests/turn/GeneratedTurnWorld.h"
+#include "../tests/turn/TurnPlay.h"
+#include "turn/TNextTurn.h"
+#include "turn/WorldTurnRules.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SQLTransaction.h"
-#include "world/MapScreens.h"
-#include "world/THero.h"
-#include "world/TProcQuestEvents.h"
-#include "world/WorldRules.h"
+#include "world/interfaces/MapScreens.h"
+#include "world/rules/THero.h"
+#include "world/rules/TProcQuestEvents.h"
+#include "world/rules/WorldRules.h"
 
 #include <benchmark/benchmark.h>
 

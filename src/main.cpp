@@ -1,6 +1,6 @@
 // Entry point of both editions; VAELGRIM_FREE_EDITION picks which one.
 #include "lifecycle/SaveLoad.h"
-#include "lifecycle/installGame.h"
+#include "game/installGame.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileSystem.h"

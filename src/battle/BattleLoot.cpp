@@ -3,10 +3,10 @@
 #include "battle/BattleDraws.h"
 #include "platform/core/SQLConnection.h"
 #include "platform/core/SQLTransaction.h"
-#include "world/BulkInsert.h"
-#include "world/IdList.h"
-#include "world/IdPredictor.h"
-#include "world/StatsGroups.h"
+#include "world/sql/BulkInsert.h"
+#include "world/sql/IdList.h"
+#include "world/sql/IdPredictor.h"
+#include "world/rules/StatsGroups.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "battle/LootEntry.h"
-#include "world/BoneKindRecord.h"
-#include "world/QualityRecord.h"
+#include "world/records/BoneKindRecord.h"
+#include "world/records/QualityRecord.h"
 
 #include <functional>
 #include <map>

@@ -4,8 +4,8 @@
 #include "battle/b_Unit.h"
 #include "platform/core/SQLConnection.h"
 #include "platform/core/SQLTransaction.h"
-#include "world/IdList.h"
-#include "world/StatsGroups.h"
+#include "world/sql/IdList.h"
+#include "world/rules/StatsGroups.h"
 
 #include <algorithm>
 

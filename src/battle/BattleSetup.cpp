@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SQLConnection.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "battle/TacticalBattle.h"
 
 #include "battle/b_Battle.h"
-#include "world/TActions.h"
+#include "world/rules/TActions.h"
 
 namespace vaelgrim {
 

@@ -16,7 +16,7 @@
 #include "shell/TAd_1.h"
 #include "shell/mainRoot.h"
 #include "world/City.h"
-#include "world/IMainPanel.h"
+#include "world/interfaces/IMainPanel.h"
 #include "world/Map.h"
 
 #include <algorithm>

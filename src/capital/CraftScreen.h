@@ -3,7 +3,7 @@
 #include "capital/CapitalScreen.h"
 #include "platform/core/Record.h"
 #include "platform/display/ListenerHandle.h"
-#include "world/StatsGroups.h"
+#include "world/rules/StatsGroups.h"
 
 #include <cstdint>
 #include <map>

@@ -19,11 +19,11 @@
 #include "platform/display/TweenEvent.h"
 #include "shell/TAd_1.h"
 #include "shell/mainRoot.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/Map.h"
-#include "world/TActions.h"
+#include "world/rules/TActions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "capital/CapitalScreen.h"
 #include "platform/core/Record.h"
-#include "world/BoneRequest.h"
+#include "world/records/BoneRequest.h"
 
 #include <cstdint>
 #include <functional>

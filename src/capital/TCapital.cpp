@@ -24,7 +24,7 @@
 #include "shell/mainRoot.h"
 #include "world/Cell.h"
 #include "world/City.h"
-#include "world/IMainPanel.h"
+#include "world/interfaces/IMainPanel.h"
 #include "world/Map.h"
 
 namespace vaelgrim {

@@ -4,12 +4,12 @@
 #include "kit/Card.h"
 #include "platform/core/SQLTransaction.h"
 #include "shell/mainRoot.h"
-#include "world/Calculations.h"
-#include "world/IMainPanel.h"
-#include "world/IdList.h"
+#include "world/rules/Calculations.h"
+#include "world/interfaces/IMainPanel.h"
+#include "world/sql/IdList.h"
 #include "world/Map.h"
-#include "world/StatsGroups.h"
-#include "world/TActions.h"
+#include "world/rules/StatsGroups.h"
+#include "world/rules/TActions.h"
 
 namespace vaelgrim {
 

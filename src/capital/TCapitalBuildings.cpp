@@ -20,11 +20,11 @@
 #include "shell/TAd_1.h"
 #include "shell/TSelectObject.h"
 #include "shell/mainRoot.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 #include "world/City.h"
-#include "world/IMainPanel.h"
+#include "world/interfaces/IMainPanel.h"
 #include "world/Map.h"
-#include "world/TActions.h"
+#include "world/rules/TActions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "capital/CapitalScreen.h"
 #include "platform/display/ListenerHandle.h"
-#include "world/ResourceDelta.h"
+#include "world/records/ResourceDelta.h"
 
 #include <cstdint>
 #include <map>

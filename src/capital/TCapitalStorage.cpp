@@ -18,7 +18,7 @@
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/Map.h"
-#include "world/TActions.h"
+#include "world/rules/TActions.h"
 
 #include <cmath>
 

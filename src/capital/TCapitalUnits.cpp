@@ -26,14 +26,14 @@
 #include "shell/LanguageTexts.h"
 #include "shell/TAd_1.h"
 #include "shell/mainRoot.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 #include "world/Cell.h"
 #include "world/City.h"
-#include "world/IMainPanel.h"
+#include "world/interfaces/IMainPanel.h"
 #include "world/Map.h"
-#include "world/MapScreens.h"
-#include "world/TActions.h"
-#include "world/THero.h"
+#include "world/interfaces/MapScreens.h"
+#include "world/rules/TActions.h"
+#include "world/rules/THero.h"
 
 #include <algorithm>
 #include <cmath>

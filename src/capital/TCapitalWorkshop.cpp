@@ -4,11 +4,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/SQLTransaction.h"
 #include "shell/mainRoot.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 #include "world/City.h"
-#include "world/IMainPanel.h"
+#include "world/interfaces/IMainPanel.h"
 #include "world/Map.h"
-#include "world/TActions.h"
+#include "world/rules/TActions.h"
 
 namespace vaelgrim {
 

@@ -17,13 +17,13 @@
 #include "shell/TAd_1.h"
 #include "shell/TextBlock.h"
 #include "shell/mainRoot.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/Field.h"
-#include "world/IMainPanel.h"
+#include "world/interfaces/IMainPanel.h"
 #include "world/Map.h"
-#include "world/THero.h"
+#include "world/rules/THero.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,8 +12,8 @@
 #include "platform/display/TextField.h"
 #include "shell/TextBlock.h"
 #include "shell/mainRoot.h"
-#include "world/Calculations.h"
-#include "world/IMainPanel.h"
+#include "world/rules/Calculations.h"
+#include "world/interfaces/IMainPanel.h"
 #include "world/Map.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@
 #include "platform/display/TweenEvent.h"
 #include "shell/TextBlock.h"
 #include "shell/mainRoot.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 #include "world/Map.h"
 
 #include <algorithm>

@@ -8,8 +8,8 @@
 #include "kit/GridEvents.h"
 #include "kit/Tools.h"
 #include "kit/asButton.h"
-#include "lifecycle/FailureCause.h"
-#include "lifecycle/SaveFiles.h"
+#include "saves/FailureCause.h"
+#include "saves/SaveFiles.h"
 #include "lifecycle/TGameMenu.h"
 #include "lifecycle/TGameStatus.h"
 #include "platform/core/Log.h"
@@ -23,9 +23,9 @@
 #include "shell/LanguageTexts.h"
 #include "shell/MessageBox.h"
 #include "shell/mainRoot.h"
-#include "world/IMainPanel.h"
+#include "world/interfaces/IMainPanel.h"
 #include "world/Map.h"
-#include "world/MapScreens.h"
+#include "world/interfaces/MapScreens.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/display/Sprite.h"
-#include "world/IGameMenu.h"
+#include "world/interfaces/IGameMenu.h"
 
 #include <functional>
 #include <memory>

@@ -12,7 +12,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "shell/mainRoot.h"
-#include "world/IMainPanel.h"
+#include "world/interfaces/IMainPanel.h"
 #include "world/Map.h"
 
 #include <chrono>

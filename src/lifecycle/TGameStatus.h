@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lifecycle/ScoreList.h"
+#include "saves/ScoreList.h"
 #include "platform/display/ListenerHandle.h"
 #include "platform/display/Sprite.h"
 

@@ -16,9 +16,9 @@
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/Field.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 #include "world/Map.h"
-#include "world/THero.h"
+#include "world/rules/THero.h"
 
 #include <fmt/format.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/display/Geometry.h"
 #include "platform/display/Sprite.h"
-#include "world/ICellInfo.h"
+#include "world/interfaces/ICellInfo.h"
 
 #include <array>
 #include <memory>

@@ -12,7 +12,7 @@
 #include "platform/display/TextField.h"
 #include "shell/mainRoot.h"
 #include "world/Map.h"
-#include "world/MapScreens.h"
+#include "world/interfaces/MapScreens.h"
 
 #include <algorithm>
 #include <cmath>

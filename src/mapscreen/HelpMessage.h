@@ -2,8 +2,8 @@
 
 #include "platform/display/ListenerHandle.h"
 #include "platform/display/Sprite.h"
-#include "world/HintRecord.h"
-#include "world/IHelpMessage.h"
+#include "world/records/HintRecord.h"
+#include "world/interfaces/IHelpMessage.h"
 
 #include <memory>
 #include <string>

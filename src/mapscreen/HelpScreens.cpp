@@ -6,7 +6,7 @@
 #include "mapscreen/TFindingGrail.h"
 #include "mapscreen/THelp.h"
 #include "mapscreen/TZhulgar.h"
-#include "world/MapScreens.h"
+#include "world/interfaces/MapScreens.h"
 
 namespace vaelgrim {
 

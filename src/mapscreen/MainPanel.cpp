@@ -13,8 +13,8 @@
 #include "platform/display/TextField.h"
 #include "shell/MessageBox.h"
 #include "shell/mainRoot.h"
-#include "world/IGameMenu.h"
-#include "world/ITurnEngine.h"
+#include "world/interfaces/IGameMenu.h"
+#include "world/interfaces/ITurnEngine.h"
 #include "world/Map.h"
 
 #include <algorithm>

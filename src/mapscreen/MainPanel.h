@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/display/Sprite.h"
-#include "world/IMainPanel.h"
+#include "world/interfaces/IMainPanel.h"
 
 #include <map>
 #include <memory>

@@ -6,12 +6,12 @@
 #include "platform/display/Stage.h"
 #include "platform/display/Tween.h"
 #include "shell/mainRoot.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 #include "world/Cell.h"
 #include "world/Field.h"
 #include "world/Map.h"
-#include "world/TActions.h"
-#include "world/THero.h"
+#include "world/rules/TActions.h"
+#include "world/rules/THero.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "platform/display/ListenerHandle.h"
 #include "platform/display/Sprite.h"
-#include "world/IMapMessages.h"
+#include "world/interfaces/IMapMessages.h"
 
 #include <map>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "mapscreen/TOwnCellData.h"
 #include "mapscreen/TSelectCard.h"
 #include "mapscreen/TSquadInfo.h"
-#include "world/MapScreens.h"
+#include "world/interfaces/MapScreens.h"
 
 namespace vaelgrim {
 

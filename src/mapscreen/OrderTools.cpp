@@ -1,13 +1,13 @@
 #include "mapscreen/OrderTools.h"
 
 #include "platform/display/DisplayObject.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 #include "world/Cell.h"
 #include "world/Field.h"
-#include "world/HeroSkillRecord.h"
-#include "world/IMainPanel.h"
+#include "world/records/HeroSkillRecord.h"
+#include "world/interfaces/IMainPanel.h"
 #include "world/Map.h"
-#include "world/THero.h"
+#include "world/rules/THero.h"
 
 namespace vaelgrim {
 

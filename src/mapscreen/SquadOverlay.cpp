@@ -14,7 +14,7 @@
 #include "shell/mainRoot.h"
 #include "world/Cell.h"
 #include "world/Field.h"
-#include "world/ICellInfo.h"
+#include "world/interfaces/ICellInfo.h"
 #include "world/Map.h"
 
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/Field.h"
-#include "world/IMainPanel.h"
+#include "world/interfaces/IMainPanel.h"
 #include "world/Map.h"
 
 namespace vaelgrim {

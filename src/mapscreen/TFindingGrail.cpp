@@ -8,8 +8,8 @@
 #include "shell/mainRoot.h"
 #include "world/Cell.h"
 #include "world/Field.h"
-#include "world/ICellInfo.h"
-#include "world/IMainPanel.h"
+#include "world/interfaces/ICellInfo.h"
+#include "world/interfaces/IMainPanel.h"
 #include "world/Map.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/display/Sprite.h"
-#include "world/InfoWindowRecord.h"
+#include "world/records/InfoWindowRecord.h"
 
 #include <memory>
 

@@ -18,12 +18,12 @@
 #include "shell/LanguageTexts.h"
 #include "shell/TAd_1.h"
 #include "shell/mainRoot.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 #include "world/Cell.h"
 #include "world/City.h"
-#include "world/IMainPanel.h"
+#include "world/interfaces/IMainPanel.h"
 #include "world/Map.h"
-#include "world/TActions.h"
+#include "world/rules/TActions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "platform/core/Record.h"
 #include "platform/display/Sprite.h"
-#include "world/ResourceDelta.h"
+#include "world/records/ResourceDelta.h"
 
 #include <map>
 #include <memory>

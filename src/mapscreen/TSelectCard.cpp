@@ -15,16 +15,16 @@
 #include "platform/display/Tween.h"
 #include "shell/LanguageTexts.h"
 #include "shell/mainRoot.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/Field.h"
-#include "world/ICellInfo.h"
-#include "world/ISquadInfo.h"
-#include "world/IMainPanel.h"
+#include "world/interfaces/ICellInfo.h"
+#include "world/interfaces/ISquadInfo.h"
+#include "world/interfaces/IMainPanel.h"
 #include "world/Map.h"
-#include "world/TActions.h"
-#include "world/TMapStatuses.h"
+#include "world/rules/TActions.h"
+#include "world/animations/TMapStatuses.h"
 
 #include <algorithm>
 #include <cmath>

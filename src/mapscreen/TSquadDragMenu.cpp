@@ -12,7 +12,7 @@
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/Map.h"
-#include "world/TActions.h"
+#include "world/rules/TActions.h"
 
 namespace vaelgrim {
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Record.h"
 #include "platform/display/Sprite.h"
-#include "world/ISquadInfo.h"
+#include "world/interfaces/ISquadInfo.h"
 
 #include <memory>
 #include <string>

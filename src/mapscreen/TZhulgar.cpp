@@ -10,10 +10,10 @@
 #include "platform/display/TextField.h"
 #include "shell/TextBlock.h"
 #include "shell/mainRoot.h"
-#include "world/HeroSkillRecord.h"
-#include "world/IMainPanel.h"
+#include "world/records/HeroSkillRecord.h"
+#include "world/interfaces/IMainPanel.h"
 #include "world/Map.h"
-#include "world/THero.h"
+#include "world/rules/THero.h"
 
 #include <algorithm>
 #include <cmath>

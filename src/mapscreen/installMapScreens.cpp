@@ -4,7 +4,7 @@
 #include "mapscreen/MainPanel.h"
 #include "mapscreen/MapOrders.h"
 #include "mapscreen/TMapMessagesInfo.h"
-#include "world/MapScreens.h"
+#include "world/interfaces/MapScreens.h"
 
 namespace vaelgrim {
 

@@ -2,7 +2,7 @@
 
 #include "platform/display/ListenerHandle.h"
 #include "platform/display/Sprite.h"
-#include "world/CellBuilding.h"
+#include "world/records/CellBuilding.h"
 
 #include <memory>
 #include <vector>

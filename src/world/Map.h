@@ -3,10 +3,10 @@
 #include "platform/core/Record.h"
 #include "platform/display/ListenerHandle.h"
 #include "platform/display/Sprite.h"
-#include "world/BoneQualityGroup.h"
-#include "world/HintRecord.h"
-#include "world/QualityRecord.h"
-#include "world/ResourceDelta.h"
+#include "world/records/BoneQualityGroup.h"
+#include "world/records/HintRecord.h"
+#include "world/records/QualityRecord.h"
+#include "world/records/ResourceDelta.h"
 
 #include <cstdint>
 #include <map>

@@ -1,5 +1,5 @@
 // A new game's map starts its world generator; the generator ends by loading the game.
-#include "lifecycle/TGenerateMap.h"
+#include "worldgen/TGenerateMap.h"
 #include "world/Map.h"
 
 namespace vaelgrim {

@@ -15,15 +15,15 @@
 #include "world/City.h"
 #include "world/EnglishTexts.h"
 #include "world/Field.h"
-#include "world/IMainPanel.h"
-#include "world/InfoWindowRecord.h"
+#include "world/interfaces/IMainPanel.h"
+#include "world/records/InfoWindowRecord.h"
 #include "world/Map.h"
-#include "world/MapScreens.h"
+#include "world/interfaces/MapScreens.h"
 #include "world/NullPanel.h"
-#include "world/Calculations.h"
-#include "world/TActions.h"
-#include "world/THero.h"
-#include "world/TProcQuestEvents.h"
+#include "world/rules/Calculations.h"
+#include "world/rules/TActions.h"
+#include "world/rules/THero.h"
+#include "world/rules/TProcQuestEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/app/DisplayDriver.h"
 #include "platform/app/ScriptRunner.h"
 #include "platform/display/TextField.h"
-#include "world/BattleRecord.h"
+#include "world/records/BattleRecord.h"
 
 using namespace vaelgrim;
 using namespace vaelgrim::test;

@@ -13,7 +13,7 @@
 #include "platform/app/DisplayDriver.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
-#include "world/IHelpMessage.h"
+#include "world/interfaces/IHelpMessage.h"
 #include "world/RulesWorld.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "capital/TCapitalAlchemy.h"
 #include "kit/asButton.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 
 using namespace vaelgrim;
 using namespace vaelgrim::test;

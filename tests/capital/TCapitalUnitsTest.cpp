@@ -2,7 +2,7 @@
 
 #include "kit/Grid.h"
 #include "kit/TUpDown.h"
-#include "world/TActions.h"
+#include "world/rules/TActions.h"
 
 namespace vaelgrim::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "platform/display/MouseEvent.h"
 #include "platform/display/TextField.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 
 using namespace vaelgrim;
 using namespace vaelgrim::test;

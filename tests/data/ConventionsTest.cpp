@@ -1,11 +1,11 @@
 // The id rules, id lists, bulk inserts and private stats groups.
 #include "TestDatabase.h"
 
-#include "world/BulkInsert.h"
-#include "world/IdList.h"
-#include "world/IdPredictor.h"
-#include "world/SqlText.h"
-#include "world/StatsGroups.h"
+#include "world/sql/BulkInsert.h"
+#include "world/sql/IdList.h"
+#include "world/sql/IdPredictor.h"
+#include "world/sql/SqlText.h"
+#include "world/rules/StatsGroups.h"
 
 #include <gmock/gmock.h>
 

@@ -2,7 +2,7 @@
 #include "StrengthFigures.h"
 #include "TestDatabase.h"
 #include "platform/core/SQLTransaction.h"
-#include "world/KeptStrength.h"
+#include "world/rules/KeptStrength.h"
 
 #include <gmock/gmock.h>
 

@@ -4,11 +4,11 @@
 #include "GameFiles.h"
 #include "PlayThrough.h"
 
-#include "lifecycle/FailureCause.h"
-#include "lifecycle/ScoreList.h"
+#include "saves/FailureCause.h"
+#include "saves/ScoreList.h"
 #include "platform/core/XmlDocument.h"
 #include "shell/MessageBox.h"
-#include "world/KeptStrength.h"
+#include "world/rules/KeptStrength.h"
 
 #include <random>
 

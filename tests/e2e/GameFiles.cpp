@@ -1,7 +1,7 @@
 #include "GameFiles.h"
 
-#include "lifecycle/SaveFiles.h"
-#include "lifecycle/TGenerateMap.h"
+#include "saves/SaveFiles.h"
+#include "worldgen/TGenerateMap.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/SQLConnection.h"
 #include "shell/mainRoot.h"

@@ -4,11 +4,11 @@
 #include "capital/TCapital.h"
 #include "lifecycle/NewGame.h"
 #include "lifecycle/SaveLoad.h"
-#include "lifecycle/TGenerateMap.h"
-#include "lifecycle/TNextTurn.h"
+#include "worldgen/TGenerateMap.h"
+#include "turn/TNextTurn.h"
 #include "mapscreen/HelpScreens.h"
 #include "mapscreen/MapScreenHooks.h"
-#include "lifecycle/installGame.h"
+#include "game/installGame.h"
 #include "mapscreen/installMapScreens.h"
 #include "platform/app/Application.h"
 #include "platform/app/DisplayDriver.h"
@@ -24,9 +24,9 @@
 #include "shell/TextureGroup.h"
 #include "shell/mainRoot.h"
 #include "world/Map.h"
-#include "world/MapScreens.h"
-#include "world/TActions.h"
-#include "world/WorldRules.h"
+#include "world/interfaces/MapScreens.h"
+#include "world/rules/TActions.h"
+#include "world/rules/WorldRules.h"
 
 #include <gtest/gtest.h>
 

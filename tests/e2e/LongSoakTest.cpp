@@ -1,7 +1,7 @@
 // The turn soak's world and automatic player played for many more days, watching the
 // memory: `make soak-long` plays 1000 turns on the Release build and wants the resident
 // set at the last turn within 10% of the one at turn 100. The suite plays a few turns.
-#include "lifecycle/TNextTurnSoakFixture.h"
+#include "turn/TNextTurnSoakFixture.h"
 
 #include <fstream>
 #include <unistd.h>

@@ -19,7 +19,7 @@
 #include "kit/CardA.h"
 #include "kit/Grid.h"
 #include "kit/GridCell.h"
-#include "lifecycle/SaveFiles.h"
+#include "saves/SaveFiles.h"
 #include "lifecycle/SaveLoad.h"
 #include "lifecycle/TGameStatus.h"
 #include "mapscreen/MainPanel.h"
@@ -36,11 +36,11 @@
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/Field.h"
-#include "world/THero.h"
-#include "world/HeroSkillRecord.h"
+#include "world/rules/THero.h"
+#include "world/records/HeroSkillRecord.h"
 #include "platform/core/SQLConnection.h"
 #include "platform/display/TextField.h"
-#include "world/IMainPanel.h"
+#include "world/interfaces/IMainPanel.h"
 
 namespace vaelgrim::e2e {
 

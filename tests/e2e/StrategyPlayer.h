@@ -2,7 +2,7 @@
 
 #include "PlayThrough.h"
 
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 
 #include <cstdio>
 #include <optional>

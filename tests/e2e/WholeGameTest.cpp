@@ -1,7 +1,7 @@
 #include "PlayThrough.h"
 
 #include "mapscreen/TMapMessagesInfo.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 
 #include <fstream>
 

@@ -1,13 +1,13 @@
 // The new-game window and the paced run of the world generator, from the main menu's
 // New Game to the loaded map.
-#include "TGenerateMapSupport.h"
+#include "worldgen/TGenerateMapSupport.h"
 #include "data/TestDatabase.h"
 #include "kit/Card.h"
 #include "kit/TScrollPanelEx.h"
 #include "kit/asButton.h"
 #include "lifecycle/NewGame.h"
-#include "lifecycle/SaveFiles.h"
-#include "lifecycle/TGenerateMap.h"
+#include "saves/SaveFiles.h"
+#include "worldgen/TGenerateMap.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Random.h"
 #include "platform/display/TextField.h"

@@ -3,7 +3,7 @@
 // 1920x1080 in English and Russian, into DIR. Skipped otherwise.
 #include "SaveLoadWindowFixture.h"
 #include "lifecycle/TGameStatus.h"
-#include "lifecycle/TNextTurn.h"
+#include "turn/TNextTurn.h"
 #include "platform/app/Renderer.h"
 #include "platform/display/FontLibrary.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SaveLoadFixture.h"
+#include "saves/SaveLoadFixture.h"
 #include "kit/Card.h"
 #include "kit/Grid.h"
 #include "kit/GridCell.h"
@@ -11,7 +11,7 @@
 #include "shell/MessageBox.h"
 #include "shell/ShellFixture.h"
 #include "world/Map.h"
-#include "world/MapScreens.h"
+#include "world/interfaces/MapScreens.h"
 
 namespace lifecycletest {
 

@@ -10,7 +10,7 @@
 #include "shell/MessageBox.h"
 #include "shell/ShellFixture.h"
 #include "world/Map.h"
-#include "world/MapScreens.h"
+#include "world/interfaces/MapScreens.h"
 
 using namespace vaelgrim;
 using lifecycletest::SaveLoadWindow;

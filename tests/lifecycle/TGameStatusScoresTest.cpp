@@ -1,5 +1,5 @@
-#include "SaveLoadFixture.h"
-#include "lifecycle/ScoreList.h"
+#include "saves/SaveLoadFixture.h"
+#include "saves/ScoreList.h"
 #include "lifecycle/TGameStatus.h"
 #include "platform/core/XmlDocument.h"
 

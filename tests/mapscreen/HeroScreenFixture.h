@@ -5,7 +5,7 @@
 #include "mapscreen/HelpScreens.h"
 #include "platform/display/Sprite.h"
 #include "world/NullPanel.h"
-#include "world/WorldRules.h"
+#include "world/rules/WorldRules.h"
 
 #include <functional>
 #include <memory>

@@ -20,14 +20,14 @@
 #include "shell/mainRoot.h"
 #include "world/Cell.h"
 #include "world/Field.h"
-#include "world/ITurnEngine.h"
+#include "world/interfaces/ITurnEngine.h"
 
 #include <functional>
 #include "world/Map.h"
-#include "world/MapScreens.h"
-#include "world/TActions.h"
-#include "world/THero.h"
-#include "world/WorldRules.h"
+#include "world/interfaces/MapScreens.h"
+#include "world/rules/TActions.h"
+#include "world/rules/THero.h"
+#include "world/rules/WorldRules.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "mapscreen/TOwnCellData.h"
 #include "mapscreen/TSelectCard.h"
 #include "platform/display/TextField.h"
-#include "world/TQuestEvents.h"
+#include "world/rules/TQuestEvents.h"
 
 namespace vaelgrim::mapscreentest {
 

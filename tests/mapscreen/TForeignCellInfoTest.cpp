@@ -1,7 +1,7 @@
 #include "OrdersFixture.h"
 
 #include "kit/TScrollPanelEx.h"
-#include "world/MapScreens.h"
+#include "world/interfaces/MapScreens.h"
 
 namespace vaelgrim::mapscreentest {
 namespace {

@@ -3,7 +3,7 @@
 #include "kit/Grid.h"
 #include "kit/GridCell.h"
 #include "kit/GridColumn.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 
 namespace vaelgrim::mapscreentest {
 namespace {

@@ -2,8 +2,8 @@
 #include "kit/Events.h"
 #include "mapscreen/TZhulgar.h"
 #include "platform/display/TextField.h"
-#include "world/HeroSkillRecord.h"
-#include "world/THero.h"
+#include "world/records/HeroSkillRecord.h"
+#include "world/rules/THero.h"
 
 using namespace vaelgrim;
 using herotest::HeroScreenTest;

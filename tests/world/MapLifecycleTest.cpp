@@ -5,9 +5,9 @@
 #include "platform/display/Tween.h"
 #include "shell/MessageBox.h"
 #include "world/City.h"
-#include "world/THero.h"
-#include "world/TMapStatuses.h"
-#include "world/WorldRules.h"
+#include "world/rules/THero.h"
+#include "world/animations/TMapStatuses.h"
+#include "world/rules/WorldRules.h"
 
 #include <fstream>
 

@@ -3,7 +3,7 @@
 #include "kit/asButton.h"
 #include "shell/MessageBox.h"
 #include "world/Map.h"
-#include "world/MapScreens.h"
+#include "world/interfaces/MapScreens.h"
 
 #include <fstream>
 

@@ -1,7 +1,7 @@
 #include "WorldFixture.h"
 
-#include "world/THero.h"
-#include "world/WorldRules.h"
+#include "world/rules/THero.h"
+#include "world/rules/WorldRules.h"
 
 namespace vaelgrim::worldtest {
 namespace {

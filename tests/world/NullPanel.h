@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/IMainPanel.h"
+#include "world/interfaces/IMainPanel.h"
 
 #include <memory>
 

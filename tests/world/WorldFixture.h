@@ -8,12 +8,12 @@
 #include "shell/mainRoot.h"
 #include "world/Cell.h"
 #include "world/Field.h"
-#include "world/ICellInfo.h"
-#include "world/IHelpMessage.h"
-#include "world/IMapMessages.h"
-#include "world/ISquadInfo.h"
+#include "world/interfaces/ICellInfo.h"
+#include "world/interfaces/IHelpMessage.h"
+#include "world/interfaces/IMapMessages.h"
+#include "world/interfaces/ISquadInfo.h"
 #include "world/Map.h"
-#include "world/MapScreens.h"
+#include "world/interfaces/MapScreens.h"
 #include "world/NullPanel.h"
 
 #include <gtest/gtest.h>

@@ -6,11 +6,11 @@
 #include "platform/app/ImageLoader.h"
 #include "shell/TextureLoader.h"
 #include "shell/mainRoot.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 #include "world/City.h"
 #include "world/Map.h"
-#include "world/TActions.h"
-#include "world/THero.h"
+#include "world/rules/TActions.h"
+#include "world/rules/THero.h"
 
 #include <cstdio>
 #include <filesystem>

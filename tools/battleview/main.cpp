@@ -16,14 +16,14 @@
 #include "platform/display/Stage.h"
 #include "shell/TextureLoader.h"
 #include "shell/mainRoot.h"
-#include "world/Calculations.h"
+#include "world/rules/Calculations.h"
 #include "world/Cell.h"
 #include "world/City.h"
 #include "world/Field.h"
 #include "world/Map.h"
-#include "world/MapScreens.h"
-#include "world/TActions.h"
-#include "world/THero.h"
+#include "world/interfaces/MapScreens.h"
+#include "world/rules/TActions.h"
+#include "world/rules/THero.h"
 
 #include <cstdio>
 #include <filesystem>

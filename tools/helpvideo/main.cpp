@@ -31,7 +31,7 @@
 #include "shell/mainRoot.h"
 #include "world/Field.h"
 #include "world/Map.h"
-#include "world/WorldRules.h"
+#include "world/rules/WorldRules.h"
 
 #include <SDL.h>
 

@@ -14,7 +14,7 @@
 #include "world/Cell.h"
 #include "world/Field.h"
 #include "world/Map.h"
-#include "world/WorldRules.h"
+#include "world/rules/WorldRules.h"
 
 #include <cstdio>
 #include <filesystem>

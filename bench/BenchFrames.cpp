@@ -1,6 +1,5 @@
 #include "BenchFrames.h"
 
-#include "lifecycle/SaveLoad.h"
 #include "game/installGame.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileSystem.h"
@@ -31,7 +30,6 @@ std::unique_ptr<Application> startGame(const std::filesystem::path& storage, int
     options.storageDir = storage.string();
     options.seed = 5;
     auto app = std::make_unique<Application>(options);
-    SaveLoad::install();
     app->stage().addChild(std::make_shared<mainRoot>());
     return app;
 }

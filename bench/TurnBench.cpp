@@ -16,8 +16,8 @@
 // plays the same turn with an army of 150 and of 600 undead against its floor
 // (turn_floor_ms: the turn's own row changes in one transaction and one synced copy of
 // the save), so a turn that grows with the army shows.
-#include "../tests/turn/GeneratedTurnWorld.h"
-#include "../tests/turn/TurnPlay.h"
+#include "turn/GeneratedTurnWorld.h"
+#include "turn/TurnPlay.h"
 #include "turn/TNextTurn.h"
 #include "turn/WorldTurnRules.h"
 #include "platform/core/FileSystem.h"

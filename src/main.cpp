@@ -1,5 +1,4 @@
 // Entry point of both editions; VAELGRIM_FREE_EDITION picks which one.
-#include "lifecycle/SaveLoad.h"
 #include "game/installGame.h"
 #include "platform/app/Application.h"
 #include "platform/core/CommandLine.h"
@@ -88,7 +87,6 @@ int main(int argc, char** argv) {
     installGame(options.seed);
     try {
         Application app(options);
-        SaveLoad::install();
 #if VAELGRIM_FREE_EDITION
         auto entry = std::make_shared<vaelgrim::free>(VAELGRIM_AD_UNIT_ID);
         entry->start(app.stage());

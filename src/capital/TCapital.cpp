@@ -10,7 +10,6 @@
 #include "kit/Card.h"
 #include "kit/Contrast.h"
 #include "kit/Events.h"
-#include "mapscreen/MapScreenHooks.h"
 #include "platform/core/Log.h"
 #include "platform/display/BevelFilter.h"
 #include "platform/display/Easing.h"
@@ -104,10 +103,6 @@ std::shared_ptr<TCapital> TCapital::open() {
     auto hub = create();
     mainRoot::_stage->addChild(hub);
     return hub;
-}
-
-void TCapital::install() {
-    MapScreenHooks::capital = [](Map&) -> std::shared_ptr<DisplayObject> { return create(); };
 }
 
 TCapital::TCapital() {

@@ -32,8 +32,6 @@ public:
     static std::shared_ptr<TCapital> create();
     // Puts a new hub on the stage; returns it, or null without a stage.
     static std::shared_ptr<TCapital> open();
-    // The heads-up display's capital card and the cell bubble's capital button open the hub.
-    static void install();
 
     TCapital();
     ~TCapital() override;

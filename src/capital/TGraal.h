@@ -3,6 +3,7 @@
 #include "capital/CapitalScreen.h"
 #include "platform/display/Easing.h"
 #include "platform/display/ListenerHandle.h"
+#include "world/rules/Calculations.h"
 
 #include <functional>
 #include <memory>
@@ -24,8 +25,8 @@ class asButton;
 // the grail; once the map exists the screen shows those cells.
 class TGraal : public CapitalScreen {
 public:
-    static constexpr int kFirstFragment = 126;
-    static constexpr int kFragments = 6;
+    static constexpr int kFirstFragment = Calculations::GrailMap_FirstFragment;
+    static constexpr int kFragments = Calculations::GrailMap_Fragments;
     static constexpr int kGrailMap = 122;
 
     // One fragment tile, later one hexagon of the ring.

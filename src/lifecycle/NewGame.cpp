@@ -6,7 +6,6 @@
 #include "kit/Tools.h"
 #include "kit/asButton.h"
 #include "saves/FailureCause.h"
-#include "saves/SaveFiles.h"
 #include "worldgen/TGenerateMap.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
@@ -56,11 +55,6 @@ void fitCaption(Card& card) {
         card.caption->setText(card.caption->text());
     }
     card.repaint();
-}
-
-// Files of the game family "NewGame": its start, its working copy and its day saves.
-bool isEarlierNewGameFile(const std::string& name) {
-    return SaveFiles::isSaveFile(name) && SaveFiles::baseName(name) == "NewGame";
 }
 
 } // namespace
@@ -299,27 +293,9 @@ void NewGame::onClose(Event&) {
     if (mainRoot::_stage) mainRoot::_stage->dispatchEvent(close);
 }
 
-std::vector<std::filesystem::path> NewGame::earlierNewGameFiles() {
-    std::vector<std::filesystem::path> out;
-    const FileSystem& fs = FileSystem::instance();
-    const std::filesystem::path saves = fs.storage("Saves");
-    if (!fs.isDirectory(saves)) return out;
-    auto listing = fs.list(saves);
-    for (const DirEntry& entry : listing.value)
-        if (!entry.isDirectory && isEarlierNewGameFile(entry.name)) out.push_back(entry.path);
-    return out;
-}
-
-Status NewGame::removeEarlierNewGame() {
-    for (const auto& file : earlierNewGameFiles())
-        if (file.filename() != std::filesystem::path(TGenerateMap::kWorkingCopy).filename())
-            if (Status s = FileSystem::instance().remove(file); !s) return s;
-    return {};
-}
-
 void NewGame::onStartGame(Event&) {
     if (!GameSettings.MapSize || !GameSettings.Difficult) return;
-    const auto earlier = earlierNewGameFiles();
+    const auto earlier = TGenerateMap::earlierNewGameFiles();
     if (earlier.empty()) return startGeneration();
     // An unsaved earlier new game would be overwritten and mixed with the new one's day saves.
     if (mainRoot::_stage->getChildByName("MesConfirmReplace")) return;

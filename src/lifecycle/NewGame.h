@@ -1,10 +1,8 @@
 #pragma once
 
 #include "platform/core/Record.h"
-#include "platform/core/Status.h"
 #include "platform/display/Sprite.h"
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,12 +50,6 @@ public:
     void onSelectDifficult(Event& e);
     void onClose(Event& e);
     void onStartGame(Event& e);
-
-    // The files of an earlier new game that was never saved under a name of its own:
-    // Saves/NewGame_Start.sav, its working copy and its day saves.
-    static std::vector<std::filesystem::path> earlierNewGameFiles();
-    // Those files but NewGame_Start.sav, which the new world has just replaced.
-    static Status removeEarlierNewGame();
 
 private:
     void onAdded(Event&);

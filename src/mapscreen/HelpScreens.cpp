@@ -1,10 +1,8 @@
 #include "mapscreen/HelpScreens.h"
 
-#include "lifecycle/TGameMenu.h"
 #include "mapscreen/HelpMessage.h"
 #include "mapscreen/MapScreenHooks.h"
 #include "mapscreen/TFindingGrail.h"
-#include "mapscreen/THelp.h"
 #include "mapscreen/TZhulgar.h"
 #include "world/interfaces/MapScreens.h"
 
@@ -12,7 +10,6 @@ namespace vaelgrim {
 
 void HelpScreens::install() {
     MapScreens::helpMessage = [](Map& map, int ID) { return HelpMessage::make(map, ID); };
-    TGameMenu::helpScreenFactory = [] { return std::make_shared<THelp>(); };
     // The heads-up display's hero card and the cell bubble's grail search add these.
     MapScreenHooks::zhulgar = [](Map&) { return std::make_shared<TZhulgar>(); };
     MapScreenHooks::findingGrail = [](Map&, const std::shared_ptr<Cell>& cell) {

@@ -2,9 +2,9 @@
 
 namespace vaelgrim {
 
-// Sets the makers of the tutorial hints, the help screen, the hero screen and the grail
-// search view, which the map, the in-game menu, the heads-up display and the cell
-// bubble create without knowing them. Called after installMapScreens.
+// Sets the makers of the tutorial hints, the hero screen and the grail search view,
+// which the map, the heads-up display and the cell bubble create without knowing them.
+// Called after installMapScreens. (The in-game menu's help screen is the wiring's.)
 struct HelpScreens {
     static void install();
 };

@@ -1,10 +1,9 @@
 #include "worldgen/TGenerateMap.h"
 
-#include "capital/TGraal.h"
 #include "kit/Events.h"
 #include "kit/Tools.h"
 #include "saves/FailureCause.h"
-#include "lifecycle/NewGame.h"
+#include "saves/SaveFiles.h"
 #include "platform/core/FileSystem.h"
 #include "platform/display/Stage.h"
 #include "shell/MessageBox.h"
@@ -29,6 +28,11 @@
 namespace vaelgrim {
 
 namespace {
+
+// Files of the game family "NewGame": its start, its working copy and its day saves.
+bool isEarlierNewGameFile(const std::string& name) {
+    return SaveFiles::isSaveFile(name) && SaveFiles::baseName(name) == "NewGame";
+}
 
 // randomRange(a, b, true) as a whole number.
 std::int64_t drawInt(double a, double b) { return std::int64_t(Tools::randomRange(a, b, true)); }
@@ -56,6 +60,24 @@ std::optional<std::uint64_t> TGenerateMap::seed;
 TGenerateMap::TGenerateMap() = default;
 
 // ------------------------------------------------------------------ the paced run
+
+std::vector<std::filesystem::path> TGenerateMap::earlierNewGameFiles() {
+    std::vector<std::filesystem::path> out;
+    const FileSystem& fs = FileSystem::instance();
+    const std::filesystem::path saves = fs.storage("Saves");
+    if (!fs.isDirectory(saves)) return out;
+    auto listing = fs.list(saves);
+    for (const DirEntry& entry : listing.value)
+        if (!entry.isDirectory && isEarlierNewGameFile(entry.name)) out.push_back(entry.path);
+    return out;
+}
+
+Status TGenerateMap::removeEarlierNewGame() {
+    for (const auto& file : earlierNewGameFiles())
+        if (file.filename() != std::filesystem::path(kWorkingCopy).filename())
+            if (Status s = FileSystem::instance().remove(file); !s) return s;
+    return {};
+}
 
 std::shared_ptr<TGenerateMap> TGenerateMap::create() {
     if (!mainRoot::map || !mainRoot::_stage) {
@@ -138,7 +160,7 @@ void TGenerateMap::finish() {
     auto running = map;
     running->filename = copy.string();
     // The earlier unsaved game goes only now that the new one has replaced it.
-    if (Status s = NewGame::removeEarlierNewGame(); !s) Log::error("Error: {}", s.error);
+    if (Status s = removeEarlierNewGame(); !s) Log::error("Error: {}", s.error);
     running->loadGame(); // a refused game has shown its reason and the main menu
     if (ww) ww->free();
 }
@@ -654,7 +676,7 @@ void TGenerateMap::genMapParts() {
                   std::to_string(kind) + " and c.SurfaceMainID <> 4 order by random()"))
             cities.emplace_back(row["CellID"].asInt(), row["ID"].asInt());
     }
-    constexpr std::size_t all = TGraal::kFragments;
+    constexpr std::size_t all = Calculations::GrailMap_Fragments;
     std::vector<std::pair<std::int64_t, std::int64_t>> chosen;
     for (std::size_t share : {std::size_t(2), all})
         for (const auto& cities : byKind)
@@ -663,7 +685,7 @@ void TGenerateMap::genMapParts() {
     std::sort(chosen.begin(), chosen.end());
     BulkInsert parts("City_Objects", {"ObjectID", "CityID"});
     for (std::size_t i = 0; i < chosen.size(); ++i)
-        parts.addRow({std::int64_t(TGraal::kFirstFragment + int(i)), chosen[i].second});
+        parts.addRow({std::int64_t(Calculations::GrailMap_FirstFragment + int(i)), chosen[i].second});
     if (SQLStatus s = parts.execute(*db_); !s) fail(s.error);
 }
 

@@ -54,6 +54,12 @@ public:
     TGenerateMap(const TGenerateMap&) = delete;
     TGenerateMap& operator=(const TGenerateMap&) = delete;
 
+    // The files of an earlier new game that was never saved under a name of its own:
+    // Saves/NewGame_Start.sav, its working copy and its day saves.
+    static std::vector<std::filesystem::path> earlierNewGameFiles();
+    // Those files but NewGame_Start.sav, which the new world has just replaced.
+    static Status removeEarlierNewGame();
+
     static bool validMapSize(std::int64_t v) { return v >= 1 && v <= 2; }
     static bool validDifficult(std::int64_t v) { return v >= 1 && v <= 4; }
 

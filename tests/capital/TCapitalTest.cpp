@@ -1,7 +1,6 @@
 #include "capital/CapitalWorld.h"
 
 #include "kit/Card.h"
-#include "mapscreen/MapScreenHooks.h"
 #include "shell/TBackground.h"
 
 namespace vaelgrim::test {
@@ -145,18 +144,6 @@ TEST_F(TCapitalTest, ARegisteredScreenGetsTheMarginAndTheCornerAndIsFreedBeforeI
     EXPECT_TRUE(made->freedWhileChild);
     EXPECT_FALSE(made->parent());
     TCapital::setScreen(3, buildings);
-}
-
-TEST_F(TCapitalTest, TheMapScreensOpenTheHubThroughTheirHook) {
-    MapScreenHooks::reset();
-    TCapital::install();
-    ASSERT_TRUE(MapScreenHooks::capital);
-    auto made = std::dynamic_pointer_cast<TCapital>(MapScreenHooks::capital(*map));
-    ASSERT_TRUE(made);
-    EXPECT_EQ(made->name(), "Capital");
-    EXPECT_FALSE(made->parent()); // the caller puts it on the stage
-    EXPECT_FALSE(map->visible());
-    MapScreenHooks::reset();
 }
 
 } // namespace

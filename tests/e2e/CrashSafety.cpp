@@ -5,7 +5,6 @@
 #include "capital/TCapital.h"
 #include "game/installGame.h"
 #include "saves/SaveFiles.h"
-#include "lifecycle/SaveLoad.h"
 #include "turn/TNextTurn.h"
 #include "kit/asButton.h"
 #include "shell/MessageBox.h"
@@ -183,7 +182,6 @@ std::unique_ptr<Application> startGame(const fs::path& storage, std::optional<st
     options.dataDir = FileSystem::instance().applicationDirectory().string();
     options.storageDir = storage.string();
     auto app = std::make_unique<Application>(options);
-    SaveLoad::install();
     app->stage().addChild(std::make_shared<mainRoot>());
     for (int i = 0; i < 600 && !app->stage().getChildByName("newGameButton"); ++i) app->driver().frames(1);
     return app;

@@ -3,7 +3,6 @@
 #include "battle/TacticalBattle.h"
 #include "capital/TCapital.h"
 #include "lifecycle/NewGame.h"
-#include "lifecycle/SaveLoad.h"
 #include "worldgen/TGenerateMap.h"
 #include "turn/TNextTurn.h"
 #include "mapscreen/HelpScreens.h"
@@ -138,7 +137,6 @@ protected:
         options.storageDir = storage.path().string();
         options.seed = seed;
         app = std::make_unique<Application>(options);
-        SaveLoad::install();
         app->stage().addChild(std::make_shared<mainRoot>());
         for (int i = 0; i < 600 && !app->stage().getChildByName("newGameButton"); ++i) app->driver().frames(1);
         return app->stage().getChildByName("newGameButton") != nullptr;

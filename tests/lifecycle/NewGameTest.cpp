@@ -16,6 +16,7 @@
 #include "shell/ShellFixture.h"
 #include "shell/WaitWindow.h"
 #include "world/Map.h"
+#include "world/interfaces/MapScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ protected:
         settings = std::regex_replace(settings, std::regex("Russian"), "English");
         shelltest::writeFile(settingsFile(), settings);
         mainRoot::newGameWindowFactory = [] { return std::make_shared<NewGame>(); };
+        MapScreens::worldGenerator = [] { TGenerateMap::create(); };
         ASSERT_TRUE(start());
     }
     void TearDown() override {
@@ -47,6 +49,7 @@ protected:
         mainRoot::map.reset();
         mainRoot::DBConnection.close();
         mainRoot::newGameWindowFactory = nullptr;
+        MapScreens::worldGenerator = nullptr;
         TGenerateMap::seed.reset();
         ShellFixture::TearDown();
     }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "kit/CardA.h"
-#include "lifecycle/SaveLoadWindowFixture.h"
+#include "kit/asButton.h"
+#include "saves/GameOnStageFixture.h"
 #include "mapscreen/HelpScreens.h"
 #include "platform/display/Sprite.h"
 #include "world/NullPanel.h"
@@ -41,11 +42,11 @@ public:
 
 // A running small game with the world rules, the fake heads-up display and the hint
 // and help makers installed.
-class HeroScreenTest : public lifecycletest::SaveLoadWindow {
+class HeroScreenTest : public lifecycletest::GameOnStage {
 protected:
     void SetUp() override {
         appDir = test::dataDir().string(); // the shipped texts, pictures and videos
-        SaveLoadWindow::SetUp();
+        GameOnStage::SetUp();
         WorldRules::install();
         HelpScreens::install();
         MapScreens::mainPanel = [this](Map&) {

@@ -12,7 +12,7 @@
 // in a quarter of the screen, so a video filmed whole would shrink the game's text to
 // half its size: a script crops the part it teaches, and the video keeps the game's
 // own pixels (--size scales it to another size).
-#include "capital/TCapital.h"
+#include "game/installGame.h"
 #include "mapscreen/HelpScreens.h"
 #include "mapscreen/installMapScreens.h"
 #include "mapscreen/TFindingGrail.h"
@@ -268,8 +268,8 @@ int main(int argc, char** argv) {
     }
     WorldRules::install();
     installMapScreens();
-    TCapital::install();
     HelpScreens::install();
+    installScreenLinks();
     Application app(options, "Vaelgrim help video");
     if (!demoworld::startUp(app)) {
         std::fprintf(stderr, "Start-up did not finish\n");

@@ -10,6 +10,7 @@ std::function<std::shared_ptr<DisplayObject>(const InfoWindowRecord&)> MapScreen
 std::function<std::shared_ptr<DisplayObject>(bool)> MapScreens::gameStatus;
 std::function<std::shared_ptr<IGameMenu>(Map&)> MapScreens::gameMenu;
 std::function<std::shared_ptr<ITurnEngine>(Map&)> MapScreens::turnEngine;
+std::function<void()> MapScreens::worldGenerator;
 std::function<std::shared_ptr<Calculations>(Map&)> MapScreens::calc;
 std::function<std::shared_ptr<TActions>(Map&)> MapScreens::actions;
 std::function<std::shared_ptr<THero>(Map&)> MapScreens::hero;
@@ -25,6 +26,7 @@ void MapScreens::reset() {
     gameStatus = nullptr;
     gameMenu = nullptr;
     turnEngine = nullptr;
+    worldGenerator = nullptr;
     calc = nullptr;
     actions = nullptr;
     hero = nullptr;

@@ -21,9 +21,9 @@ class THero;
 class TProcQuestEvents;
 
 // Makers of the objects a running map creates but does not define: the map screen's
-// panels, the in-game menu, the turn engine and the rule services. Each part of the
-// program sets its own maker when it starts (tests set fakes); an unset maker leaves
-// the map without that object, and the map copes with its absence.
+// panels, the in-game menu, the turn engine, the world generator and the rule services.
+// The game's wiring (game/installGame) sets them when it starts (tests set fakes); an
+// unset maker leaves the map without that object, and the map copes with its absence.
 struct MapScreens {
     // The heads-up display: needs the map's field (it builds the minimap over it).
     static std::function<std::shared_ptr<IMainPanel>(Map&)> mainPanel;
@@ -39,6 +39,8 @@ struct MapScreens {
     static std::function<std::shared_ptr<DisplayObject>(bool victory)> gameStatus;
     static std::function<std::shared_ptr<IGameMenu>(Map&)> gameMenu;
     static std::function<std::shared_ptr<ITurnEngine>(Map&)> turnEngine;
+    // Create's world generator: it fills a new game's working copy and ends by loading it.
+    static std::function<void()> worldGenerator;
 
     // The rule services.
     static std::function<std::shared_ptr<Calculations>(Map&)> calc;

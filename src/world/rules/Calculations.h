@@ -26,6 +26,10 @@ public:
     static constexpr int Squad_MaxPotions = 5;
     static constexpr int Map_Creattion_Cost = 3000;
     static constexpr int Map_GrailSearch_Cost = 500;
+    // The grail map's fragments: Ref_Objects rows 126 to 131, which the world generator
+    // hands to six settlements and the grail-map screen joins.
+    static constexpr int GrailMap_FirstFragment = 126;
+    static constexpr int GrailMap_Fragments = 6;
     // The cell size of the 720-pixel design screen: distances are measured in it.
     static constexpr double designCellSize = 128;
 

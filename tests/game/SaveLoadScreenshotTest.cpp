@@ -1,7 +1,7 @@
 // Developer tooling: with VAELGRIM_SHOTS=DIR set, draws the save/load windows, the
 // in-game menu and the end-of-game screen with the shipped data, at 1280x720 and
 // 1920x1080 in English and Russian, into DIR. Skipped otherwise.
-#include "SaveLoadWindowFixture.h"
+#include "lifecycle/SaveLoadWindowFixture.h"
 #include "lifecycle/TGameStatus.h"
 #include "turn/TNextTurn.h"
 #include "platform/app/Renderer.h"

@@ -20,6 +20,7 @@
 #include "../tests/lifecycle/TurnPlay.h"
 #include "lifecycle/TNextTurn.h"
 #include "lifecycle/WorldTurnRules.h"
+#include "mapscreen/MapTurnScreen.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -121,11 +122,11 @@ public:
         stage->removeChildren();
         WorldRules::install();
         panel = std::make_shared<FakePanel>();
-        map = loadTurnMap(*stage, game, panel);
+        map = loadTurnMap(stage.get(), game, panel);
         map->hero = MapScreens::hero(*map);
         MapScreens::heroFillData(*map->hero);
         questEvents = MapScreens::questEvents(*map);
-        engine = std::make_shared<TNextTurn>(*map, std::make_shared<WorldTurnRules>(*map));
+        engine = std::make_shared<TNextTurn>(*map, std::make_shared<WorldTurnRules>(*map), std::make_shared<MapTurnScreen>(*map));
         map->NextTurn = engine;
     }
 

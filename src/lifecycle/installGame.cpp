@@ -7,6 +7,7 @@
 #include "lifecycle/TNextTurn.h"
 #include "mapscreen/HelpScreens.h"
 #include "mapscreen/MapScreenHooks.h"
+#include "mapscreen/MapTurnScreen.h"
 #include "mapscreen/installMapScreens.h"
 #include "platform/app/ImageLoader.h"
 #include "platform/display/Stage.h"
@@ -28,7 +29,7 @@ void installGame(std::optional<std::uint64_t> seed) {
     TCapital::install();
     HelpScreens::install();
     TacticalBattle::install();
-    registerTurnEngine();
+    registerTurnEngine([](Map& map) -> std::shared_ptr<TurnScreen> { return std::make_shared<MapTurnScreen>(map); });
 }
 
 void uninstallGame(Stage& stage) {

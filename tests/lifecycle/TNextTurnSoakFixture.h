@@ -28,6 +28,8 @@ protected:
         const Status made = GeneratedTurnWorld(o).create(test::dataDir() / "data.db", game);
         ASSERT_TRUE(made) << made.error;
         realRules = true;
+        stage = std::make_shared<Stage>(1280, 720);
+        mainRoot::_stage = stage.get();
         load();
         player.emplace(*map, *panel, GeneratedTurnWorld::grailCellId());
         ASSERT_GT(GeneratedTurnWorld::grailCellId(), 0);

@@ -4,7 +4,6 @@
 // connection, the English texts, a stage, and fakes for the heads-up display, its two
 // message columns and the turn engine.
 #include "data/TestDatabase.h"
-#include "kit/CardA.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/display/Sprite.h"
@@ -81,11 +80,11 @@ public:
     IMapMessages* mapMassages() override { return &news; }
     IMapMessages* attacks() override { return &left; }
     void refreshMap() override { ++minimapRedraws; }
-    std::shared_ptr<CardA> heroCard() override { return hero; }
+    std::shared_ptr<DisplayObject> heroCard() override { return hero; }
 
     std::map<int, ResourceCardData> cards;
     FakeColumn news, left;
-    std::shared_ptr<CardA> hero = std::make_shared<CardA>();
+    std::shared_ptr<Sprite> hero = std::make_shared<Sprite>();
     int titleUpdates = 0;
     int minimapRedraws = 0;
 };

@@ -12,6 +12,7 @@
 #include "shell/mainRoot.h"
 #include "world/Calculations.h"
 #include "world/Map.h"
+#include "world/StatsGroups.h"
 #include "world/TActions.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -477,13 +478,7 @@ std::string TGenerateMap::genEnemyStats(const Record& unitKind, std::int64_t gua
                 break;
             }
     }
-    std::string out;
-    for (const auto& [stat, value] : stats) {
-        if (value <= 0) continue;
-        if (!out.empty()) out += " union all";
-        out += " select " + std::to_string(stat) + ", " + std::to_string(statsGroupId) + ", " + std::to_string(value);
-    }
-    return out;
+    return StatsGroups::selectTerms(statsGroupId, stats);
 }
 
 void TGenerateMap::genMiniMapUnits() {

@@ -14,6 +14,7 @@
 #include "world/IdPredictor.h"
 #include "world/Calculations.h"
 #include "world/Map.h"
+#include "world/StatsGroups.h"
 #include "world/TMapStatuses.h"
 
 #include <cmath>
@@ -146,7 +147,7 @@ std::string TNextTurn::genEnemyStats(const EnemyStatsRequest& request, int Stats
     std::vector<Entry> table{{1, 40 - d}, {2, 55 - d}, {4, 95 - d}, {5, 100 - d}};
     if (d != 0) table.push_back({7, 100});
     // 6. Every unit starts with these.
-    std::map<int, long long> stats{{1, 4}, {2, 2}, {4, 2}, {5, 0}, {7, 1 + (Q > 2 ? Q : 0)}};
+    std::map<std::int64_t, std::int64_t> stats{{1, 4}, {2, 2}, {4, 2}, {5, 0}, {7, 1 + (Q > 2 ? Q : 0)}};
     // 7. Each remaining point goes to a stat drawn from the table; stat 7 stops at 10.
     for (long long p = 9; p < points; ++p) {
         const double draw = randomRange(1, 100, true);
@@ -162,13 +163,7 @@ std::string TNextTurn::genEnemyStats(const EnemyStatsRequest& request, int Stats
         }
     }
     // 8. The rows of the group's stats, as one select.
-    std::string text;
-    for (const auto& [stat, value] : stats) {
-        if (value <= 0) continue;
-        if (!text.empty()) text += " union all";
-        text += " select " + std::to_string(stat) + "," + std::to_string(StatsGroupID) + ", " + std::to_string(value);
-    }
-    return text;
+    return StatsGroups::selectTerms(StatsGroupID, stats);
 }
 
 } // namespace vaelgrim

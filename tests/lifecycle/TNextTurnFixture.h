@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameFixture.h"
 #include "data/TestDatabase.h"
 #include "lifecycle/TNextTurn.h"
 #include "lifecycle/TurnRules.h"
@@ -134,10 +135,8 @@ public:
 // A loaded game without a stage: the world is written to Saves/Game_Current.sav in a
 // private storage directory, loaded by the map, and given an engine that shows what
 // it would show on a recording screen.
-class TNextTurnFixture : public ::testing::Test {
+class TNextTurnFixture : public test::GameFixture {
 protected:
-    // Only the running game's rules need one (their quest triggers are dispatched on it).
-    std::shared_ptr<Stage> stage;
     std::shared_ptr<Map> map;
     std::shared_ptr<FakePanel> panel;
     std::shared_ptr<FakeRules> rules;
@@ -154,7 +153,7 @@ protected:
     std::shared_ptr<TProcQuestEvents> questEvents;
 
     void SetUp() override {
-        Log::setQuiet(true);
+        GameFixture::SetUp();
         Log::setSink([this](std::string_view line) { log.emplace_back(line); });
         static int counter = 0;
         storage = std::filesystem::temp_directory_path() /
@@ -170,7 +169,6 @@ protected:
         for (const char* name : {"BrokenBone", "Rats", "Excavations", "MapTeleport", "Fight", "Finished", "Exploration",
                                  "Attention", "Buildings", "Done", "Adviser", "Robbery", "Seized", "Defended", "Move"})
             icons.set(name, std::make_shared<BitmapData>(4, 4, 0xFF808080));
-        MapScreens::reset();
         rules = std::make_shared<FakeRules>();
         screen = std::make_shared<FakeScreen>();
         Random::instance().seed(12345);
@@ -183,14 +181,10 @@ protected:
         mainRoot::map.reset();
         engine.reset();
         panel.reset();
-        if (stage) stage->removeChildren();
-        mainRoot::_stage = nullptr;
-        mainRoot::DBConnection.close();
-        MapScreens::reset();
+        GameFixture::TearDown();
         mainRoot::LanguageSettings = LanguageTexts{};
         mainRoot::Textures.clear();
         Log::setSink({});
-        Log::setQuiet(false);
         std::error_code ec;
         std::filesystem::remove_all(storage, ec);
     }

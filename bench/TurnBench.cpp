@@ -16,10 +16,11 @@
 // plays the same turn with an army of 150 and of 600 undead against its floor
 // (turn_floor_ms: the turn's own row changes in one transaction and one synced copy of
 // the save), so a turn that grows with the army shows.
-#include "turn/GeneratedTurnWorld.h"
-#include "turn/TurnPlay.h"
+#include "../tests/turn/GeneratedTurnWorld.h"
+#include "../tests/turn/TurnPlay.h"
 #include "turn/TNextTurn.h"
 #include "turn/WorldTurnRules.h"
+#include "mapscreen/MapTurnScreen.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -121,11 +122,11 @@ public:
         stage->removeChildren();
         WorldRules::install();
         panel = std::make_shared<FakePanel>();
-        map = loadTurnMap(*stage, game, panel);
+        map = loadTurnMap(stage.get(), game, panel);
         map->hero = MapScreens::hero(*map);
         MapScreens::heroFillData(*map->hero);
         questEvents = MapScreens::questEvents(*map);
-        engine = std::make_shared<TNextTurn>(*map, std::make_shared<WorldTurnRules>(*map));
+        engine = std::make_shared<TNextTurn>(*map, std::make_shared<WorldTurnRules>(*map), std::make_shared<MapTurnScreen>(*map));
         map->NextTurn = engine;
     }
 

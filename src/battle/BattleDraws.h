@@ -5,9 +5,9 @@
 
 namespace vaelgrim {
 
-// Where the battle takes its random numbers from, with Tools::randomRange's rule: a
-// real in [min, max + 1) when max > 1, else in [min, max); above max becomes max;
-// with isInt rounded, halves upward.
+// Where the battle takes its random numbers from, with the game's draw rule
+// (Random::scale): a real in [min, max + 1) when max > 1, else in [min, max); above max
+// becomes max; with isInt rounded, halves upward.
 //
 // The rules draw from BattleDraws::seeded(), the game's one seeded source; what is
 // only looks (decorations, blood splashes) draws from a CosmeticDraws of its own, so
@@ -17,12 +17,8 @@ public:
     virtual ~BattleDraws() = default;
     virtual double randomRange(double min, double max = 0, bool isInt = false) = 0;
 
-    // Tools::randomRange on the game's seeded Random.
+    // randomRange on the game's seeded Random.
     static BattleDraws& seeded();
-
-protected:
-    // randomRange's rule applied to a uniform draw u in [0, 1).
-    static double scale(double u, double min, double max, bool isInt);
 };
 
 // A stream of its own, for draws that change nothing in the fight.

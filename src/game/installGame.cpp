@@ -7,6 +7,7 @@
 #include "lifecycle/TGameMenu.h"
 #include "mapscreen/HelpScreens.h"
 #include "mapscreen/MapScreenHooks.h"
+#include "mapscreen/MapTurnScreen.h"
 #include "mapscreen/THelp.h"
 #include "mapscreen/installMapScreens.h"
 #include "platform/app/ImageLoader.h"
@@ -33,7 +34,7 @@ void installGame(std::optional<std::uint64_t> seed) {
     installScreenLinks();
     TacticalBattle::install();
     SaveLoad::install();
-    registerTurnEngine();
+    registerTurnEngine([](Map& map) -> std::shared_ptr<TurnScreen> { return std::make_shared<MapTurnScreen>(map); });
 }
 
 void installScreenLinks() {

@@ -1,7 +1,5 @@
 #include "kit/Tools.h"
 
-#include "platform/core/Random.h"
-
 #include <cmath>
 #include <ctime>
 
@@ -15,13 +13,6 @@ double roundHalfUp(double x) {
 }
 
 } // namespace
-
-double Tools::randomRange(double min, double max, bool isInt) {
-    double u = Random::instance().uniform();
-    double r = max > 1 ? u * (max - min + 1) + min : u * (max - min) + min;
-    if (r > max) r = max;
-    return isInt ? roundHalfUp(r) : r;
-}
 
 double Tools::Round(double number, int n) {
     if (n == 0) n = 1;

@@ -20,11 +20,6 @@ struct TextFormat;
 // instance behave alike, and every function can also be called as Tools::name(...).
 class Tools {
 public:
-    // A draw from Random::instance(): a real in [min, max + 1) when max > 1, else in
-    // [min, max); a result above max becomes max; with isInt rounded to the nearest
-    // integer, halves upward. A random index into n entries is randomRange(0, n - 1, true).
-    static double randomRange(double min, double max = 0, bool isInt = false);
-
     // number with n decimals, halves upward; n = 0 counts as 1.
     static double Round(double number, int n);
 

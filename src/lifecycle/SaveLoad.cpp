@@ -9,6 +9,7 @@
 #include "kit/Tools.h"
 #include "kit/asButton.h"
 #include "saves/FailureCause.h"
+#include "lifecycle/ModalStyle.h"
 #include "saves/SaveFiles.h"
 #include "lifecycle/TGameMenu.h"
 #include "lifecycle/TGameStatus.h"
@@ -62,22 +63,17 @@ void SaveLoad::install() {
 }
 
 SaveLoad::SaveLoad(std::shared_ptr<Map> running, bool saveMode) : map(running), SaveMode(saveMode) {
-    Stage* stage = mainRoot::_stage;
-    const double sw = stage ? stage->stageWidth() : 1280, sh = stage ? stage->stageHeight() : 720;
+    const auto [sw, sh] = ModalStyle::stageSize();
     const double g = mainRoot::gScale;
     const double margin = 15 * g, buttonH = 56 * g, tabH = 50 * g;
-
-    // The backdrop keeps clicks off whatever lies beneath.
-    graphics().beginFill(0x000000, 0.6);
-    graphics().drawRect(0, 0, sw, sh);
-    graphics().endFill();
+    ModalStyle::drawBackdrop(graphics(), 0.6);
 
     windowW_ = 0.8 * sw;
     windowH_ = 0.78 * sh;
     const double wx = sw / 2 - windowW_ / 2, wy = sh / 2 - windowH_ / 2 + tabH / 2;
     auto frame = addChild(std::make_shared<Sprite>());
     frame->setName("window");
-    frame->graphics().lineStyle(4 * g, mainRoot::style.secondColor);
+    frame->graphics().lineStyle(ModalStyle::kFrameLine * g, mainRoot::style.secondColor);
     frame->graphics().beginFill(mainRoot::style.mainColor, 1);
     frame->graphics().drawRect(wx, wy, windowW_, windowH_);
     frame->graphics().endFill();
@@ -121,26 +117,13 @@ SaveLoad::SaveLoad(std::shared_ptr<Map> running, bool saveMode) : map(running), 
         showSavePanel(listX, bottom - 44 * g, listW);
         listBottom = Filename->y() - margin;
     }
-    SavesView = std::make_shared<Grid>();
+    SavesView = ModalStyle::table(0x1A1A1A, mainRoot::style.thirdColor, 22, 40);
     SavesView->setName("SavesView");
-    SavesView->setShowHorzScrollBar(false);
-    SavesView->setShowVertScrollBar(false);
-    SavesView->setCellColor(0x1A1A1A);
-    SavesView->setCellSelectedBackgroundColor(mainRoot::style.thirdColor);
-    SavesView->setCellFont(std::make_shared<TextFormat>("Moyenage", 22 * g, 0xFFFFFF));
-    SavesView->setColumnHeight(40 * g);
-    SavesView->setCellHeight(40 * g);
-    auto headerFont = std::make_shared<TextFormat>("Moyenage", 22 * g, 0xFFFFFF);
-    headerFont->align = TextAlign::Center;
     const double usable = listW - 2 * SavesView->tab();
     const char* captions[] = {"Title39", "Title40", ""};
     const double widths[] = {usable * 2 / 3, usable / 3, 10};
     for (int i = 0; i < 3; ++i) {
-        auto column = SavesView->insertColumn();
-        column->setFont(headerFont);
-        column->setColor(mainRoot::style.secondColor);
-        column->setCaption(*captions[i] ? lang("Titles", captions[i]) : "path");
-        column->setWidth(widths[i]);
+        auto column = ModalStyle::addColumn(*SavesView, *captions[i] ? lang("Titles", captions[i]) : "path", widths[i], 22);
         if (i == kPathColumn) column->setVisible(false);
     }
     SavesView->columns()[kNameColumn]->setFontAutoSize(true);
@@ -197,7 +180,7 @@ void SaveLoad::showSavePanel(double x, double y, double w) {
     Filename->setBorderColor(mainRoot::style.secondColor);
     Filename->setBackground(true);
     Filename->setBackgroundColor(0x1A1A1A);
-    Filename->setDefaultTextFormat(TextFormat("Moyenage", 24 * g, 0xFFFFFF));
+    Filename->setDefaultTextFormat(TextFormat(ModalStyle::kFont, 24 * g, 0xFFFFFF));
     Filename->setWidth(w);
     Filename->setHeight(44 * g);
     Filename->setX(x);
@@ -278,7 +261,7 @@ void SaveLoad::onDataGridViewClick(Event&) {
         return;
     }
     const LanguageTexts& texts = mainRoot::LanguageSettings;
-    TextFormat numbers("Moyenage", 50, 0xFFFFFF);
+    TextFormat numbers(ModalStyle::kFont, 50, 0xFFFFFF);
     const double box = DayData->height() * 0.8;
     CivilizationData->description->setText(texts.get("Leaders", "ID1", "Title"));
     CivilizationData->setBitmap(mainRoot::Textures["Leaders"].picture("1"));

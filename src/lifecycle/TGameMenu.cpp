@@ -2,6 +2,7 @@
 
 #include "kit/CardA.h"
 #include "kit/asButton.h"
+#include "lifecycle/ModalStyle.h"
 #include "lifecycle/SaveLoad.h"
 #include "platform/core/Log.h"
 #include "platform/display/MouseEvent.h"
@@ -16,14 +17,9 @@ std::function<std::shared_ptr<DisplayObject>()> TGameMenu::helpScreenFactory;
 
 TGameMenu::TGameMenu(std::shared_ptr<Map> running) : map(running) {
     setName("GameMenu");
-    Stage* stage = mainRoot::_stage;
-    const double sw = stage ? stage->stageWidth() : 1280, sh = stage ? stage->stageHeight() : 720;
+    const auto [sw, sh] = ModalStyle::stageSize();
     const double g = mainRoot::gScale;
-
-    // The backdrop takes every pointer event meant for the map.
-    graphics().beginFill(0x000000, 0.7);
-    graphics().drawRect(0, 0, sw, sh);
-    graphics().endFill();
+    ModalStyle::drawBackdrop(graphics(), 0.7);
 
     const double side = 0.2 * sh, gap = 0.03 * sh;
     const double cx = sw / 2, cy = sh / 2;

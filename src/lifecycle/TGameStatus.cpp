@@ -5,6 +5,7 @@
 #include "kit/GridColumn.h"
 #include "kit/Tools.h"
 #include "kit/asButton.h"
+#include "lifecycle/ModalStyle.h"
 #include "platform/core/SQLConnection.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Graphics.h"
@@ -38,14 +39,11 @@ TGameStatus::ScoreRows TGameStatus::scoreRows(SQLConnection& db, bool victory, i
 
 TGameStatus::TGameStatus(bool won) : victory(won) {
     setName("GameStatus");
-    Stage* stage = mainRoot::_stage;
-    const double sw = stage ? stage->stageWidth() : 1280, sh = stage ? stage->stageHeight() : 720;
+    const auto [sw, sh] = ModalStyle::stageSize();
     const double g = mainRoot::gScale;
 
     // 1. The backdrop takes every click meant for the map beneath.
-    graphics().beginFill(0x000000, 0.85);
-    graphics().drawRect(0, 0, sw, sh);
-    graphics().endFill();
+    ModalStyle::drawBackdrop(graphics(), 0.85);
 
     // 2. The picture with its frame.
     pictureW_ = sw / 2;
@@ -60,7 +58,7 @@ TGameStatus::TGameStatus(bool won) : victory(won) {
         bitmap->setScaleY(pictureH_ / picture->height());
     }
     auto frame = icon->addChild(std::make_shared<Sprite>());
-    frame->graphics().lineStyle(4 * g, mainRoot::style.secondColor);
+    frame->graphics().lineStyle(ModalStyle::kFrameLine * g, mainRoot::style.secondColor);
     frame->graphics().drawRect(0, 0, pictureW_, pictureH_);
     icon->setX(pictureX_);
     icon->setY(pictureY_);
@@ -71,7 +69,7 @@ TGameStatus::TGameStatus(bool won) : victory(won) {
     title_->setName("Status");
     title_->setSelectable(false);
     title_->setAutoSize(TextFieldAutoSize::Center);
-    title_->setDefaultTextFormat(TextFormat("Moyenage", 0, victory ? 0x00FF66 : 0xFF0000));
+    title_->setDefaultTextFormat(TextFormat(ModalStyle::kFont, 0, victory ? 0x00FF66 : 0xFF0000));
     title_->setText(Status);
     title_->setX(sw / 2 - title_->width() / 2);
     title_->setY(0);
@@ -100,27 +98,10 @@ std::shared_ptr<Grid> TGameStatus::makeGrid(double x, const std::string& left, c
     const double g = mainRoot::gScale;
     const double margin = 10 * g;
     const double width = pictureX_ - 2 * margin;
-    auto grid = std::make_shared<Grid>();
-    grid->setShowHorzScrollBar(false);
-    grid->setShowVertScrollBar(false);
-    grid->setCellColor(mainRoot::style.mainColor);
-    grid->setCellSelectedBackgroundColor(mainRoot::style.mainColor);
-    grid->setCellFont(std::make_shared<TextFormat>("Moyenage", 20 * g, 0xFFFFFF));
-    grid->setColumnHeight(36 * g);
-    grid->setCellHeight(36 * g);
-    auto header = std::make_shared<TextFormat>("Moyenage", 18 * g, 0xFFFFFF);
-    header->align = TextAlign::Center;
+    auto grid = ModalStyle::table(mainRoot::style.mainColor, mainRoot::style.mainColor, 20, 36);
     const double tab = grid->tab();
-    auto name = grid->insertColumn();
-    name->setFont(header);
-    name->setColor(mainRoot::style.secondColor);
-    name->setCaption(left);
-    name->setWidth((width - tab) * 0.65);
-    auto points = grid->insertColumn();
-    points->setFont(header);
-    points->setColor(mainRoot::style.secondColor);
-    points->setCaption(right);
-    points->setWidth((width - tab) * 0.35 - tab);
+    ModalStyle::addColumn(*grid, left, (width - tab) * 0.65, 18);
+    ModalStyle::addColumn(*grid, right, (width - tab) * 0.35 - tab, 18);
     grid->setHeight(pictureH_ - grid->columnHeight());
     grid->setX(x);
     grid->setY(pictureY_);

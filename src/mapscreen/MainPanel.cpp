@@ -258,7 +258,7 @@ void MainPanel::refreshMap() {
 
 double MainPanel::miniMapX() const { return miniMap ? miniMap->x() : 0; }
 
-std::shared_ptr<CardA> MainPanel::heroCard() { return card("Zhulgar"); }
+std::shared_ptr<DisplayObject> MainPanel::heroCard() { return card("Zhulgar"); }
 
 // ------------------------------------------------------------------ clicks
 

@@ -49,7 +49,7 @@ public:
     IMapMessages* attacks() override;
     void refreshMap() override;
     double miniMapX() const override;
-    std::shared_ptr<CardA> heroCard() override;
+    std::shared_ptr<DisplayObject> heroCard() override;
 
     // Every resource card from City_Resources (captions not refitted).
     void updateResources();

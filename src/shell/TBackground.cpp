@@ -1,6 +1,6 @@
 #include "shell/TBackground.h"
 
-#include "kit/Tools.h"
+#include "platform/core/Random.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Tween.h"
 #include "platform/display/TweenEvent.h"
@@ -47,7 +47,7 @@ TBackground::~TBackground() {
 
 void TBackground::placeFog() {
     fog_->setX(mainRoot::stageWidth());
-    fog_->setY(Tools::randomRange(0, mainRoot::stageHeight() - fog_->height(), true));
+    fog_->setY(randomRange(0, mainRoot::stageHeight() - fog_->height(), true));
 }
 
 void TBackground::setAnimationEnabled(bool value) {
@@ -70,7 +70,7 @@ void TBackground::setAnimationEnabled(bool value) {
 void TBackground::onFinish(Event&) {
     if (!animationEnabled_) return;
     placeFog();
-    const double seconds = Tools::randomRange(20, 50, true);
+    const double seconds = randomRange(20, 50, true);
     auto self = std::static_pointer_cast<TBackground>(shared());
     finish_.cancel();
     tween_ = Tween::create(fog_, "x", Easing::none, mainRoot::stageWidth(), -fog_->width(), seconds);

@@ -5,12 +5,12 @@
 #include "saves/Autosave.h"
 #include "saves/FailureCause.h"
 #include "turn/TurnRules.h"
+#include "turn/TurnScreen.h"
 #include "turn/WorldTurnRules.h"
 #include "platform/core/Log.h"
 #include "platform/core/SQLTransaction.h"
 #include "platform/display/BitmapData.h"
-#include "platform/display/Stage.h"
-#include "shell/MessageBox.h"
+#include "shell/LanguageTexts.h"
 #include "shell/mainRoot.h"
 #include "world/Cell.h"
 #include "world/City.h"
@@ -27,7 +27,8 @@
 
 namespace vaelgrim {
 
-TNextTurn::TNextTurn(Map& m, std::shared_ptr<TurnRules> rules) : map(m), tools(mainRoot::tools), rules_(std::move(rules)) {
+TNextTurn::TNextTurn(Map& m, std::shared_ptr<TurnRules> rules, std::shared_ptr<TurnScreen> screen)
+    : map(m), tools(mainRoot::tools), rules_(std::move(rules)), screen_(std::move(screen)) {
     loadLookups();
     setLastEnemyAttack(map.startData["LastEnemyAttack"].asInt32());
     exploredCells = 0;
@@ -143,10 +144,7 @@ void TNextTurn::nextTurn() {
     needRepaint = false;
     resetGoalStr.clear();
     // 2. The selection, the windows and the news of the day before go.
-    map.deSelectAllCells();
-    map.hideAllInfoPanels();
-    if (IMapMessages* column = news()) column->clear();
-    if (map.mainPanels) map.mainPanels->clearSquads();
+    if (screen_) screen_->clearDay();
 
     const Snapshot before = snapshot();
     std::optional<SQLTransaction> tx;
@@ -256,14 +254,9 @@ void TNextTurn::createNewSaveFile() {
 }
 
 void TNextTurn::tellPlayer(const char* key, const std::string& technical) {
-    Stage* stage = mainRoot::_stage;
-    if (!stage) return;
-    if (auto old = stage->getChildByName(kAlertName)) stage->removeChild(old);
+    if (!screen_) return;
     const std::string cause = FailureCause::explain(technical);
-    auto box = std::make_shared<MessageBox>(0, LanguageTexts::fill(lang("Failures", key), {{"%Cause", cause}}),
-                                            lang("Failures", "turnCaption"), 640, 330); // room for cause and advice
-    box->setName(kAlertName);
-    stage->addChild(box);
+    screen_->tellPlayer(lang("Failures", "turnCaption"), LanguageTexts::fill(lang("Failures", key), {{"%Cause", cause}}));
 }
 
 // ------------------------------------------------------------------ a failed turn
@@ -351,9 +344,9 @@ void TNextTurn::redrawCell(Cell& cell) {
 
 // ------------------------------------------------------------------ the maker
 
-void registerTurnEngine() {
-    MapScreens::turnEngine = [](Map& m) -> std::shared_ptr<ITurnEngine> {
-        return std::make_shared<TNextTurn>(m, std::make_shared<WorldTurnRules>(m));
+void registerTurnEngine(std::function<std::shared_ptr<TurnScreen>(Map&)> screen) {
+    MapScreens::turnEngine = [screen = std::move(screen)](Map& m) -> std::shared_ptr<ITurnEngine> {
+        return std::make_shared<TNextTurn>(m, std::make_shared<WorldTurnRules>(m), screen ? screen(m) : nullptr);
     };
 }
 

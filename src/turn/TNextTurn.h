@@ -6,6 +6,7 @@
 #include "world/records/MapMessageRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@ class IMapMessages;
 class Map;
 class SQLConnection;
 class TurnRules;
+class TurnScreen;
 
 // The end-of-turn pipeline: one call of nextTurn advances the running game by one day.
 // All of a turn's database work runs in one transaction that is committed before the
@@ -35,8 +37,9 @@ public:
         int to = 0;
     };
 
-    // rules: the shared rules the steps call (null: those calls are skipped).
-    explicit TNextTurn(Map& map, std::shared_ptr<TurnRules> rules);
+    // rules: the shared rules the steps call; screen: what the turn shows beyond its
+    // cards (null: those calls are skipped).
+    TNextTurn(Map& map, std::shared_ptr<TurnRules> rules, std::shared_ptr<TurnScreen> screen = nullptr);
 
     Map& map;
     bool needRepaint = false;
@@ -66,9 +69,6 @@ public:
     void setLastEnemyAttack(int value);
     // Where the last turn stopped on a failure ("" after a turn that completed).
     const std::string& failedStep() const { return failedStep_; }
-    // The display name of the box that tells the player of a failed turn or autosave;
-    // one box at most, whatever failed.
-    static constexpr const char* kAlertName = "TurnAlert";
 
     // --- the steps, in the order nextTurn runs them ---
     void procRecoverExpiredBones();
@@ -134,13 +134,14 @@ private:
     template <typename F> void timed(const char* name, F&& f);
     Snapshot snapshot() const;
     void abandon(const Snapshot& before, const std::string& cause);
-    // A box with the text `key` of "Failures", its %Cause the player's words for `technical`.
+    // The text `key` of "Failures" to the player, its %Cause the player's words for `technical`.
     void tellPlayer(const char* key, const std::string& technical);
     void reloadBuilt();
     void resyncCells();
     void redrawCell(Cell& cell);
 
     std::shared_ptr<TurnRules> rules_;
+    std::shared_ptr<TurnScreen> screen_;
     std::optional<std::vector<Record>> squadInfo_;
     bool inTurn_ = false;
     bool grailRaised_ = false; // the demon land rose on the grail's cell in this turn
@@ -150,7 +151,8 @@ private:
     bool statusShown_ = false; // the defeat screen is up
 };
 
-// Sets MapScreens::turnEngine to make the running game's engine with the world rules.
-void registerTurnEngine();
+// Sets MapScreens::turnEngine to make the running game's engine with the world rules
+// and, when `screen` is given, the screen it makes for the map.
+void registerTurnEngine(std::function<std::shared_ptr<TurnScreen>(Map&)> screen = {});
 
 } // namespace vaelgrim

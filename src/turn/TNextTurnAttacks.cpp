@@ -2,12 +2,11 @@
 #include "turn/TNextTurn.h"
 
 #include "turn/TurnRules.h"
+#include "turn/TurnScreen.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/SQLConnection.h"
-#include "platform/display/DisplayObjectContainer.h"
-#include "platform/display/Stage.h"
 #include "shell/LanguageTexts.h"
-#include "shell/TSelectObject.h"
 #include "shell/mainRoot.h"
 #include "world/Cell.h"
 #include "world/City.h"
@@ -15,7 +14,6 @@
 #include "world/interfaces/IMapMessages.h"
 #include "world/rules/Calculations.h"
 #include "world/Map.h"
-#include "world/interfaces/MapScreens.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +28,7 @@ void TNextTurn::generateEnemyAttack() {
     const std::string own = std::to_string(map.userCity ? map.userCity->SurfaceID : 4);
     const int ownCells = db().scalar("select count(*) from Cells where SurfaceMainID = " + own).asInt32();
     const int A = (Day < 250 ? 2 : 4) + ownCells / 5 + lastEnemyAttack() / 10;
-    if (Tools::randomRange(1, 100) > A + D - 1) {
+    if (randomRange(1, 100) > A + D - 1) {
         setLastEnemyAttack(lastEnemyAttack() + 1);
         return;
     }
@@ -39,10 +37,10 @@ void TNextTurn::generateEnemyAttack() {
     const Value cell = db().scalar("select CenterID from selectNearestCell where SurfaceMainID = " + own +
                                    " and nSurfaceMainID <> " + own + " order by random() limit 1");
     if (cell.isNull()) return;
-    const int afterDays = int(Tools::randomRange(8, 15, true)) - (D - 1);
+    const int afterDays = int(randomRange(8, 15, true)) - (D - 1);
     int type = 1;
     if (Day >= 250) {
-        const int r = int(Tools::randomRange(1, 100));
+        const int r = int(randomRange(1, 100));
         // From day 350 on a tenth of the attacks are seizures: a bonus above 19 would end
         // them, and a capital that outlived them would stand for good.
         const int bonus = Day < 350 ? A : 10;
@@ -122,9 +120,7 @@ void TNextTurn::EnemyAttack() {
         total = std::min<long long>(total, resourceStock(7));
         total = std::max<long long>(total, 0);
         if (total > 0) map.incResources({{4, 7, -int(total)}});
-        if (auto panel = std::dynamic_pointer_cast<DisplayObjectContainer>(map.mainPanels))
-            if (auto card = panel->getChildByName("Res7"))
-                TSelectObject::show(card, mainRoot::style.red, mainRoot::style.orange);
+        if (screen_) screen_->markAttackCost();
     }
     db().execute("update Map_EnemyAttack set AfterDays = AfterDays - 1");
 }
@@ -172,14 +168,14 @@ int TNextTurn::setAttack(const Record& attack) {
     int fear = 0;
     if (P > 0 && type == 1) {
         // 5. Robbery.
-        fear = int(Tools::randomRange(50 + 10 * D, 50 + 10 * D + double(P)));
+        fear = int(randomRange(50 + 10 * D, 50 + 10 * D + double(P)));
         card.icon = icon("Robbery");
         text += "%n" + lang("Titles", "Title84");
         std::vector<ResourceDelta> taken;
         for (int resource : {1, 2, 8}) {
             long long amount = 0;
             if (resource == 8) amount = P;
-            else if (P > 0) amount = (long long)Tools::randomRange(1, double(Calculations::roundHalfUp(P * 0.5)), true);
+            else if (P > 0) amount = (long long)randomRange(1, double(Calculations::roundHalfUp(P * 0.5)), true);
             amount = std::max<long long>(amount, 0);
             const long long stock = std::max(resourceStock(resource), 0);
             if (resource != 8) P -= amount;
@@ -198,12 +194,11 @@ int TNextTurn::setAttack(const Record& attack) {
         if (home && home->ID == attack["CellID"].asInt()) {
             if (!defeat) {
                 defeat = true;
-                if (MapScreens::gameStatus && mainRoot::_stage)
-                    if (auto screen = MapScreens::gameStatus(false)) mainRoot::_stage->addChild(screen);
+                if (screen_) screen_->showDefeat();
             }
             return 0;
         }
-        fear = int(Tools::randomRange(100 + 40 * D, 300));
+        fear = int(randomRange(100 + 40 * D, 300));
         card.icon = icon("Seized");
         text += "%n" + lang("Titles", "Title88");
         auto number = [](const Value& v) { return v.isNull() ? Value() : Value(v.asInt()); };
@@ -227,7 +222,7 @@ int TNextTurn::setAttack(const Record& attack) {
         }
     } else {
         // 7. Defended.
-        fear = int(Tools::randomRange(0, 4 + 2 * D, true));
+        fear = int(randomRange(0, 4 + 2 * D, true));
         card.icon = icon("Defended");
         text += "%n" + lang("Messages", "Message26");
     }

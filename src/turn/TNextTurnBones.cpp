@@ -2,6 +2,7 @@
 #include "turn/TNextTurn.h"
 
 #include "turn/TurnRules.h"
+#include "platform/core/Random.h"
 #include "platform/core/SQLConnection.h"
 #include "shell/mainRoot.h"
 #include "world/sql/BulkInsert.h"
@@ -76,8 +77,8 @@ void TNextTurn::procBonesToBroke() {
 
 void TNextTurn::procSpoiledBonesByRats() {
     if (day() < 160 || difficulty() == 1) return;
-    if (Tools::randomRange(1, 100) > 5) return;
-    const int n = int(Tools::randomRange(1, difficulty(), true));
+    if (randomRange(1, 100) > 5) return;
+    const int n = int(randomRange(1, difficulty(), true));
     // Storage only: not built into an undead, not worn, not carried by a squad.
     SQLResult r = db().execute(
         "select o.ID, o.ObjectID, o.QualityID, o.StatsGroupID from City_Objects o join Ref_Objects k on k.ID = o.ObjectID"
@@ -114,10 +115,10 @@ void TNextTurn::procCemeteries() {
     std::vector<Bone> yielded;
     for (const Record& row : r.rows()) {
         const int L = row["Level"].asInt32();
-        if (Tools::randomRange(1, 100, true) > 3 * L) continue;
+        if (randomRange(1, 100, true) > 3 * L) continue;
         Bone b;
-        b.quality = int(Tools::randomRange(1, std::clamp(L, 1, 4), true));
-        const auto& k = kinds[std::size_t(std::clamp(int(Tools::randomRange(0, choices - 1, true)), 0, choices - 1))];
+        b.quality = int(randomRange(1, std::clamp(L, 1, 4), true));
+        const auto& k = kinds[std::size_t(std::clamp(int(randomRange(0, choices - 1, true)), 0, choices - 1))];
         b.kind = k.ID;
         b.templateGroup = k.StatsGroupID;
         yielded.push_back(b);

@@ -3,6 +3,7 @@
 
 #include "turn/TurnRules.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/SQLConnection.h"
 #include "platform/display/BitmapData.h"
 #include "shell/mainRoot.h"
@@ -66,12 +67,12 @@ void TNextTurn::Excavations() {
         }
         Entry& entry = entryOf(row);
         note(row, cell);
-        const double roll = Tools::randomRange(1, 100, true);
+        const double roll = randomRange(1, 100, true);
         const std::int64_t kind = row["ObjectID"].asInt();
         const int group = row["LootGroupID"].asInt32();
         int quantity = 1;
-        if (group == 4) quantity = int(Tools::randomRange(50 + 10 * D, 100 + 10 * D, true));
-        else if (group == 6) quantity = int(Tools::randomRange(2 + D, 5 + D, true));
+        if (group == 4) quantity = int(randomRange(50 + 10 * D, 100 + 10 * D, true));
+        else if (group == 6) quantity = int(randomRange(2 + D, 5 + D, true));
         Reward reward{kind, quantity, 0};
         if (group == 4) {
             map.incResources({{4, int(kind), quantity}});

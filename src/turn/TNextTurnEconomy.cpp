@@ -1,6 +1,7 @@
 // Production, construction, countdowns and side quests.
 #include "turn/TNextTurn.h"
 
+#include "platform/core/Random.h"
 #include "platform/core/SQLConnection.h"
 #include "platform/display/DisplayObject.h"
 #include "shell/mainRoot.h"
@@ -70,7 +71,7 @@ void TNextTurn::CreateUndead() {
 void TNextTurn::generateQuests() {
     const int Day = day();
     if (Day < 60 || exploredCells < 3) return;
-    if (Tools::randomRange(1, 100, true) > 7) return;
+    if (randomRange(1, 100, true) > 7) return;
     const std::string own = std::to_string(map.userCity ? map.userCity->SurfaceID : 4);
     const Record counts = db().execute("select coalesce(sum(Fog = 1), 0) fogged, coalesce(sum(MapObjectID is not null), 0) objects,"
                                        " coalesce(sum(SurfaceMainID <> " + own + "), 0) foreign_ from Cells where Decor = 0")
@@ -85,7 +86,7 @@ void TNextTurn::generateQuests() {
     const std::vector<Record> quests = candidates.rows();
     std::int64_t total = 0;
     for (const Record& q : quests) total += q["Percent"].asInt();
-    const std::int64_t draw = std::int64_t(Tools::randomRange(0, double(total)));
+    const std::int64_t draw = std::int64_t(randomRange(0, double(total)));
     const Record* quest = &quests.back();
     std::int64_t running = 0;
     for (const Record& q : quests) {
@@ -110,7 +111,7 @@ void TNextTurn::generateQuests() {
         if (mini.isNull()) return;
     }
     Value eqType;
-    if (type == 1) eqType = std::int64_t(Tools::randomRange(1, 6, true));
+    if (type == 1) eqType = std::int64_t(randomRange(1, 6, true));
     SQLResult inserted = db().execute(
         "insert into City_Quests (CellID, QuestID, EqTypeID, ObjectID, MapObjectID, Expired)"
         " values (@CellID, @QuestID, @EqTypeID, @ObjectID, @MapObjectID, @Expired)",

@@ -3,6 +3,7 @@
 
 #include "turn/TurnRules.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/SQLConnection.h"
 #include "platform/display/BitmapData.h"
 #include "shell/mainRoot.h"
@@ -13,6 +14,7 @@
 #include "world/sql/IdPredictor.h"
 #include "world/rules/Calculations.h"
 #include "world/Map.h"
+#include "world/rules/StatsGroups.h"
 #include "world/animations/TMapStatuses.h"
 
 #include <cmath>
@@ -27,7 +29,7 @@ void TNextTurn::generateEnemy() {
     else if (Day <= 400) E = -1;
     else E = -4;
     const int D = difficulty();
-    if (!(Tools::randomRange(1, 100) < 7 + (D - 1) * 3 - E)) return;
+    if (!(randomRange(1, 100) < 7 + (D - 1) * 3 - E)) return;
     Log::line("==========generated enemy");
     const std::string units = "(select count(*) from City_Units u where u.UnitSquadID = s.ID)";
     db().execute("update City_UnitSquads set RespawnAfter = 1 where ID in (select ID from ("
@@ -56,7 +58,7 @@ void TNextTurn::Respawn() {
         for (const Record& row : rows) {
             const Record* type = nullptr;
             if (row["CellObjectID"].isNull()) {
-                const double roll = Tools::randomRange(1, 100, true);
+                const double roll = randomRange(1, 100, true);
                 auto shares = unitsByMiniMapObjectPercent.find(row["MiniKind"].asInt32());
                 if (shares != unitsByMiniMapObjectPercent.end())
                     for (const UnitShare& s : shares->second)
@@ -69,7 +71,7 @@ void TNextTurn::Respawn() {
                 auto pool = unitsBySurface.find(row["SurfaceMainID"].asInt32());
                 if (pool != unitsBySurface.end() && !pool->second.empty()) {
                     const int n = int(pool->second.size());
-                    const int i = std::clamp(int(Tools::randomRange(0, n - 1, true)), 0, n - 1);
+                    const int i = std::clamp(int(randomRange(0, n - 1, true)), 0, n - 1);
                     type = &pool->second[std::size_t(i)];
                 }
             }
@@ -95,7 +97,7 @@ void TNextTurn::Respawn() {
 
 void TNextTurn::generateEnemyEquipment() {
     const int D = difficulty();
-    if (Tools::randomRange(1, 100) > 30 + (D - 1) * 10) return;
+    if (randomRange(1, 100) > 30 + (D - 1) * 10) return;
     SQLResult r = db().execute("select u.ID, t.QualityID, t.MaxQualityID from City_Units u join Ref_Units t on t.ID = u.UnitID"
                                " where u.CityID is null order by random() limit " + std::to_string(std::max(mapSize(), 1)));
     if (!r.ok || r.rows().empty()) return;
@@ -123,7 +125,7 @@ void TNextTurn::generateEnemyEquipment() {
 
 std::string TNextTurn::genEnemyStats(const EnemyStatsRequest& request, int StatsGroupID) {
     // 1, 2. The quality that sizes the stats.
-    const double roll = Tools::randomRange(1, 100, true);
+    const double roll = randomRange(1, 100, true);
     int Q = request.QualityID;
     for (int i = request.QualityID; i < request.MaxQualityID; ++i) {
         auto it = map.qualities.find(i);
@@ -145,10 +147,10 @@ std::string TNextTurn::genEnemyStats(const EnemyStatsRequest& request, int Stats
     std::vector<Entry> table{{1, 40 - d}, {2, 55 - d}, {4, 95 - d}, {5, 100 - d}};
     if (d != 0) table.push_back({7, 100});
     // 6. Every unit starts with these.
-    std::map<int, long long> stats{{1, 4}, {2, 2}, {4, 2}, {5, 0}, {7, 1 + (Q > 2 ? Q : 0)}};
+    std::map<std::int64_t, std::int64_t> stats{{1, 4}, {2, 2}, {4, 2}, {5, 0}, {7, 1 + (Q > 2 ? Q : 0)}};
     // 7. Each remaining point goes to a stat drawn from the table; stat 7 stops at 10.
     for (long long p = 9; p < points; ++p) {
-        const double draw = Tools::randomRange(1, 100, true);
+        const double draw = randomRange(1, 100, true);
         for (std::size_t i = 0; i < table.size(); ++i) {
             if (table[i].upTo < draw) continue;
             const int stat = table[i].stat;
@@ -161,13 +163,7 @@ std::string TNextTurn::genEnemyStats(const EnemyStatsRequest& request, int Stats
         }
     }
     // 8. The rows of the group's stats, as one select.
-    std::string text;
-    for (const auto& [stat, value] : stats) {
-        if (value <= 0) continue;
-        if (!text.empty()) text += " union all";
-        text += " select " + std::to_string(stat) + "," + std::to_string(StatsGroupID) + ", " + std::to_string(value);
-    }
-    return text;
+    return StatsGroups::selectTerms(StatsGroupID, stats);
 }
 
 } // namespace vaelgrim

@@ -2,6 +2,7 @@
 #include "turn/TNextTurn.h"
 
 #include "turn/TurnRules.h"
+#include "platform/core/Random.h"
 #include "platform/core/SQLConnection.h"
 #include "shell/LanguageTexts.h"
 #include "shell/mainRoot.h"
@@ -189,7 +190,7 @@ void TNextTurn::resetGoals() {
 
 void TNextTurn::FindArtefact(const Record& squad, bool onTheRoad) {
     // 1. The roll.
-    const int r = int(Tools::randomRange(1, 100));
+    const int r = int(randomRange(1, 100));
     // 2. An artefact a building still waits for, the resource buildings' first.
     const Record needed =
         db().execute("select l.ObjectID from Buildings b join Ref_CompositionList l on l.CompositionID = b.CompositionID"
@@ -222,7 +223,7 @@ void TNextTurn::FindArtefact(const Record& squad, bool onTheRoad) {
             if (Day < 250) quality = 1;
             else if (Day < 400) quality = 2;
             else if (Day < 550) quality = 3;
-            else quality = int(Tools::randomRange(2, 4, true));
+            else quality = int(randomRange(2, 4, true));
         }
     }
     MapMessageRecord card;

@@ -12,6 +12,7 @@
 #include "world/rules/Calculations.h"
 #include "world/Map.h"
 #include "world/rules/TActions.h"
+#include "world/rules/StatsGroups.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SQLConnection.h"
@@ -35,7 +36,7 @@ bool isEarlierNewGameFile(const std::string& name) {
 }
 
 // randomRange(a, b, true) as a whole number.
-std::int64_t drawInt(double a, double b) { return std::int64_t(Tools::randomRange(a, b, true)); }
+std::int64_t drawInt(double a, double b) { return std::int64_t(randomRange(a, b, true)); }
 
 // An index into n entries; n must not be 0.
 std::size_t drawIndex(std::size_t n) { return std::size_t(drawInt(0, double(n) - 1)); }
@@ -263,7 +264,7 @@ int TGenerateMap::getExploration(std::optional<std::int64_t> kind) {
     else if (*kind == 4) lo = 30, hi = 40;
     else if (*kind == 5) lo = 20, hi = 25;
     // A real draw cut to its whole part: both bounds included.
-    return int(Tools::randomRange(lo, hi));
+    return int(randomRange(lo, hi));
 }
 
 // ------------------------------------------------------------------ step 1
@@ -328,7 +329,7 @@ void TGenerateMap::generateField() {
     auto farEnd = [&](int n) { return int(drawInt(n - B - 3 - 2, n - B - 3)); };
     const int nearCol = nearEnd(), nearRow = nearEnd(), farCol = farEnd(numCols_), farRow = farEnd(numRows_);
     const std::pair<int, int> places[4] = {{nearCol, nearRow}, {nearCol, farRow}, {farCol, nearRow}, {farCol, farRow}};
-    const auto [capCol, capRow] = places[std::min(3, int(Tools::randomRange(0, 3)))];
+    const auto [capCol, capRow] = places[std::min(3, int(randomRange(0, 3)))];
     at(capCol, capRow).surface = 4;
     BulkInsert cells("Cells", {"Col", "Row", "SurfaceMainID", "SurfaceSecondID", "Decor", "Fog", "MapObjectID",
                                "Exploration", "Explored"});
@@ -361,7 +362,7 @@ void TGenerateMap::generateField() {
             std::set<std::pair<int, int>> seen;
             for (const auto& [c, r] : territories[s])
                 for (const auto& n : getNearestCellsG(c, r))
-                    if (seen.insert(n).second) candidates.push_back({Tools::randomRange(0, 100), n});
+                    if (seen.insert(n).second) candidates.push_back({randomRange(0, 100), n});
             if (candidates.empty()) continue;
             grew = true;
             std::stable_sort(candidates.begin(), candidates.end(),
@@ -444,7 +445,7 @@ void TGenerateMap::genMapMiniObject() {
             std::clamp<std::int64_t>(cell["Exploration"].asInt() / 15, 1, 5), std::int64_t(MapMiniObject.size()));
         // sortMapMiniObject: the kinds in a random order, so no cell holds a kind twice.
         std::vector<std::pair<double, std::int64_t>> keyed;
-        for (std::int64_t kind : MapMiniObject) keyed.emplace_back(Tools::randomRange(0, 100), kind);
+        for (std::int64_t kind : MapMiniObject) keyed.emplace_back(randomRange(0, 100), kind);
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::int64_t j = 1; j <= count; ++j)
             minis.addRow({cell["ID"].asInt(), keyed[std::size_t(j - 1)].second, std::int64_t(double(j) / double(count) * 100)});
@@ -499,13 +500,7 @@ std::string TGenerateMap::genEnemyStats(const Record& unitKind, std::int64_t gua
                 break;
             }
     }
-    std::string out;
-    for (const auto& [stat, value] : stats) {
-        if (value <= 0) continue;
-        if (!out.empty()) out += " union all";
-        out += " select " + std::to_string(stat) + ", " + std::to_string(statsGroupId) + ", " + std::to_string(value);
-    }
-    return out;
+    return StatsGroups::selectTerms(statsGroupId, stats);
 }
 
 void TGenerateMap::genMiniMapUnits() {

@@ -3,6 +3,7 @@
 // A running map for battles, headless: the battle fixture world on the shared
 // connection, the English texts, a stage, a field of map cells, and fakes for the
 // heads-up display, the info window and the end-of-game screen.
+#include "GameFixture.h"
 #include "battle/b_Battle.h"
 #include "battle/b_FieldView.h"
 #include "data/TestDatabase.h"
@@ -47,7 +48,7 @@ public:
     bool victory;
 };
 
-class BattleWorld : public ::testing::Test {
+class BattleWorld : public GameFixture {
 protected:
     static constexpr int cols = 5, rows = 2;
 
@@ -56,15 +57,12 @@ protected:
 
     void SetUp() override {
         const auto [width, height] = stageSize();
-        Log::setQuiet(true);
+        GameFixture::SetUp();
         Random::instance().seed(7);
         ASSERT_TRUE(t.ok());
         ASSERT_TRUE(t.runFixture("battle_world.sql"));
         ASSERT_TRUE(englishTexts());
-        stage = std::make_shared<Stage>(width, height);
-        mainRoot::_stage = stage.get();
-        mainRoot::gScale = height / 720;
-        MapScreens::reset();
+        makeStage(width, height);
         MapScreens::infoWindow = [this](const InfoWindowRecord& r) {
             infoWindows.push_back(r);
             auto w = std::make_shared<Sprite>();
@@ -115,12 +113,10 @@ protected:
         battle.reset();
         quests.reset();
         if (map) map->hero.reset();
-        MapScreens::reset();
+        resetMakers();
         mainRoot::map.reset();
         map.reset();
-        mainRoot::_stage = nullptr;
-        mainRoot::DBConnection.close();
-        Log::setQuiet(false);
+        GameFixture::TearDown();
     }
 
     // The battle for a target, made as the action catalogue makes it.
@@ -167,7 +163,6 @@ protected:
     }
 
     TestDatabase t;
-    std::shared_ptr<Stage> stage;
     std::shared_ptr<Map> map;
     std::shared_ptr<BattlePanel> panel = std::make_shared<BattlePanel>();
     std::shared_ptr<b_Battle> battle;

@@ -62,10 +62,7 @@ protected:
     // A fresh stage of w x h in `language`, scaled as the game scales it, and its renderer.
     void useScreen(int w, int h, const std::string& language) {
         this->stage->removeChildren();
-        this->stage = std::make_shared<Stage>(w, h);
-        this->stage->setScreenResolution(w, h);
-        mainRoot::_stage = this->stage.get();
-        mainRoot::gScale = h / 720.0;
+        this->makeStage(w, h).setScreenResolution(w, h);
         mainRoot::GlobalTextFormat = TextFormat("Moyenage", 26 * mainRoot::gScale, 0xFFFFFF);
         this->map->borderWidth = 4 * mainRoot::gScale;
         this->driver = std::make_unique<DisplayDriver>(this->stage);

@@ -1,6 +1,9 @@
 #include "GameRun.h"
 
+#include "shell/MessageBox.h"
 #include "world/Field.h"
+#include "world/interfaces/IMainPanel.h"
+#include "world/interfaces/ITurnEngine.h"
 
 using namespace vaelgrim;
 using namespace vaelgrim::e2e;
@@ -40,3 +43,29 @@ INSTANTIATE_TEST_SUITE_P(EachSizeAndLanguage, NewGamePlay,
                          [](const auto& p) {
                              return std::string(p.param.language) + "_Size" + std::to_string(p.param.mapSize);
                          });
+
+namespace {
+
+using TurnOnTheMapScreen = GameRun;
+
+} // namespace
+
+// The running game's engine shows on the real map screen: a turn that cannot be stored
+// tells the player in a box over the map, and the day stays.
+TEST_F(TurnOnTheMapScreen, AFailedTurnTellsThePlayerInABox) {
+    ASSERT_TRUE(start("English", 77));
+    ASSERT_TRUE(play("click newGameButton\nframes 30\nclick MapSize\nframes 10\nclick MapSize1\nclick Difficult\n"
+                     "frames 10\nclick Difficult1\nframes 5\nclick startButton\n",
+                     "new game"));
+    ASSERT_TRUE(waitFor("nextTurnButton", 6000)) << driver().dump();
+    ASSERT_TRUE(map() && map()->mainPanels);
+    const int day = map()->mainPanels->Day;
+    ASSERT_TRUE(mainRoot::DBConnection
+                    .execute("create trigger boom before update on SysData begin select raise(abort, 'boom'); end")
+                    .ok);
+    ASSERT_TRUE(map()->NextTurn);
+    map()->NextTurn->nextTurn(); // the first hint covers the button
+    ASSERT_TRUE(play("expect TurnAlert\n", "turn"));
+    EXPECT_EQ(map()->mainPanels->Day, day);
+    EXPECT_EQ(stage().getChildByName<MessageBox>("TurnAlert")->Text.find("boom"), std::string::npos);
+}

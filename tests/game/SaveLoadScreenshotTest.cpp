@@ -4,6 +4,7 @@
 #include "lifecycle/SaveLoadWindowFixture.h"
 #include "lifecycle/TGameStatus.h"
 #include "turn/TNextTurn.h"
+#include "mapscreen/MapTurnScreen.h"
 #include "platform/app/Renderer.h"
 #include "platform/display/FontLibrary.h"
 
@@ -26,7 +27,7 @@ protected:
         FontLibrary::initialize(appDir + "/fonts");
         MapScreens::reset();
         SaveLoad::install();
-        registerTurnEngine();
+        registerTurnEngine([](Map& map) -> std::shared_ptr<TurnScreen> { return std::make_shared<MapTurnScreen>(map); });
     }
     void shot(Renderer& r, const std::string& name) {
         driver->frames(20);
@@ -86,7 +87,7 @@ TEST_F(SaveLoadScreenshots, AllScreens) {
             mainRoot::DBConnection.execute("create trigger boom before update on SysData begin select raise(abort, 'boom'); end");
             game->NextTurn->nextTurn();
             shot(*r, "turn-failed-" + tag);
-            clickOn(*stage->getChildByName<MessageBox>(TNextTurn::kAlertName)->CloseButton);
+            clickOn(*stage->getChildByName<MessageBox>(MapTurnScreen::kAlertName)->CloseButton);
             mainRoot::DBConnection.execute("drop trigger boom");
 
             menuOf(game)->show();

@@ -34,7 +34,7 @@ public:
         addChild(capital);
     }
     void updateTitles() override { ++titleUpdates; }
-    std::shared_ptr<CardA> heroCard() override { return hero; }
+    std::shared_ptr<DisplayObject> heroCard() override { return hero; }
 
     std::shared_ptr<CardA> hero, capital;
     int titleUpdates = 0;

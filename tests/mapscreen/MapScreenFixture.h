@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameFixture.h"
 #include "platform/app/ShotFolder.h"
 #include "kit/CardA.h"
 #include "kit/asButton.h"
@@ -102,24 +103,21 @@ public:
 };
 
 // A loaded game on a headless stage with the real map screen.
-class MapScreenFixture : public ::testing::Test {
+class MapScreenFixture : public test::GameFixture {
 protected:
     std::filesystem::path dir;
-    std::shared_ptr<Stage> stage;
     std::unique_ptr<DisplayDriver> driver;
     std::shared_ptr<Map> map;
     std::shared_ptr<FakeTurnEngine> turns = std::make_shared<FakeTurnEngine>();
 
     void SetUp() override {
-        Log::setQuiet(true);
+        GameFixture::SetUp();
         static std::atomic<int> counter{0};
         dir = std::filesystem::temp_directory_path() /
               ("vaelgrim-mapscreen-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(dir);
         FileSystem::instance().setRoots(std::filesystem::absolute(dataDir()).string(), dir.string());
-        MapScreens::reset();
         MapScreenHooks::reset();
-        TActions::battleScreen = nullptr;
         WorldRules::install();
         installMapScreens();
         MapScreens::turnEngine = [this](Map&) -> std::shared_ptr<ITurnEngine> { return turns; };
@@ -130,16 +128,10 @@ protected:
         map.reset();
         mainRoot::map.reset();
         driver.reset();
-        if (stage) stage->removeChildren();
-        stage.reset();
-        mainRoot::_stage = nullptr;
-        mainRoot::DBConnection.close();
-        MapScreens::reset();
+        GameFixture::TearDown();
         MapScreenHooks::reset();
-        TActions::battleScreen = nullptr;
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
-        Log::setQuiet(false);
     }
 
     // The shipped pictures of these groups, loaded now by the game's own loader.
@@ -194,10 +186,7 @@ protected:
             ASSERT_TRUE(tx.commit().ok);
             db.close();
         }
-        stage = std::make_shared<Stage>(W, H);
-        stage->setScreenResolution(int(W), int(H));
-        mainRoot::_stage = stage.get();
-        mainRoot::gScale = H / 720.0;
+        makeStage(W, H).setScreenResolution(int(W), int(H));
         mainRoot::GlobalTextFormat = TextFormat("Moyenage", 26 * mainRoot::gScale, 0xFFFFFF);
         driver = std::make_unique<DisplayDriver>(stage);
         map = std::make_shared<Map>();

@@ -1,8 +1,6 @@
 // Enemy attacks: the announcement, the outcomes, the fear cost, and the demon land's advance.
 #include "turn/TNextTurnFixture.h"
 
-#include "shell/TSelectObject.h"
-
 namespace vaelgrim::turntest {
 namespace {
 
@@ -12,13 +10,6 @@ protected:
         options.enemies = false;
         options.treasures = false;
         options.playerSquads = 0;
-    }
-    void SetUp() override {
-        TNextTurnFixture::SetUp();
-        MapScreens::gameStatus = [this](bool victory) {
-            statusScreens.push_back(victory);
-            return std::make_shared<Sprite>();
-        };
     }
     int ringCell(int i) const {
         const auto p = world().ring()[std::size_t(i)];
@@ -37,7 +28,6 @@ protected:
         return row;
     }
     std::int64_t stock(int id) { return count("select Quantity from City_Resources where ObjectID = " + std::to_string(id)); }
-    std::vector<bool> statusScreens;
 };
 
 TEST_F(TNextTurnAttacks, NoAttackIsAnnouncedBeforeDay150) {
@@ -153,10 +143,7 @@ TEST_F(TNextTurnAttacks, TheFearOfAllAttacksIsCappedAndHighlighted) {
     EXPECT_TRUE(panel->left.buttons.empty());
     EXPECT_EQ(count("select count(*) from Map_EnemyAttack"), 1);
     EXPECT_EQ(count("select AfterDays from Map_EnemyAttack"), 3);
-    bool highlighted = false;
-    for (std::size_t i = 0; i < std::size_t(panel->numChildren()); ++i)
-        highlighted |= bool(std::dynamic_pointer_cast<TSelectObject>(panel->getChildAt(int(i))));
-    EXPECT_TRUE(highlighted);
+    EXPECT_EQ(screen->count("markAttackCost"), 1);
     // Never more than the stock.
     exec("update City_Resources set Quantity = 40 where ObjectID = 7");
     panel->updateTitles();
@@ -236,7 +223,7 @@ TEST_F(TNextTurnAttacks, SeizingTheCapitalLosesTheGameOnceAndTheDayStays) {
     due(1, 5000, 2);
     engine->nextTurn();
     EXPECT_TRUE(engine->defeat);
-    EXPECT_EQ(statusScreens, std::vector<bool>{false});
+    EXPECT_EQ(screen->count("showDefeat"), 1);
     EXPECT_EQ(panel->Day, 300);
     EXPECT_EQ(sysDay(), 300);
     EXPECT_FALSE(std::filesystem::exists(saves / "Game_301.sav"));

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "GameFixture.h"
 #include "data/TestDatabase.h"
 #include "turn/TNextTurn.h"
 #include "turn/TurnRules.h"
+#include "turn/TurnScreen.h"
 #include "turn/TurnPlay.h"
 #include "turn/TurnWorld.h"
 #include "platform/core/FileSystem.h"
@@ -30,6 +32,7 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -106,14 +109,38 @@ public:
     }
 };
 
-// A loaded game on a headless stage: the world is written to Saves/Game_Current.sav
-// in a private storage directory, loaded by the map, and given an engine.
-class TNextTurnFixture : public ::testing::Test {
+// What the turn shows, recorded. Clearing the day empties the news column as the map
+// screen's does, so that a column holds one day's cards.
+class FakeScreen : public TurnScreen {
+public:
+    FakePanel* panel = nullptr;
+    std::vector<std::string> calls;
+    // The message to the player on show, "" when none is (or it was closed).
+    std::string alert, alertCaption;
+
+    void clearDay() override {
+        calls.push_back("clearDay");
+        if (panel) panel->news.clear();
+    }
+    void markAttackCost() override { calls.push_back("markAttackCost"); }
+    void showDefeat() override { calls.push_back("showDefeat"); }
+    void tellPlayer(const std::string& caption, const std::string& text) override {
+        calls.push_back("tellPlayer");
+        alertCaption = caption;
+        alert = text;
+    }
+    int count(const std::string& call) const { return int(std::count(calls.begin(), calls.end(), call)); }
+};
+
+// A loaded game without a stage: the world is written to Saves/Game_Current.sav in a
+// private storage directory, loaded by the map, and given an engine that shows what
+// it would show on a recording screen.
+class TNextTurnFixture : public test::GameFixture {
 protected:
-    std::shared_ptr<Stage> stage;
     std::shared_ptr<Map> map;
     std::shared_ptr<FakePanel> panel;
     std::shared_ptr<FakeRules> rules;
+    std::shared_ptr<FakeScreen> screen;
     std::shared_ptr<TNextTurn> engine;
     std::filesystem::path storage;
     std::filesystem::path saves;
@@ -126,7 +153,7 @@ protected:
     std::shared_ptr<TProcQuestEvents> questEvents;
 
     void SetUp() override {
-        Log::setQuiet(true);
+        GameFixture::SetUp();
         Log::setSink([this](std::string_view line) { log.emplace_back(line); });
         static int counter = 0;
         storage = std::filesystem::temp_directory_path() /
@@ -135,8 +162,6 @@ protected:
         std::filesystem::create_directories(saves);
         FileSystem::instance().setRoots(test::dataDir(), storage);
         game = saves / "Game_Current.sav";
-        stage = std::make_shared<Stage>(1280, 720);
-        mainRoot::_stage = stage.get();
         mainRoot::gScale = 0.25; // small cells keep the headless drawing cheap
         LanguageTexts::parse(test::readFile(test::dataDir() / "Languages" / "English.xml"), mainRoot::LanguageSettings);
         // The icons a turn shows, so cards and cells carry real pictures.
@@ -144,8 +169,8 @@ protected:
         for (const char* name : {"BrokenBone", "Rats", "Excavations", "MapTeleport", "Fight", "Finished", "Exploration",
                                  "Attention", "Buildings", "Done", "Adviser", "Robbery", "Seized", "Defended", "Move"})
             icons.set(name, std::make_shared<BitmapData>(4, 4, 0xFF808080));
-        MapScreens::reset();
         rules = std::make_shared<FakeRules>();
+        screen = std::make_shared<FakeScreen>();
         Random::instance().seed(12345);
     }
 
@@ -156,14 +181,10 @@ protected:
         mainRoot::map.reset();
         engine.reset();
         panel.reset();
-        stage->removeChildren();
-        mainRoot::_stage = nullptr;
-        mainRoot::DBConnection.close();
-        MapScreens::reset();
+        GameFixture::TearDown();
         mainRoot::LanguageSettings = LanguageTexts{};
         mainRoot::Textures.clear();
         Log::setSink({});
-        Log::setQuiet(false);
         std::error_code ec;
         std::filesystem::remove_all(storage, ec);
     }
@@ -185,7 +206,7 @@ protected:
     void load() {
         if (realRules) WorldRules::install();
         panel = std::make_shared<FakePanel>();
-        map = loadTurnMap(*stage, game, panel);
+        map = loadTurnMap(stage.get(), game, panel);
         ASSERT_TRUE(map);
         std::shared_ptr<TurnRules> turnRules = rules;
         if (realRules) {
@@ -194,7 +215,8 @@ protected:
             questEvents = MapScreens::questEvents(*map);
             turnRules = std::make_shared<WorldTurnRules>(*map);
         }
-        engine = std::make_shared<TNextTurn>(*map, turnRules);
+        screen->panel = panel.get();
+        engine = std::make_shared<TNextTurn>(*map, turnRules, screen);
         map->NextTurn = engine;
     }
 

@@ -2,7 +2,6 @@
 #include "TNextTurnFixture.h"
 
 #include "saves/Autosave.h"
-#include "shell/MessageBox.h"
 
 #include <csignal>
 #include <fstream>
@@ -15,21 +14,9 @@ namespace {
 
 class TNextTurnPipeline : public TNextTurnFixture {
 protected:
-    // The text of the box that tells the player of a failed turn or autosave, "" when none.
-    std::string alert() const {
-        std::string text;
-        int boxes = 0;
-        for (const auto& child : stage->children())
-            if (auto box = std::dynamic_pointer_cast<MessageBox>(child); box && box->name() == TNextTurn::kAlertName) {
-                text = box->Text;
-                ++boxes;
-            }
-        EXPECT_LE(boxes, 1) << "one box at a time";
-        return text;
-    }
-    void closeAlert() {
-        if (auto box = stage->getChildByName(TNextTurn::kAlertName)) stage->removeChild(box);
-    }
+    // What the player is told of a failed turn or autosave, "" when nothing.
+    std::string alert() const { return screen->alert; }
+    void closeAlert() { screen->alert.clear(); }
 };
 
 // A disk that takes no file larger than `bytes`, as a full disk does, while it lives.
@@ -116,22 +103,20 @@ TEST_F(TNextTurnPipeline, StoryWindowsOpenOnDaysTenAndOneHundredFiftyOnly) {
     }
 }
 
-TEST_F(TNextTurnPipeline, TheTurnStartsFromACleanNewsColumnAndNoSelection) {
-    start();
-    MapMessageRecord old;
-    old.title = "yesterday";
-    panel->news.addMessage(old);
+TEST_F(TNextTurnPipeline, TheDayIsClearedBeforeTheFirstStep) {
+    options.day = 30;
+    const auto [col, row] = world().ring()[0];
+    // An attack that strikes today: its outcome is a card of the day's news.
+    start({"insert into Map_EnemyAttack (CellID, AfterDays, Power, Type) values (" +
+           std::to_string(world().cellId(col, row)) + ", 1, 0, 1)"});
     MapMessageRecord warning;
     warning.type = 3;
     panel->left.addMessage(warning);
-    map->cellClick(cell(world().cellId(TurnWorld::B + 5, TurnWorld::B + 5)));
-    ASSERT_TRUE(map->selectedCell);
-    panel->squadsCleared = 0;
     engine->nextTurn();
-    EXPECT_FALSE(map->selectedCell);
-    for (const auto& slot : panel->news.buttons) EXPECT_NE(slot.data.title, "yesterday");
+    ASSERT_EQ(engine->failedStep(), "");
+    EXPECT_EQ(screen->calls, (std::vector<std::string>{"clearDay", "markAttackCost"}));
+    EXPECT_FALSE(panel->news.buttons.empty()) << "the day's own cards come after the clearing";
     EXPECT_EQ(panel->left.ofType(3).size(), 1u);
-    EXPECT_EQ(panel->squadsCleared, 2); // hideAllInfoPanels and the turn's own
 }
 
 TEST_F(TNextTurnPipeline, ALostGameRunsTheWorldButGetsNoNewDay) {
@@ -176,7 +161,7 @@ TEST_F(TNextTurnPipeline, AFailingStatementRollsTheWholeTurnBack) {
     // The player is told, in words of the game's own, not SQLite's.
     EXPECT_NE(alert().find("The day did not advance"), std::string::npos) << alert();
     EXPECT_EQ(alert().find("boom"), std::string::npos) << alert();
-    EXPECT_EQ(alert().find("%n"), std::string::npos) << alert();
+    EXPECT_EQ(screen->alertCaption, lang("Failures", "turnCaption"));
 
     // Once the fault is gone the same day is played.
     closeAlert();

@@ -28,6 +28,9 @@ protected:
         const Status made = GeneratedTurnWorld(o).create(test::dataDir() / "data.db", game);
         ASSERT_TRUE(made) << made.error;
         realRules = true;
+        // Their quest triggers are dispatched on the stage.
+        makeStage();
+        mainRoot::gScale = 0.25; // small cells keep the headless drawing cheap
         load();
         player.emplace(*map, *panel, GeneratedTurnWorld::grailCellId());
         ASSERT_GT(GeneratedTurnWorld::grailCellId(), 0);

@@ -3,8 +3,9 @@
 // break and recover bones. After every day the kept figures equal their full derivation,
 // and the game plays day by day exactly as it does with every figure derived in full.
 // `make soak` plays it longer (VAELGRIM_SOAK_TURNS).
-#include "data/StrengthFigures.h"
+#include "../data/StrengthFigures.h"
 #include "TNextTurnSoakFixture.h"
+#include "platform/core/Random.h"
 #include "world/rules/TActions.h"
 
 #include <gmock/gmock.h>
@@ -14,7 +15,7 @@ namespace {
 
 class TNextTurnSoakStrength : public TNextTurnSoakFixture {
 protected:
-    static int roll(int from, int to) { return int(Tools::randomRange(from, to, true)); }
+    static int roll(int from, int to) { return int(randomRange(from, to, true)); }
     int pick(const std::string& sql) { return db().scalar(sql + " order by random() limit 1").asInt32(); }
 
     // What a day in the capital and on the battlefield does to the army.

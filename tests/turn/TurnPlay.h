@@ -4,9 +4,9 @@
 // player who gives orders at random and wins every fight. No gtest here: the benchmark
 // plays with it too.
 
-#include "world/NullPanel.h"
-#include "turn/TurnWorld.h"
-#include "kit/Tools.h"
+#include "../world/NullPanel.h"
+#include "TurnWorld.h"
+#include "platform/core/Random.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "shell/mainRoot.h"
@@ -97,9 +97,9 @@ inline std::shared_ptr<Cell> cellOf(Map& map, int id) {
 }
 
 // What loading a game builds and the turn reads: the field with its cells, the capital,
-// the heads-up display and the caches of the map. The shared connection must be open
-// on `game`; the map's own makers (MapScreens) are used as they are set.
-inline std::shared_ptr<Map> loadTurnMap(Stage& stage, const std::filesystem::path& game,
+// the heads-up display and the caches of the map, on the stage when one is given. The
+// map's own makers (MapScreens) are used as they are set.
+inline std::shared_ptr<Map> loadTurnMap(Stage* stage, const std::filesystem::path& game,
                                         const std::shared_ptr<FakePanel>& panel) {
     SQLConnection& db = mainRoot::DBConnection;
     db.close(); // the map's constructor reads nothing then; the caches are filled below
@@ -145,9 +145,11 @@ inline std::shared_ptr<Map> loadTurnMap(Stage& stage, const std::filesystem::pat
         if (auto c = cellOf(*map, r["CellID"].asInt32()))
             c->buildings.push_back({r["BuildingsID"].asInt32(), r["Level"].asInt32()});
     map->addChild(map->field);
-    stage.addChild(map);
     map->mainPanels = panel;
-    stage.addChild(panel);
+    if (stage) {
+        stage->addChild(map);
+        stage->addChild(panel);
+    }
     panel->Day = db.scalar("select Value from SysData where ID = 2").asInt32();
     panel->updateTitles();
     const SQLResult levels = db.execute("select ID, Level from Buildings where OnCell = 0 and Level is not null");
@@ -248,7 +250,7 @@ public:
 private:
     static SQLConnection& db() { return mainRoot::DBConnection; }
     static int pick(const std::string& sql) { return db().scalar(sql + " order by random() limit 1").asInt32(); }
-    static int roll(int from, int to) { return int(Tools::randomRange(from, to, true)); }
+    static int roll(int from, int to) { return int(randomRange(from, to, true)); }
 
     Map& map_;
     FakePanel& panel_;

@@ -19,7 +19,7 @@ public:
     IMapMessages* attacks() override { return nullptr; }
     void refreshMap() override {}
     double miniMapX() const override { return 0; }
-    std::shared_ptr<CardA> heroCard() override { return nullptr; }
+    std::shared_ptr<DisplayObject> heroCard() override { return nullptr; }
 };
 
 } // namespace vaelgrim::test

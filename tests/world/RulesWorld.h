@@ -3,8 +3,8 @@
 // A running map for the rules, headless: the small fixture world on the shared
 // connection, the English texts, a stage, and fakes for the heads-up display, its two
 // message columns and the turn engine.
+#include "GameFixture.h"
 #include "data/TestDatabase.h"
-#include "kit/CardA.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/display/Sprite.h"
@@ -81,11 +81,11 @@ public:
     IMapMessages* mapMassages() override { return &news; }
     IMapMessages* attacks() override { return &left; }
     void refreshMap() override { ++minimapRedraws; }
-    std::shared_ptr<CardA> heroCard() override { return hero; }
+    std::shared_ptr<DisplayObject> heroCard() override { return hero; }
 
     std::map<int, ResourceCardData> cards;
     FakeColumn news, left;
-    std::shared_ptr<CardA> hero = std::make_shared<CardA>();
+    std::shared_ptr<Sprite> hero = std::make_shared<Sprite>();
     int titleUpdates = 0;
     int minimapRedraws = 0;
 };
@@ -101,18 +101,15 @@ public:
     std::vector<EnemyStatsRequest> requests;
 };
 
-class RulesWorld : public ::testing::Test {
+class RulesWorld : public GameFixture {
 protected:
     void SetUp() override {
-        Log::setQuiet(true);
+        GameFixture::SetUp();
         Random::instance().seed(20240611);
         ASSERT_TRUE(t.ok());
         ASSERT_TRUE(t.runFixture("small_world.sql"));
         ASSERT_TRUE(englishTexts());
-        stage = std::make_shared<Stage>(1280, 720);
-        mainRoot::_stage = stage.get();
-        mainRoot::gScale = 1;
-        MapScreens::reset();
+        makeStage();
         // The map is made before the connection opens and gets its qualities here.
         map = std::make_shared<Map>();
         const std::string file = t.db.fileName();
@@ -139,14 +136,11 @@ protected:
         panel->titleUpdates = 0;
     }
     void TearDown() override {
-        TActions::battleScreen = nullptr;
-        MapScreens::reset();
+        resetMakers();
         if (map) map->hero.reset();
         mainRoot::map.reset();
         map.reset();
-        mainRoot::_stage = nullptr;
-        mainRoot::DBConnection.close();
-        Log::setQuiet(false);
+        GameFixture::TearDown();
     }
 
     // A field with cells for the fixture's 4 x 3 grid (cell ID = Row * 4 + Col + 1).
@@ -182,7 +176,6 @@ protected:
     void run(const std::string& sql) { ASSERT_TRUE(db().execute(sql).ok) << sql; }
 
     TestDatabase t;
-    std::shared_ptr<Stage> stage;
     std::shared_ptr<Map> map;
     std::shared_ptr<FakePanel> panel = std::make_shared<FakePanel>();
     std::shared_ptr<FakeTurnEngine> turn = std::make_shared<FakeTurnEngine>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameFixture.h"
 #include "data/TestDatabase.h"
 #include "platform/app/DisplayDriver.h"
 #include "platform/core/Log.h"
@@ -81,9 +82,8 @@ public:
 
 // A headless stage with the test pictures, the fake screens and a game database built
 // from data.db and the fixture scripts.
-class WorldFixture : public ::testing::Test {
+class WorldFixture : public test::GameFixture {
 protected:
-    std::shared_ptr<Stage> stage;
     std::unique_ptr<DisplayDriver> driver;
     std::shared_ptr<Map> map;
     std::shared_ptr<FakeMainPanel> panel;
@@ -93,20 +93,17 @@ protected:
     std::filesystem::path game;
 
     void SetUp() override {
-        Log::setQuiet(true);
+        GameFixture::SetUp();
         static int counter = 0;
         dir = std::filesystem::temp_directory_path() /
               ("vaelgrim-world-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(dir);
         game = dir / "Game_Current.sav";
-        stage = std::make_shared<Stage>(1280, 720);
+        makeStage();
         driver = std::make_unique<DisplayDriver>(stage);
-        mainRoot::_stage = stage.get();
-        mainRoot::gScale = 1;
         mainRoot::DBVersion = 0;
         setUpTextures();
         LanguageTexts::parse(test::readFile(test::dataDir() / "Languages" / "English.xml"), mainRoot::LanguageSettings);
-        MapScreens::reset();
         MapScreens::mainPanel = [this](Map&) { return panel = makePanel(); };
         MapScreens::cellInfo = [this](Map&) { return cellInfo = std::make_shared<FakeCellInfo>(); };
         MapScreens::squadInfo = [this](Map&) { return squadInfo = std::make_shared<FakeSquadInfo>(); };
@@ -128,14 +125,10 @@ protected:
         squadInfo.reset();
         stage->removeChildren();
         driver.reset();
-        stage.reset();
-        mainRoot::_stage = nullptr;
-        mainRoot::DBConnection.close();
-        MapScreens::reset();
+        GameFixture::TearDown();
         mainRoot::Textures.clear();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
-        Log::setQuiet(false);
     }
 
     virtual std::shared_ptr<FakeMainPanel> makePanel() {

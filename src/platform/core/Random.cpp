@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include <cmath>
+
 namespace vaelgrim {
 
 Random& Random::instance() {
@@ -20,5 +22,16 @@ double Random::uniform() {
 }
 
 std::int64_t Random::next64() { return static_cast<std::int64_t>(engine_()); }
+
+double Random::scale(double u, double min, double max, bool isInt) {
+    double r = max > 1 ? u * (max - min + 1) + min : u * (max - min) + min;
+    if (r > max) r = max;
+    if (!isInt) return r;
+    // floor(r + 0.5) would slip just below one half (0.49999999999999994).
+    const double down = std::floor(r);
+    return r - down >= 0.5 ? down + 1 : down;
+}
+
+double randomRange(double min, double max, bool isInt) { return Random::scale(Random::instance().uniform(), min, max, isInt); }
 
 } // namespace vaelgrim

@@ -6,7 +6,7 @@
 
 namespace vaelgrim {
 
-class CardA;
+class DisplayObject;
 class IMapMessages;
 
 // The heads-up display ("mainPanels") as the world model and the turn engine use it.
@@ -39,8 +39,9 @@ public:
     // The minimap's x on the stage (the ad banner ends there).
     virtual double miniMapX() const = 0;
 
-    // The hero card "Zhulgar"; null until the panel is on the stage.
-    virtual std::shared_ptr<CardA> heroCard() = 0;
+    // The hero card "Zhulgar" (its looks are the hero's to set); null until the panel
+    // is on the stage.
+    virtual std::shared_ptr<DisplayObject> heroCard() = 0;
 };
 
 } // namespace vaelgrim

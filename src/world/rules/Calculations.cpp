@@ -1,6 +1,6 @@
 #include "world/rules/Calculations.h"
 
-#include "kit/Tools.h"
+#include "platform/core/Random.h"
 #include "shell/LanguageTexts.h"
 #include "shell/mainRoot.h"
 #include "world/Cell.h"
@@ -48,7 +48,7 @@ Calculations::Range Calculations::boneLifetimeRange(int QualityID, double diffic
 
 int Calculations::drawBoneLifetime(int QualityID, double difficulty) {
     Range r = boneLifetimeRange(QualityID, difficulty);
-    return static_cast<int>(Tools::randomRange(r.from, r.to, true));
+    return static_cast<int>(randomRange(r.from, r.to, true));
 }
 
 int Calculations::getBoneExpiredByQuality(int QualityID) const {

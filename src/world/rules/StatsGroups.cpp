@@ -71,4 +71,14 @@ SQLStatus StatsGroups::removeOwners(Owner owner, const IdList& ownerIds) {
     return tx.commit();
 }
 
+std::string StatsGroups::selectTerms(std::int64_t groupId, const std::map<std::int64_t, std::int64_t>& quantities) {
+    std::string text;
+    for (const auto& [stat, quantity] : quantities) {
+        if (quantity <= 0) continue;
+        if (!text.empty()) text += " union all";
+        text += " select " + std::to_string(stat) + "," + std::to_string(groupId) + ", " + std::to_string(quantity);
+    }
+    return text;
+}
+
 } // namespace vaelgrim

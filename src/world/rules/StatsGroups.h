@@ -3,7 +3,9 @@
 #include "platform/core/SQLResult.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vaelgrim {
@@ -47,6 +49,11 @@ public:
     // groups, the owner rows. An owner without a group loses only its row. No ids,
     // no statement.
     SQLStatus removeOwners(Owner owner, const IdList& ownerIds);
+
+    // A group's rows as select terms for an insert into Ref_StatsGroupList (StatsID,
+    // StatsGroupID, Quantity): " select <stat>,<group>, <quantity>" for every stat with
+    // a quantity above 0, in ascending stat id, joined by " union all".
+    static std::string selectTerms(std::int64_t groupId, const std::map<std::int64_t, std::int64_t>& quantities);
 
 private:
     SQLConnection& db_;

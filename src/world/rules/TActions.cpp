@@ -1,7 +1,7 @@
 #include "world/rules/TActions.h"
 
-#include "kit/Tools.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/SQLConnection.h"
 #include "platform/core/SQLTransaction.h"
 #include "platform/display/Stage.h"
@@ -101,7 +101,7 @@ int TActions::boneLifetime(int QualityID) const {
 
 int TActions::randomBoneStat() {
     static constexpr int list[] = {1, 1, 1, 2, 4, 4};
-    return list[static_cast<int>(Tools::randomRange(0, 5, true))];
+    return list[static_cast<int>(randomRange(0, 5, true))];
 }
 
 // ------------------------------------------------------------------ buildings, battles
@@ -145,7 +145,7 @@ int TActions::genQuality(int from, int to, const std::map<int, int>& chances, do
 }
 
 int TActions::other_genQuality(int from, int to) {
-    return genQuality(from, to, chances(), Tools::randomRange(1, 100));
+    return genQuality(from, to, chances(), randomRange(1, 100));
 }
 
 void TActions::other_SetNewBattle(const std::shared_ptr<BattleRecord>& record) {
@@ -191,15 +191,15 @@ std::int64_t TActions::object_Add(int ObjectID, std::optional<int> UnitID, std::
         const double base =
             static_cast<double>(Calculations::roundHalfUp(kind["TotalStats"].asDouble() * statsCoef(q)));
         const double a = 0.5 - q / 10.0;
-        const int points = static_cast<int>(Tools::randomRange(base * a, base * (1 + a), true));
+        const int points = static_cast<int>(randomRange(base * a, base * (1 + a), true));
         std::map<int, int> counts;
         for (int i = 0; i < points; ++i) {
-            const double r = Tools::randomRange(1, 100, true);
+            const double r = randomRange(1, 100, true);
             for (const Record& row : rows) {
                 if (row["Percent"].asDouble() < r) continue;
                 static constexpr int anyStat[] = {1, 2, 3, 4, 5, 8};
                 const int stat = row["StatsID"].isNull()
-                                     ? anyStat[static_cast<int>(Tools::randomRange(0, 5, true))]
+                                     ? anyStat[static_cast<int>(randomRange(0, 5, true))]
                                      : row["StatsID"].asInt32();
                 if (stat == 0) Log::line("object_Add.statsID=0");
                 counts[stat] += 1;

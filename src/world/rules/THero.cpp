@@ -1,7 +1,7 @@
 #include "world/rules/THero.h"
 
-#include "kit/CardA.h"
 #include "platform/display/BevelFilter.h"
+#include "platform/display/DisplayObject.h"
 #include "platform/display/Event.h"
 #include "platform/display/GlowFilter.h"
 #include "shell/mainRoot.h"
@@ -148,7 +148,7 @@ void THero::startGlow() {
     glow_ = true;
     if (glowFrame_.active()) return;
     Map* m = map();
-    std::shared_ptr<CardA> card = m && m->mainPanels ? m->mainPanels->heroCard() : nullptr;
+    std::shared_ptr<DisplayObject> card = m && m->mainPanels ? m->mainPanels->heroCard() : nullptr;
     if (!card) return;
     bevel_ = std::make_shared<BevelFilter>(10, 45, 0x000000, 1, mainRoot::style.thirdColor, 1);
     glowFilter_ = std::make_shared<GlowFilter>(0x000000, 1, 20, 20, 3);

@@ -9,7 +9,7 @@
 namespace vaelgrim {
 
 class BevelFilter;
-class CardA;
+class DisplayObject;
 class GlowFilter;
 class Map;
 
@@ -73,7 +73,7 @@ private:
     Map* map_ = nullptr;
     int uPoints_ = 0;
     std::map<int, StoredRow> stored_; // the table's own values, before derivation
-    std::weak_ptr<CardA> glowCard_;
+    std::weak_ptr<DisplayObject> glowCard_;
     std::shared_ptr<BevelFilter> bevel_;
     std::shared_ptr<GlowFilter> glowFilter_;
     ListenerHandle glowFrame_;

@@ -1,6 +1,6 @@
 #include "world/rules/TProcQuestEvents.h"
 
-#include "kit/Tools.h"
+#include "platform/core/Random.h"
 #include "platform/core/SQLConnection.h"
 #include "platform/core/SQLTransaction.h"
 #include "platform/display/Stage.h"
@@ -148,7 +148,7 @@ std::vector<TProcQuestEvents::RewardEntry> TProcQuestEvents::getReward(int LootG
         db().execute("select ID, MaxQualityID from Ref_Objects where LootGroupID = " +
                      std::to_string(LootGroupID) + " and ID not in (7, 12) order by ID")
             .rows();
-    const int n = LootGroupID == 4 ? static_cast<int>(Tools::randomRange(2, 3)) : 1;
+    const int n = LootGroupID == 4 ? static_cast<int>(randomRange(2, 3)) : 1;
     std::map<int, int> chances;
     if (Map* m = map(); m && !m->qualities.empty()) {
         for (const auto& [id, q] : m->qualities)
@@ -162,22 +162,22 @@ std::vector<TProcQuestEvents::RewardEntry> TProcQuestEvents::getReward(int LootG
     std::vector<RewardEntry> out;
     for (int i = 0; i < n && !kinds.empty(); ++i) {
         const auto at =
-            static_cast<std::size_t>(Tools::randomRange(0, static_cast<double>(kinds.size() - 1), true));
+            static_cast<std::size_t>(randomRange(0, static_cast<double>(kinds.size() - 1), true));
         const Record kind = kinds[at];
         kinds.erase(kinds.begin() + static_cast<std::ptrdiff_t>(at));
         RewardEntry e;
         e.ObjectID = kind["ID"].asInt32();
         e.LootGroupID = LootGroupID;
         const bool stock = e.ObjectID == 1 || e.ObjectID == 2 || e.ObjectID == 8;
-        e.Quantity = stock ? static_cast<int>(Tools::randomRange(D * 0.8, D * 1.2, true)) : 1;
+        e.Quantity = stock ? static_cast<int>(randomRange(D * 0.8, D * 1.2, true)) : 1;
         const bool plain = LootGroupID == 4 || kind["MaxQualityID"].isNull();
         e.QualityID =
-            plain ? 1 : rewardQuality(kind["MaxQualityID"].asInt32(), day, chances, Tools::randomRange(1, 100));
+            plain ? 1 : rewardQuality(kind["MaxQualityID"].asInt32(), day, chances, randomRange(1, 100));
         out.push_back(e);
     }
     RewardEntry xp;
     xp.experience = true;
-    xp.Quantity = static_cast<int>(Tools::randomRange(D * 0.1, D * 0.3, true));
+    xp.Quantity = static_cast<int>(randomRange(D * 0.1, D * 0.3, true));
     out.push_back(xp);
     return out;
 }
@@ -203,7 +203,7 @@ void TProcQuestEvents::proc(std::vector<Record> options, std::optional<int> squa
             const std::vector<Record> group(options.begin() + static_cast<std::ptrdiff_t>(i),
                                             options.begin() + static_cast<std::ptrdiff_t>(end));
             resolved.push_back({first["QuestID"].asInt32(), first["CityQuestID"].asInt32(),
-                                rewardOption(group, Tools::randomRange(0, 100))});
+                                rewardOption(group, randomRange(0, 100))});
         }
         i = end;
     }

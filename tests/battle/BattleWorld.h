@@ -3,7 +3,7 @@
 // A running map for battles, headless: the battle fixture world on the shared
 // connection, the English texts, a stage, a field of map cells, and fakes for the
 // heads-up display, the info window and the end-of-game screen.
-#include "GameFixture.h"
+#include "world/GameFixture.h"
 #include "battle/b_Battle.h"
 #include "battle/b_FieldView.h"
 #include "data/TestDatabase.h"

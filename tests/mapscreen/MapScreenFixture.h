@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GameFixture.h"
+#include "world/GameFixture.h"
 #include "platform/app/ShotFolder.h"
 #include "kit/CardA.h"
 #include "kit/asButton.h"

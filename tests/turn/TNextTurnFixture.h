@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GameFixture.h"
+#include "world/GameFixture.h"
 #include "data/TestDatabase.h"
 #include "turn/TNextTurn.h"
 #include "turn/TurnRules.h"

@@ -3,7 +3,7 @@
 // A running map for the rules, headless: the small fixture world on the shared
 // connection, the English texts, a stage, and fakes for the heads-up display, its two
 // message columns and the turn engine.
-#include "GameFixture.h"
+#include "world/GameFixture.h"
 #include "data/TestDatabase.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

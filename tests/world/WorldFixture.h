@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GameFixture.h"
+#include "world/GameFixture.h"
 #include "data/TestDatabase.h"
 #include "platform/app/DisplayDriver.h"
 #include "platform/core/Log.h"

@@ -15,7 +15,7 @@ class Stage;
 // ("MapObjects/Cities/4/3"). Start-up keeps each listed picture in no more pixels than
 // that size takes on the current screen; a picture the table does not list stays whole.
 //
-// The table (Textures/DrawnSizes.txt: one "path<TAB>width<TAB>height" a line) is measured:
+// The table (DrawnSizes.txt next to Textures: one "path<TAB>width<TAB>height" a line) is measured:
 // with VAELGRIM_DRAWN_SIZES=FILE every run records the largest size each picture is drawn
 // at, frame by frame, and appends it to FILE when it ends (tools/drawnsizes/measure.sh).
 class DrawnSizes {

@@ -166,7 +166,8 @@ void TInitialization::loadLanguage() {
 
 TextureLoader::Decode TInitialization::defaultDecoder(const std::string& texturesPath) {
     // Each picture the table lists is kept at the largest size it is drawn at on this screen.
-    auto sizes = std::make_shared<const DrawnSizes::Table>(DrawnSizes::read(texturesPath + "/DrawnSizes.txt"));
+    const std::string table = (std::filesystem::path(texturesPath).parent_path() / "DrawnSizes.txt").string();
+    auto sizes = std::make_shared<const DrawnSizes::Table>(DrawnSizes::read(table));
     // The table was measured on 16:9 screens; a wider one may draw a picture that spans
     // the width larger than its height alone says.
     const double scale = std::max(mainRoot::gScale, mainRoot::stageWidth() / 1280);

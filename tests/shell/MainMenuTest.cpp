@@ -427,7 +427,7 @@ TEST_F(MainMenu, AHugeLanguageNameIsCutInTheMessages) {
 TEST_F(MainMenu, StartUpKeepsListedPicturesAtTheSizeTheyAreDrawn) {
     copyApp();
     // Fog 8x8 drawn at most 2x4 on 1280x720; Logo 8x4 at 7x3.9 (too little to save).
-    writeFile(appCopy.path() / "Textures" / "DrawnSizes.txt",
+    writeFile(appCopy.path() / "DrawnSizes.txt",
               "Background/Fog\t2\t4\nBackground/Logo\t7\t3.9\nnot a line\nIcons/Wear/3\t0\t1\n");
     for (const double screenHeight : {720.0, 1080.0}) {
         SCOPED_TRACE(screenHeight);

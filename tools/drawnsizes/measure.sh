@@ -1,5 +1,5 @@
 #!/bin/sh
-# Measures data/Textures/DrawnSizes.txt, the largest size each picture is drawn at, in
+# Measures data/DrawnSizes.txt, the largest size each picture is drawn at, in
 # 1280x720 units: the tests of a build folder (the whole games, every screen's shots at
 # both sizes and in both languages) and the played visit of the memory benchmark run
 # with VAELGRIM_DRAWN_SIZES set, and each picture keeps the largest size any of them drew
@@ -10,7 +10,7 @@ set -eu
 build=${1:-build/release}
 [ $# -gt 0 ] && shift
 root=$(cd "$(dirname "$0")/../.." && pwd)
-table="$root/data/Textures/DrawnSizes.txt"
+table="$root/data/DrawnSizes.txt"
 raw=$(mktemp)
 trap 'rm -f "$raw"' EXIT
 (cd "$build" && VAELGRIM_DRAWN_SIZES="$raw" ctest -j"${JOBS:-6}" "$@" >/dev/null) || echo "some tests failed; their runs count all the same" >&2

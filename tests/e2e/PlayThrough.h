@@ -597,9 +597,10 @@ protected:
         return now > before ? now : 0;
     }
 
-    // The altar's upgrade card: the first undead it lists gets one bone of each kind
-    // the storage holds, the best quality first. Whether an upgrade ran.
-    bool altarUpgrade() {
+    // The altar's upgrade card: the first undead it lists gets one bone of each of the
+    // kinds given (all when none are) the storage holds, the best quality first.
+    // Whether an upgrade ran.
+    bool altarUpgrade(std::vector<int> kinds = {}) {
         auto altar = openCapital<TAltarOfDarkness>(2, "AltarOfDarkness");
         if (!altar || altar->menuCards.size() != 2u) return false;
         driver().click(*driver().centreOf(*altar->menuCards[0])); // upgrade
@@ -610,7 +611,9 @@ protected:
                 driver().click(*at);
                 driver().frames(5);
                 std::vector<std::pair<int, int>> one;
-                for (const auto& [kind, n] : TAltarOfDarkness::skeleton()) one.emplace_back(kind, 1);
+                for (const auto& [kind, n] : TAltarOfDarkness::skeleton())
+                    if (kinds.empty() || std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
+                        one.emplace_back(kind, 1);
                 if (pickBones(*altar, one) > 0 && altar->actionEnabled()) {
                     driver().click(*driver().centreOf(*altar->caption));
                     driver().wait(1);

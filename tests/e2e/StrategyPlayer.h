@@ -50,6 +50,7 @@ protected:
         status_.reset();
         squad_ = guard_ = 0;
         struck_ = struckHome_ = 0;
+        saving_ = false;
         state.clear();
         Outcome out;
         // Each game in a storage of its own: no earlier new game to replace.
@@ -231,14 +232,22 @@ private:
     // masons (faster building and raising), then the rest.
     const std::vector<int> buildOrder{6, 3, 2, 1, 8, 15, 14, 5, 7, 13};
 
-    // Whatever the stock pays for is started, when the stock pays for anything.
+    // Whatever the stock pays for is started, when the stock pays for anything; while
+    // the player saves soul essence for the grail map, only what costs none of it.
+    bool saving_ = false;
     void build() {
-        const bool any = dbInt(
-            "select count(*) from Buildings b where b.OnCell = 0 and b.DaysLeft is null and not exists (select 1 from "
-            "selectBuildingsData d where d.ID = b.ID and d.Type = 0 and d.Quantity > case when d.LootGroupID = 1 then "
-            "(select count(*) from City_Objects o where o.CityID = 1 and o.ObjectID = d.ObjectID) else coalesce((select "
-            "r.Quantity from City_Resources r where r.ObjectID = d.ObjectID), 0) end)") > 0;
-        if (any) buildInOrder(buildOrder);
+        std::vector<int> affordable;
+        for (const Record& r : db().execute(
+                 "select b.ID from Buildings b where b.OnCell = 0 and b.DaysLeft is null and not exists (select 1 from "
+                 "selectBuildingsData d where d.ID = b.ID and d.Type = 0 and (d.Quantity > case when d.LootGroupID = 1 "
+                 "then (select count(*) from City_Objects o where o.CityID = 1 and o.ObjectID = d.ObjectID) else "
+                 "coalesce((select r.Quantity from City_Resources r where r.ObjectID = d.ObjectID), 0) end or (" +
+                 std::string(saving_ ? "1" : "0") + " and d.ObjectID = 7 and d.Quantity > 0)))").rows())
+            affordable.push_back(int(r["ID"].asInt()));
+        std::vector<int> order;
+        for (int id : buildOrder)
+            if (std::find(affordable.begin(), affordable.end(), id) != affordable.end()) order.push_back(id);
+        if (!order.empty()) buildInOrder(order);
     }
 
     int altarLevel() { return int(dbInt("select coalesce(max(Level), 0) from Buildings where ID = 6")); }
@@ -254,11 +263,18 @@ private:
             if (storedBones(kind) < n) return false;
         return true;
     }
-    // An undead at home the altar may still upgrade, and bones of most kinds for it.
+    // The bone kinds an upgrade may take: those the storage holds beyond the next
+    // skeleton's share while new undead still have room, every stored kind after that.
+    std::vector<int> spareKinds() {
+        const bool full = dbInt("select count(*) from City_Units where CityID = 1") >= 2 * Calculations::Squad_MaxSize;
+        std::vector<int> kinds;
+        for (const auto& [kind, n] : TAltarOfDarkness::skeleton())
+            if (storedBones(kind) > (full ? 0 : n)) kinds.push_back(kind);
+        return kinds;
+    }
+    // An undead at home the altar may still upgrade, and spare bones of several kinds.
     bool canUpgrade() {
-        int kinds = 0;
-        for (const auto& [kind, n] : TAltarOfDarkness::skeleton()) kinds += storedBones(kind) > 0;
-        return kinds >= 4 &&
+        return spareKinds().size() >= 3 &&
                dbInt("select count(*) from City_Units u join City_UnitSquads s on s.ID = u.UnitSquadID where "
                      "u.CityID = 1 and u.ReadyAfter is null and s.CellID = " + std::to_string(homeCell()) +
                      " and coalesce(u.Upgrades, 0) < " + std::to_string(altarLevel())) > 0;
@@ -278,7 +294,7 @@ private:
         for (int i = 0; i < 10 && canRaise() && !HasFailure(); ++i)
             if (!altarRaiseBest()) break;
         for (int i = 0; i < 20 && canUpgrade() && !HasFailure(); ++i)
-            if (!altarUpgrade()) break;
+            if (!altarUpgrade(spareKinds())) break;
         craft();
         if (dbInt("select count(*) from City_Units where CityID = 1 and UnitSquadID is null and "
                   "coalesce(ReadyAfter, 0) <= 0") > 0) {
@@ -427,12 +443,12 @@ private:
     std::optional<Target> weakGuard() {
         const Record r = db().execute(
             "with recursive d(id, k) as (select " + std::to_string(homeCell()) + ", 0 union select n.nID, d.k + 1 from d "
-            "join selectNearestCell n on n.CenterID = d.id where d.k < 4), near as (select id, min(k) k from d group by id) "
+            "join selectNearestCell n on n.CenterID = d.id where d.k < " + std::string(saving_ ? "7" : "4") + "), near as (select id, min(k) k from d group by id) "
             "select m.ID, c.Col, c.Row, sum(p.TotalPower) P, near.k from near join Cells c on c.ID = near.id "
             "join Map_MiniObjects m on m.CellID = c.ID join City_UnitSquads s on s.MiniObjectID = m.ID and s.CityID is null "
             "and s.RespawnAfter is null join selectEnemyUnitPower p on p.UnitSquadID = s.ID where c.Decor = 0 and "
             "c.SurfaceMainID <> 3 group by m.ID having P * 10 <= " + std::to_string(power()) + " * 6 "
-            "order by P * (1 + near.k) , m.ID limit 1").first();
+            "order by " + std::string(saving_ ? "-P / (2.0 + near.k)" : "P * (1 + near.k)") + ", m.ID limit 1").first();
         if (r.empty()) return std::nullopt;
         return Target{int(r["ID"].asInt()), int(r["Col"].asInt()), int(r["Row"].asInt())};
     }
@@ -483,12 +499,27 @@ private:
         return false;
     }
 
+    // A day of the endgame's waits: home when the capital is threatened, the army made
+    // stronger at home, a guard fought for its essence when one is beatable, else a turn.
+    void passDay() {
+        spendPoints();
+        if (!threatened()) {
+            if (!canFight() || power() * 10 < peak_ * 6 || worthGoingHome()) {
+                if (idle()) goHome();
+                strengthen();
+            }
+            if (canFight() && !timeUp() && fightWeakGuard()) return;
+        }
+        if (!atHome()) goHome();
+        strengthen();
+        endTurn();
+    }
+
     // The grail map made, searched, its cell scouted, cleared, annexed and dug; then
     // the turns until the demon land reaches the capital and the final battle.
     void endGame() {
-        while (!timeUp() && essence() < Calculations::Map_Creattion_Cost + Calculations::Map_GrailSearch_Cost) {
-            if (!fightWeakGuard()) endTurn();
-        }
+        saving_ = true;
+        while (!timeUp() && essence() < Calculations::Map_Creattion_Cost + Calculations::Map_GrailSearch_Cost) passDay();
         if (timeUp() || !makeGrailMap()) return;
         const Record grail = db().execute("select c.ID, c.Col, c.Row from Map_Treasures t join Cells c on c.ID = "
                                           "t.CellID where t.ObjectID is null").first();
@@ -509,9 +540,16 @@ private:
             if (!ready() || !scoutAndAttack(squad_, {int(r["ID"].asInt()), grailCell->col, grailCell->row})) break;
             fightFirstCard();
         }
-        while (!timeUp() && essence() < skillCost(10) + skillCost(6)) {
-            if (!fightWeakGuard()) endTurn();
+        // A settlement or site on the grail's cell is conquered before the cell can be annexed.
+        for (int round = 0; round < 5 && !timeUp() && grailCell->MapObjectID != 0 && grailCell->MapObjectID != 6 &&
+                            grailCell->MapObjectID != 7;
+             ++round) {
+            if (!ready() || !attackFromReport(squad_, grailCell, "OwnObject")) break;
+            if (!waitUntil([&] { return hasFightCard() || idle(); }, 30)) break;
+            if (hasFightCard()) fightFirstCard();
         }
+        while (!timeUp() && essence() < skillCost(10) + skillCost(6)) passDay();
+        if (!timeUp() && !ready()) return;
         if (timeUp() || !annex(grailCell)) return;
         driver().wait(2);
         if (!ready() || !dig(squad_, grailCell->col, grailCell->row)) return;

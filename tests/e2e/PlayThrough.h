@@ -122,24 +122,35 @@ protected:
         if (!at.empty())
             if (auto half = cellAt((int(at["Col"].asInt()) + cell->col) / 2, (int(at["Row"].asInt()) + cell->row) / 2))
                 middle = half;
-        if (!showCell(middle)) return false;
-        auto to = driver().centreOf(*cell);
-        EXPECT_TRUE(to) << "the target cell shows";
-        if (!to || !play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay")) return false;
-        std::shared_ptr<SquadMarker> marker;
-        if (auto* overlay = SquadOverlay::of(*map()))
-            for (const auto& m : overlay->squads)
-                if (m && m->data["UnitSquadID"].asInt() == squad) marker = m;
-        EXPECT_TRUE(marker && marker->sp) << "the squad's marker";
-        if (!marker || !marker->sp) return false;
-        auto from = driver().centreOf(*marker->sp);
-        EXPECT_TRUE(from);
-        if (!from) return false;
-        driver().drag(*from, {{from->x + 20, from->y}, *to, *to});
-        driver().frames(10);
-        const bool given = play("expect SquadDragMenu\nclick stage.SquadDragMenu." + entry + "\nframes 20\n", "drag menu");
-        play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay off");
-        return given;
+        // A drop that met a panel of the heads-up display over the target opens no menu:
+        // the map is moved a little towards the target and the drag made again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt == 1 && !at.empty())
+                if (auto nearer = cellAt((middle->col + cell->col) / 2, (middle->row + cell->row) / 2)) middle = nearer;
+            if (attempt == 2) middle = cell;
+            if (!showCell(middle)) return false;
+            auto to = driver().centreOf(*cell);
+            EXPECT_TRUE(to) << "the target cell shows";
+            if (!to || !play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay")) return false;
+            std::shared_ptr<SquadMarker> marker;
+            if (auto* overlay = SquadOverlay::of(*map()))
+                for (const auto& m : overlay->squads)
+                    if (m && m->data["UnitSquadID"].asInt() == squad) marker = m;
+            auto from = marker && marker->sp ? driver().centreOf(*marker->sp) : std::nullopt;
+            if (from) {
+                driver().drag(*from, {{from->x + 20, from->y}, *to, *to});
+                driver().frames(10);
+                for (int f = 0; f < 60 && !driver().find("SquadDragMenu"); ++f) driver().frames(1);
+            }
+            const bool menu = driver().find("SquadDragMenu") != nullptr;
+            const bool given =
+                menu && play("click stage.SquadDragMenu." + entry + "\nframes 20\n", "drag menu");
+            play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay off");
+            if (menu || HasFailure()) return given;
+        }
+        ADD_FAILURE() << "the drag of squad " << squad << " to (" << cell->col << "," << cell->row
+                      << ") opened no menu\n" << driver().dump();
+        return false;
     }
 
     // The squad chooser on the stage: its arrows turned to the squad's card, the card
@@ -268,13 +279,20 @@ protected:
                     "close the story");
     }
 
+    // Called just before the next-turn button is pressed and once the turn is over
+    // (a player that keeps books looks then).
+    virtual void beforeTurn() {}
+    virtual void afterTurn() {}
+
     // The next-turn button pressed n times, each turn played out to the end.
     bool nextTurns(int n) {
         for (int i = 0; i < n; ++i) {
             if (!closeStory()) return false;
             const int before = day();
+            beforeTurn();
             if (!play("click nextTurnButton\nframes 60\n", "next turn")) return false;
             for (int f = 0; f < 600 && day() == before && !driver().find("stage.GameStatus"); ++f) driver().frames(1);
+            afterTurn();
             // A turn that ended the game gives no new day.
             if (driver().find("stage.GameStatus")) return false;
             EXPECT_EQ(day(), before + 1) << "the day moved on";
@@ -347,9 +365,11 @@ protected:
 
     // On the army screen every ready undead without a squad dragged from the card of
     // those into the squad's card; the undead moved.
-    std::vector<int> joinSquad(TCapitalUnits& army, int squadId) {
+    std::vector<int> joinSquad(TCapitalUnits& army, int squadId, std::size_t most = 11) {
         std::vector<int> moved;
-        while (auto pseudo = army.pseudoCard()) {
+        while (moved.size() < most) {
+            auto pseudo = army.pseudoCard();
+            if (!pseudo) break;
             auto at = driver().centreOf(*pseudo);
             if (!at) break;
             driver().click(*at);
@@ -358,7 +378,7 @@ protected:
             // The first card that shows (a long list is cut at the screen's edge).
             for (const auto& c : army.units->children())
                 if (auto u = std::dynamic_pointer_cast<UndeadCard>(c); u && !unit && driver().centreOf(*u)) unit = u;
-            if (!unit || moved.size() > 10) break;
+            if (!unit) break;
             moved.push_back(unit->data.ID);
             for (const auto& card : army.squadCards())
                 if (card->data.ID == squadId) dragTo(*unit, *card);
@@ -453,7 +473,16 @@ protected:
         const std::int64_t before = dbInt("select coalesce(max(ID), 0) from City_Objects");
         auto workshop = openCapital<TCapitalWorkshop>(4, "CapitalWorkshop");
         if (!workshop) return 0;
-        const bool ordered = play("click type" + std::to_string(type) + "\nwait 0.6\nclick quality" +
+        // The type's card dragged into view when the list is longer than its window.
+        auto typeCard = workshop->list ? cardInList(*workshop->list, "type" + std::to_string(type)) : std::nullopt;
+        EXPECT_TRUE(typeCard) << "the workshop lists type " << type;
+        if (!typeCard) {
+            workshop.reset();
+            closeCapital(4);
+            return 0;
+        }
+        driver().click(*typeCard);
+        const bool ordered = play("wait 0.6\nclick quality" +
                                       std::to_string(quality) + "\nwait 0.6\nclick createButton\nframes 20\n"
                                       "expect NewStuff\nwait 2\nclick NewStuff\nframes 30\nexpect-not NewStuff\n",
                                   "order");
@@ -511,6 +540,111 @@ protected:
         closeCapital(2);
         const int now = int(dbInt("select max(ID) from City_Units"));
         return now > before ? now : 0;
+    }
+
+    // Bones picked from the altar's available list, the best quality first (the list
+    // offers the qualities up to the altar's level): up to n of each kind given. How
+    // many were picked.
+    int pickBones(TAltarOfDarkness& altar, std::vector<std::pair<int, int>> wanted) {
+        const auto queued = [&] {
+            int n = 0;
+            for (const auto& q : altar.queue) n += q.count;
+            return n;
+        };
+        const int before = queued();
+        for (int q = 4; q >= 1; --q) {
+            auto stock = altar.aBones.find(q);
+            if (stock == altar.aBones.end() || stock->second.empty()) continue;
+            if (altar.selectedFilter != q && !play("click boneFilter" + std::to_string(q) + "\nframes 5\n", "bone quality"))
+                break;
+            for (auto& [kind, n] : wanted)
+                while (n > 0) {
+                    // The list is rebuilt after a pick (upgrading drops the kind's row).
+                    std::size_t row = 0;
+                    while (row < altar.available.size() &&
+                           (altar.available[row].ObjectID != kind || altar.available[row].count <= 0))
+                        ++row;
+                    if (row == altar.available.size()) break;
+                    auto at = driver().centreOf(*altar.AvailableBonesView->dataController()[row][0]);
+                    if (!at) break;
+                    const int had = queued();
+                    driver().click(*at);
+                    driver().frames(2);
+                    if (queued() == had) break;
+                    --n;
+                }
+        }
+        return queued() - before;
+    }
+
+    // The altar's create card: a skeleton of the best bones the altar takes and a
+    // vitae raise a new undead. Its id, 0 when none was raised.
+    int altarRaiseBest() {
+        const int before = int(dbInt("select max(ID) from City_Units"));
+        auto altar = openCapital<TAltarOfDarkness>(2, "AltarOfDarkness");
+        if (!altar || altar->menuCards.size() != 2u) return 0;
+        driver().click(*driver().centreOf(*altar->menuCards[1])); // create
+        driver().frames(10);
+        pickBones(*altar, TAltarOfDarkness::skeleton());
+        if (altar->actionEnabled()) {
+            driver().click(*driver().centreOf(*altar->caption));
+            driver().wait(1);
+            EXPECT_TRUE(altar->done()) << "the raise ran";
+        }
+        altar.reset();
+        closeCapital(2);
+        const int now = int(dbInt("select max(ID) from City_Units"));
+        return now > before ? now : 0;
+    }
+
+    // The altar's upgrade card: the first undead it lists gets one bone of each kind
+    // the storage holds, the best quality first. Whether an upgrade ran.
+    bool altarUpgrade() {
+        auto altar = openCapital<TAltarOfDarkness>(2, "AltarOfDarkness");
+        if (!altar || altar->menuCards.size() != 2u) return false;
+        driver().click(*driver().centreOf(*altar->menuCards[0])); // upgrade
+        driver().frames(10);
+        bool ran = false;
+        if (!altar->unitCards.empty() && altar->unitsScroll)
+            if (auto at = cardInList(*altar->unitsScroll, "Card0")) {
+                driver().click(*at);
+                driver().frames(5);
+                std::vector<std::pair<int, int>> one;
+                for (const auto& [kind, n] : TAltarOfDarkness::skeleton()) one.emplace_back(kind, 1);
+                if (pickBones(*altar, one) > 0 && altar->actionEnabled()) {
+                    driver().click(*driver().centreOf(*altar->caption));
+                    driver().wait(1);
+                    ran = altar->done();
+                    EXPECT_TRUE(ran) << "the upgrade ran";
+                }
+            }
+        altar.reset();
+        closeCapital(2);
+        return ran;
+    }
+
+    // The buildings screen: each building of `order` whose requirements the stock meets
+    // started, one after another in that order (the screen keeps count of what each
+    // took). The buildings started.
+    std::vector<int> buildInOrder(const std::vector<int>& order) {
+        std::vector<int> built;
+        auto screen = openCapital<TCapitalBuildings>(3, "CapitalBuildings");
+        if (!screen) return built;
+        for (int id : order) {
+            auto b = std::find_if(screen->buildings.begin(), screen->buildings.end(),
+                                  [&](const auto& x) { return x.ID == id; });
+            if (b == screen->buildings.end() || !b->card || screen->offer(*b) == TCapitalBuildings::Offer::None)
+                continue;
+            auto at = driver().centreOf(*b->card);
+            if (!at) continue;
+            driver().click(*at);
+            driver().wait(0.6); // the button slides in
+            if (!play("click buildButton\nframes 20\n", "build")) break;
+            built.push_back(id);
+        }
+        screen.reset();
+        closeCapital(3);
+        return built;
     }
 
     // Bones of the kind the player has at the altar's quality 1, in the storage and

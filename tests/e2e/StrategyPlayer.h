@@ -5,6 +5,8 @@
 #include "world/Calculations.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,7 +48,8 @@ protected:
     Outcome playGame(const Game& g) {
         game_ = g;
         status_.reset();
-        squad_ = 0;
+        squad_ = guard_ = 0;
+        struck_ = struckHome_ = 0;
         state.clear();
         Outcome out;
         // Each game in a storage of its own: no earlier new game to replace.
@@ -74,7 +77,13 @@ private:
     Game game_;
     std::shared_ptr<TGameStatus> status_;
     int squad_ = 0;
+    int guard_ = 0; // the squad that stays at home once the fighting one is full
     int peak_ = 0;
+    int struck_ = 0, struckHome_ = 0; // attacks that struck, those on the capital
+    const bool tracing_ = [] {
+        const char* v = std::getenv("VAELGRIM_BALANCE_TRACE");
+        return v && *v && *v != '0';
+    }();
 
     // The end-of-game screen, once a turn put it on the stage.
     bool over() {
@@ -96,8 +105,10 @@ private:
             // A fight card waits to be opened before the day ends.
             for (int n = 0; n < 5 && hasFightCard() && !HasFailure(); ++n) fightFirstCard();
             const int before = day();
+            beforeTurn();
             if (!play("click nextTurnButton\nframes 20\n", "next turn")) return;
             for (int f = 0; f < 600 && day() == before && !over(); ++f) driver().frames(1);
+            afterTurn();
             if (day() != before) return driver().frames(10);
         }
         if (!over()) ADD_FAILURE() << "the day does not move on from " << day() << "\n" << driver().dump();
@@ -108,8 +119,70 @@ private:
         return done();
     }
 
+    // The attacks that strike in the coming turn are counted; every 25th day traced.
+    int striking_ = 0, strikingHome_ = 0, counted_ = 0;
+    void beforeTurn() override {
+        counted_ = day();
+        striking_ = int(dbInt("select count(*) from Map_EnemyAttack where AfterDays = 1"));
+        strikingHome_ = int(dbInt("select count(*) from Map_EnemyAttack where AfterDays = 1 and CellID = " +
+                                  std::to_string(homeCell())));
+    }
+    void afterTurn() override {
+        if (day() == counted_ && !over()) return;
+        struck_ += striking_, struckHome_ += strikingHome_;
+        striking_ = strikingHome_ = 0;
+        if (tracing_ && day() != counted_ && day() % 25 == 0) trace();
+    }
+
+    // One line of what the game stands at, for tuning.
+    void trace() {
+        std::string levels;
+        for (const Record& r : db().execute("select ID, Level, DaysLeft from Buildings where Level is not null or "
+                                            "DaysLeft is not null order by ID").rows())
+            levels += " " + r["ID"].asString() + ":" + std::to_string(r["Level"].asInt()) +
+                      (r["DaysLeft"].isNull() ? "" : "+");
+        const auto stock = [&](int id) {
+            return std::to_string(dbInt("select coalesce(sum(Quantity), 0) from City_Resources where ObjectID = " +
+                                        std::to_string(id)));
+        };
+        const auto unitsOf = [&](int squad) {
+            return std::to_string(dbInt("select count(*) from City_Units where UnitSquadID = " + std::to_string(squad)));
+        };
+        std::cout << "  day " << day() << ": squad power " << (squad_ ? power() : 0) << " of "
+                  << (squad_ ? unitsOf(squad_) : "0") << " undead, guard " << (guard_ ? powerOf(guard_) : 0) << " of "
+                  << (guard_ ? unitsOf(guard_) : "0") << ", all undead "
+                  << dbInt("select count(*) from City_Units where CityID = 1") << ", essence " << stock(7) << ", gold "
+                  << stock(1) << ", stone " << stock(2) << ", iron " << stock(8) << ", bones "
+                  << dbInt("select count(*) from City_Objects o join Ref_Objects r on r.ID = o.ObjectID where "
+                           "r.LootGroupID = 3 and o.UnitID is null and (o.CityID = 1 or o.UnitSquadID is not null)")
+                  << " (" << [&] {
+                         std::string kinds;
+                         for (const auto& [kind, n] : TAltarOfDarkness::skeleton())
+                             kinds += (kinds.empty() ? "" : " ") + std::to_string(kind) + ":" +
+                                      std::to_string(dbInt("select count(*) from City_Objects where UnitID is null and "
+                                                           "(CityID = 1 or UnitSquadID is not null) and ObjectID = " +
+                                                           std::to_string(kind)));
+                         return kinds;
+                     }() << ")"
+                  << ", vitae " << dbInt("select count(*) from City_Objects where ObjectID = 12 and UnitID is null and "
+                                         "(CityID = 1 or UnitSquadID is not null)")
+                  << ", buildings" << levels << ", hero " << dbInt("select Level from Hero") << ", fragments "
+                  << (squad_ ? fragmentsHome() : 0) << "+" << (squad_ ? fragmentsCarried() : 0) << ", weakest keeper "
+                  << (squad_ && !keepers().empty() ? keepers().front().second : 0) << ", attacks " << struck_
+                  << " (capital " << struckHome_ << "), capital defence " << defence() << std::endl;
+    }
+
     std::string sq() const { return std::to_string(squad_); }
-    int power() { return int(dbInt("select coalesce(sum(Power), 0) from v_SquadStrength where UnitSquadID = " + sq())); }
+    int powerOf(int squad) {
+        return int(dbInt("select coalesce(sum(Power), 0) from v_SquadStrength where UnitSquadID = " +
+                         std::to_string(squad)));
+    }
+    // The capital cell's defence as an attack meets it now.
+    int defence() {
+        return int(dbInt("select coalesce(sum(Defence), 0) from selectCellDefence where ID = " +
+                         std::to_string(homeCell())));
+    }
+    int power() { return powerOf(squad_); }
     int homeCell() { return map()->userCity->capital->ID; }
     bool atHome() {
         return dbInt("select coalesce(CellID, 0) = " + std::to_string(homeCell()) +
@@ -152,21 +225,201 @@ private:
             if (!learnSkill(1)) break;
     }
 
-    // At home: the wounded healed with the storage's bones, new undead raised from
-    // whole skeletons and every ready undead without a squad taken into it.
+    // The capital's buildings, the most useful first: the altar (better bones, more
+    // upgrades), the mines (stone, iron, and with gold and iron soul essence every day),
+    // the soul well (vitae and essence from battles), the ossuary (bones last), the
+    // masons (faster building and raising), then the rest.
+    const std::vector<int> buildOrder{6, 3, 2, 1, 8, 15, 14, 5, 7, 13};
+
+    // Whatever the stock pays for is started, when the stock pays for anything.
+    void build() {
+        const bool any = dbInt(
+            "select count(*) from Buildings b where b.OnCell = 0 and b.DaysLeft is null and not exists (select 1 from "
+            "selectBuildingsData d where d.ID = b.ID and d.Type = 0 and d.Quantity > case when d.LootGroupID = 1 then "
+            "(select count(*) from City_Objects o where o.CityID = 1 and o.ObjectID = d.ObjectID) else coalesce((select "
+            "r.Quantity from City_Resources r where r.ObjectID = d.ObjectID), 0) end)") > 0;
+        if (any) buildInOrder(buildOrder);
+    }
+
+    int altarLevel() { return int(dbInt("select coalesce(max(Level), 0) from Buildings where ID = 6")); }
+    // Stored bones of a kind the altar takes.
+    int storedBones(int kind) {
+        return int(dbInt("select count(*) from City_Objects where CityID = 1 and UnitID is null and ObjectID = " +
+                         std::to_string(kind) + " and QualityID <= " + std::to_string(std::max(1, altarLevel()))));
+    }
+    bool canRaise() {
+        if (dbInt("select count(*) from City_Objects where ObjectID = 12 and CityID = 1 and UnitID is null") == 0)
+            return false;
+        for (const auto& [kind, n] : TAltarOfDarkness::skeleton())
+            if (storedBones(kind) < n) return false;
+        return true;
+    }
+    // An undead at home the altar may still upgrade, and bones of most kinds for it.
+    bool canUpgrade() {
+        int kinds = 0;
+        for (const auto& [kind, n] : TAltarOfDarkness::skeleton()) kinds += storedBones(kind) > 0;
+        return kinds >= 4 &&
+               dbInt("select count(*) from City_Units u join City_UnitSquads s on s.ID = u.UnitSquadID where "
+                     "u.CityID = 1 and u.ReadyAfter is null and s.CellID = " + std::to_string(homeCell()) +
+                     " and coalesce(u.Upgrades, 0) < " + std::to_string(altarLevel())) > 0;
+    }
+    int unitsIn(int squad) {
+        return int(dbInt("select count(*) from City_Units where UnitSquadID = " + std::to_string(squad)));
+    }
+
+    // At home: the buildings the stock pays for, the wounded healed, new undead raised
+    // from the best bones, the rest of the bones spent on upgrades, and every ready
+    // undead without a squad taken into the fighting squad, or once it is full into
+    // the squad that guards the capital.
     void strengthen() {
+        build();
         if (!atHome()) return;
         healAtInfirmary();
-        for (int i = 0; i < 5 && skeletonGathered(squad_); ++i)
-            if (!altarRaise()) break;
+        for (int i = 0; i < 10 && canRaise() && !HasFailure(); ++i)
+            if (!altarRaiseBest()) break;
+        for (int i = 0; i < 20 && canUpgrade() && !HasFailure(); ++i)
+            if (!altarUpgrade()) break;
+        craft();
         if (dbInt("select count(*) from City_Units where CityID = 1 and UnitSquadID is null and "
-                  "coalesce(ReadyAfter, 0) <= 0") > 0)
+                  "coalesce(ReadyAfter, 0) <= 0") > 0) {
+            const int room = Calculations::Squad_MaxSize - unitsIn(squad_);
+            if (room <= 0 && !guard_) guard_ = newSquad();
             if (auto army = openCapital<TCapitalUnits>(1, "CapitalUnits")) {
-                joinSquad(*army, squad_);
+                if (room > 0) joinSquad(*army, squad_, std::size_t(room));
+                if (guard_ && unitsIn(guard_) < Calculations::Squad_MaxSize)
+                    joinSquad(*army, guard_, std::size_t(Calculations::Squad_MaxSize - unitsIn(guard_)));
                 army.reset();
                 closeCapital(1);
             }
-        peak_ = std::max(peak_, power());
+        }
+        equip();
+        peak_ = power();
+    }
+
+    // Pieces of a type the player owns, in the storage (ready or in the making) or worn.
+    int piecesOf(int type) {
+        return int(dbInt("select count(*) from City_Objects o join Ref_Objects r on r.ID = o.ObjectID where "
+                         "r.LootGroupID = 2 and r.EquipmentTypeID = " + std::to_string(type) + " and (o.CityID = 1 or "
+                         "o.UnitID in (select ID from City_Units where CityID = 1))"));
+    }
+    int undeadInSquads() {
+        return int(dbInt("select count(*) from City_Units where CityID = 1 and UnitSquadID is not null"));
+    }
+    int stock(int resource) {
+        return int(dbInt("select coalesce(sum(Quantity), 0) from City_Resources where ObjectID = " +
+                         std::to_string(resource)));
+    }
+
+    // The workshop: a piece of each type the undead still lack, of the best quality it
+    // makes, as far as gold and iron pay (a few orders a visit).
+    void craft() {
+        const int level = int(dbInt("select coalesce(max(Level), 0) from Buildings where ID = 5 and DaysLeft is null"));
+        if (level <= 0) return;
+        const int quality = std::min(level, 4);
+        const double coef = quality > 1 ? db().scalar("select StatsCoef from Ref_Qualities where ID = " +
+                                                      std::to_string(quality)).asDouble() : 1.0;
+        int orders = 0;
+        for (const Record& t : db().execute("select t.ID, t.TotalStats from Ref_EquipmentTypes t where exists (select 1 "
+                                            "from Ref_EquipmentTypeStats s where s.EquipmentTypeID = t.ID) order by t.ID")
+                                   .rows()) {
+            const int type = int(t["ID"].asInt()), total = int(t["TotalStats"].asInt());
+            const int gold = int(std::lround(2 * total * coef)), iron = int(std::lround(std::lround(4.8 * total) * coef));
+            const int wanted = undeadInSquads() * (type == 5 ? 2 : 1);
+            while (orders < 6 && piecesOf(type) < wanted && stock(1) >= gold && stock(8) >= iron && !HasFailure()) {
+                if (!orderInWorkshop(type, quality)) return;
+                ++orders;
+            }
+        }
+    }
+
+    // On the army screen each undead of the squads at home that shows gets the best
+    // ready piece of the storage for each of its empty places.
+    void equip() {
+        if (dbInt("select count(*) from City_Objects o join Ref_Objects r on r.ID = o.ObjectID where o.CityID = 1 and "
+                  "o.Equipped = 0 and coalesce(o.ReadyAfter, 0) <= 0 and r.LootGroupID = 2") == 0)
+            return;
+        auto army = openCapital<TCapitalUnits>(1, "CapitalUnits");
+        if (!army) return;
+        for (int squad : {squad_, guard_}) {
+            if (!squad) continue;
+            for (const auto& card : army->squadCards())
+                if (card->data.ID == squad)
+                    if (auto at = driver().centreOf(*card)) driver().click(*at);
+            driver().frames(5);
+            std::vector<std::shared_ptr<UndeadCard>> shown;
+            for (const auto& c : army->units->children())
+                if (auto u = std::dynamic_pointer_cast<UndeadCard>(c); u && wholly(*u)) shown.push_back(u);
+            for (const auto& u : shown) {
+                const std::string unit = std::to_string(u->data.ID);
+                bool chosen = false;
+                for (int type = 1; type <= 6 && !HasFailure(); ++type) {
+                    const int worn = int(dbInt("select count(*) from City_Objects o join Ref_Objects r on r.ID = "
+                                               "o.ObjectID where o.UnitID = " + unit + " and o.Equipped = 1 and "
+                                               "r.EquipmentTypeID = " + std::to_string(type)));
+                    if (worn >= (type == 5 ? 2 : 1)) continue;
+                    const std::int64_t item = dbInt(
+                        "select coalesce((select o.ID from City_Objects o join Ref_Objects r on r.ID = o.ObjectID where "
+                        "o.CityID = 1 and o.Equipped = 0 and coalesce(o.ReadyAfter, 0) <= 0 and r.LootGroupID = 2 and "
+                        "r.EquipmentTypeID = " + std::to_string(type) + " order by o.QualityID desc, o.ID limit 1), 0)");
+                    if (!item) continue;
+                    if (!chosen) {
+                        if (auto at = driver().centreOf(*u)) driver().click(*at);
+                        driver().frames(5);
+                        chosen = army->selectedUnit == u;
+                        if (!chosen) break;
+                    }
+                    auto button = storageButton(*army->storage, item);
+                    const EquipmentSlot* slot = army->uEquipment->slotForType(type);
+                    if (!button || !slot) break;
+                    dragTo(*button, *slot->Sprite);
+                }
+            }
+        }
+        army.reset();
+        closeCapital(1);
+    }
+
+    // The squad carries a building artifact, or bones and a vitae that make a new
+    // undead with the storage's, while the squads have room for one.
+    bool worthGoingHome() {
+        if (atHome()) return false;
+        const std::string carried = "UnitID is null and (CityID = 1 or UnitSquadID = " + sq() + ")";
+        if (dbInt("select count(*) from City_Objects o join Ref_Objects r on r.ID = o.ObjectID where r.LootGroupID = 1 "
+                  "and r.Texture = 'BuildingsArtifact' and o.UnitSquadID = " + sq()) > 0)
+            return true;
+        if (dbInt("select count(*) from City_Units where CityID = 1") >= 2 * Calculations::Squad_MaxSize) return false;
+        if (dbInt("select count(*) from City_Objects where ObjectID = 12 and " + carried) == 0) return false;
+        for (const auto& [kind, n] : TAltarOfDarkness::skeleton())
+            if (dbInt("select count(*) from City_Objects where ObjectID = " + std::to_string(kind) + " and QualityID <= " +
+                      std::to_string(std::max(1, altarLevel())) + " and " + carried) < n)
+                return false;
+        return dbInt("select count(*) from City_Objects where UnitSquadID = " + sq() + " and ObjectID in (12" +
+                     [] {
+                         std::string ids;
+                         for (const auto& [kind, n] : TAltarOfDarkness::skeleton()) ids += "," + std::to_string(kind);
+                         return ids;
+                     }() + ")") > 0;
+    }
+
+    // A new empty squad from the army screen's add button; its id.
+    int newSquad() {
+        auto army = openCapital<TCapitalUnits>(1, "CapitalUnits");
+        if (!army) return 0;
+        const int before = int(dbInt("select coalesce(max(ID), 0) from City_UnitSquads"));
+        play("click addSquad\nframes 10\n", "new squad");
+        army.reset();
+        closeCapital(1);
+        const int id = int(dbInt("select coalesce(max(ID), 0) from City_UnitSquads where CityID = 1"));
+        return id > before ? id : 0;
+    }
+
+    // An attack on the capital that the capital cannot hold without the squad, and
+    // could with it, strikes within the days the squad needs to come home and a margin.
+    bool threatened() {
+        const int alone = defence() - (atHome() ? power() : 0);
+        return dbInt("select count(*) from Map_EnemyAttack where CellID = " + std::to_string(homeCell()) +
+                     " and AfterDays <= 10 and Power > " + std::to_string(alone) + " and Power <= " +
+                     std::to_string(alone + power())) > 0;
     }
 
     // A guarded mini object the squad beats with a margin, nearest the capital first
@@ -281,13 +534,21 @@ private:
         peak_ = power();
         while (!timeUp()) {
             spendPoints();
+            build();
+            if (threatened()) {
+                if (!atHome()) goHome();
+                strengthen();
+                endTurn();
+                continue;
+            }
             if (fragmentsHome() == TGraal::kFragments) return endGame();
             if (fragmentsHome() + fragmentsCarried() == TGraal::kFragments) {
                 goHome();
                 continue;
             }
-            // Worn by its battles: home to heal and grow before the next.
-            if (!canFight() || power() * 10 < peak_ * 6) {
+            // Worn by its battles, or carrying what makes the army grow: home to heal,
+            // raise and build before the next.
+            if (!canFight() || power() * 10 < peak_ * 6 || worthGoingHome()) {
                 if (idle()) goHome();
                 strengthen();
                 if (!canFight() || power() * 10 < peak_ * 6) {

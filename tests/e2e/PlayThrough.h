@@ -163,6 +163,7 @@ protected:
         driver().frames(5);
         for (std::size_t turn = 0; turn < chooser->entries.size(); ++turn) {
             if (chooser->entries[std::size_t(chooser->index)].row["UnitSquadID"].asInt() == squad) break;
+            if (chooser->entries.size() < 2) break; // one squad: no arrows
             play("click stage.SelectCard.rSroll\nframes 35\n", "next squad");
         }
         auto card = chooser->shownCard();
@@ -436,7 +437,7 @@ protected:
         EXPECT_TRUE(button) << "the storage lists item " << item;
         if (!button) return nullptr;
         const DisplayObject& pane = *screen.gridPane();
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 400; ++i) {
             const double top = pane.localToGlobal({0, 0}).y, bottom = pane.localToGlobal({0, pane.height()}).y;
             const double from = button->localToGlobal({0, 0}).y, to = button->localToGlobal({0, button->height()}).y;
             const char* arrow = from < top - 0.5 ? "storageUp" : to > bottom + 0.5 ? "storageDown" : nullptr;
@@ -969,6 +970,9 @@ protected:
     std::shared_ptr<TGameStatus> fightFinalBattle() {
         EXPECT_TRUE(waitFor("b_Battle", 1200)) << "the final battle opens" << joined(logLines);
         if (!driver().find("b_Battle")) return nullptr;
+        // With the hand-placement skill the demon waits, too, until the skulls are placed.
+        driver().wait(2.5);
+        placeByHand();
         fightToResults();
         EXPECT_TRUE(waitFor("GameStatus", 300)) << driver().dump();
         return stage().getChildByName<TGameStatus>("GameStatus");

@@ -195,8 +195,11 @@ private:
     // The squad can take an order: undead that stand (none lost half its bones) and
     // none in the making.
     bool canFight() {
+        // Scouting takes only a squad whose undead are all ready (an upgrade rests them).
         return dbInt("select count(*) from selectUndeadSquadInfo where UnitSquadID = " + sq() +
-                     " and ReadyAfter = 0 and Power is not null") > 0;
+                     " and ReadyAfter = 0 and Power is not null") > 0 &&
+               dbInt("select count(*) from selectScoutSquads where UnitSquadID = " + sq() +
+                     " and ReadyAfter is null") > 0;
     }
 
     // The guards' power of a settlement's cell, 0 when none stand: the settlement's own
@@ -213,6 +216,12 @@ private:
 
     void goHome() {
         if (atHome() || !waitUntil([&] { return idle(); }, 40) || timeUp()) return;
+        // Not one undead of it still stands: the squad stays where it fell, and the
+        // undead raised from now on make a new one.
+        if (power() == 0) {
+            if (const int fresh = newSquad()) squad_ = fresh;
+            return;
+        }
         if (!dragOrder(squad_, map()->userCity->capital, "move")) return;
         waitUntil([&] { return atHome(); }, 30);
     }

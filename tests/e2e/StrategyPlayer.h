@@ -216,19 +216,25 @@ private:
 
     void goHome() {
         if (atHome() || !waitUntil([&] { return idle(); }, 40) || timeUp()) return;
-        // Not one undead of it still stands: the squad stays where it fell, and the
-        // undead raised from now on make a new one.
+        // Not one undead of it still stands: the hero's teleport brings the squad home
+        // to heal; without it the squad stays where it fell, and the undead raised
+        // from now on make a new one.
         if (power() == 0) {
-            if (const int fresh = newSquad()) squad_ = fresh;
+            if (dbInt("select coalesce(Level, 0) from Hero_Skills where ID = 7") > 0 && skillCost(7) <= essence() &&
+                teleportHome(squad_))
+                return;
+            if (!atHome() && heroPoints() == 0)
+                if (const int fresh = newSquad()) squad_ = fresh;
             return;
         }
         if (!dragOrder(squad_, map()->userCity->capital, "move")) return;
         waitUntil([&] { return atHome(); }, 30);
     }
 
-    // Skill points: digging, annexation, then the battle skill.
+    // Skill points: digging, annexation, the teleport (a fallen squad's way home),
+    // then the battle skill.
     void spendPoints() {
-        for (int skill : {6, 10, 1})
+        for (int skill : {6, 10, 7, 1})
             if (heroPoints() > 0 && dbInt("select coalesce(Level, 0) from Hero_Skills where ID = " + std::to_string(skill)) == 0)
                 learnSkill(skill);
         while (heroPoints() > 0 && dbInt("select coalesce(Level, 0) < coalesce(MaxLevel, 0) from Hero_Skills where ID = 1"))
@@ -524,50 +530,79 @@ private:
         endTurn();
     }
 
+    // With tracing, why a step of the endgame is tried again.
+    void note(const std::string& what) {
+        if (tracing_) std::cout << "  day " << day() << ": " << what << std::endl;
+    }
+
     // The grail map made, searched, its cell scouted, cleared, annexed and dug; then
-    // the turns until the demon land reaches the capital and the final battle.
+    // the turns until the demon land reaches the capital and the final battle. A step
+    // that does not come off is tried again after a day of the waits.
     void endGame() {
         saving_ = true;
-        while (!timeUp() && essence() < Calculations::Map_Creattion_Cost + Calculations::Map_GrailSearch_Cost) passDay();
-        if (timeUp() || !makeGrailMap()) return;
+        while (!timeUp() && !map()->hero->hasGrailMap) {
+            if (essence() < Calculations::Map_Creattion_Cost + Calculations::Map_GrailSearch_Cost) passDay();
+            else if (!makeGrailMap()) return;
+        }
         const Record grail = db().execute("select c.ID, c.Col, c.Row from Map_Treasures t join Cells c on c.ID = "
                                           "t.CellID where t.ObjectID is null").first();
-        if (grail.empty()) return;
+        if (timeUp() || grail.empty()) return;
         auto grailCell = cellAt(int(grail["Col"].asInt()), int(grail["Row"].asInt()));
         const Record ring = db().execute("select nCol, nRow from selectNearestCell where CenterID = " +
                                          grail["ID"].asString() + " and nID <> CenterID order by nID limit 1").first();
         if (!searchGrail(cellAt(int(ring["nCol"].asInt()), int(ring["nRow"].asInt())))) return;
-        if (!ready() || !uncover(squad_, grailCell) || timeUp()) return;
-        if (!grailCell->inExplor && grailCell->Explored < grailCell->Exploration) scout(squad_, grailCell->col, grailCell->row);
-        waitUntil([&] { return grailCell->Explored >= grailCell->Exploration; }, 40);
-        for (int round = 0; round < 20 && !timeUp(); ++round) {
-            const Record r = db().execute("select m.ID from Map_MiniObjects m join City_UnitSquads s on s.MiniObjectID = "
-                                          "m.ID and s.CityID is null and s.RespawnAfter is null where m.Found = 1 and "
-                                          "m.CellID = " + grail["ID"].asString() + " and exists (select 1 from City_Units u "
-                                          "where u.UnitSquadID = s.ID) limit 1").first();
-            if (r.empty()) break;
-            if (!ready() || !scoutAndAttack(squad_, {int(r["ID"].asInt()), grailCell->col, grailCell->row})) break;
-            fightFirstCard();
+        const auto own = [&] {
+            return dbInt("select SurfaceMainID = 4 from Cells where ID = " + grail["ID"].asString()) != 0;
+        };
+        for (int tries = 0; !timeUp() && !map()->hero->hasFoundGrail && tries < 200; ++tries) {
+            if (!ready()) {
+                note("the squad is not ready for the grail");
+                passDay();
+                continue;
+            }
+            if (grailCell->fog() && !uncover(squad_, grailCell)) {
+                note("the grail's cell stays fogged");
+                passDay();
+                continue;
+            }
+            if (grailCell->Explored < grailCell->Exploration && !own()) {
+                if (!grailCell->inExplor) scout(squad_, grailCell->col, grailCell->row);
+                waitUntil([&] { return grailCell->Explored >= grailCell->Exploration; }, 40);
+                continue;
+            }
+            const Record guard = db().execute(
+                "select m.ID from Map_MiniObjects m join City_UnitSquads s on s.MiniObjectID = m.ID and s.CityID is "
+                "null and s.RespawnAfter is null where m.Found = 1 and m.CellID = " + grail["ID"].asString() +
+                " and exists (select 1 from City_Units u where u.UnitSquadID = s.ID) limit 1").first();
+            if (!guard.empty() && !own()) {
+                if (scoutAndAttack(squad_, {int(guard["ID"].asInt()), grailCell->col, grailCell->row})) fightFirstCard();
+                else note("the grail's guards were not attacked");
+                continue;
+            }
+            // A settlement or site on the grail's cell is conquered before the cell can be annexed.
+            if (grailCell->MapObjectID != 0 && grailCell->MapObjectID != 6 && grailCell->MapObjectID != 7 && !own()) {
+                if (attackFromReport(squad_, grailCell, "OwnObject") &&
+                    waitUntil([&] { return hasFightCard() || idle(); }, 30) && hasFightCard())
+                    fightFirstCard();
+                else note("the grail's settlement was not attacked");
+                continue;
+            }
+            if (!own()) {
+                if (essence() < skillCost(10) + skillCost(6)) passDay();
+                else if (!annex(grailCell)) return;
+                driver().wait(2);
+                continue;
+            }
+            if (!dig(squad_, grailCell->col, grailCell->row)) return;
+            if (!waitUntil([&] { return map()->hero->hasFoundGrail; }, 60)) note("the dig found nothing yet");
         }
-        // A settlement or site on the grail's cell is conquered before the cell can be annexed.
-        for (int round = 0; round < 5 && !timeUp() && grailCell->MapObjectID != 0 && grailCell->MapObjectID != 6 &&
-                            grailCell->MapObjectID != 7;
-             ++round) {
-            if (!ready() || !attackFromReport(squad_, grailCell, "OwnObject")) break;
-            if (!waitUntil([&] { return hasFightCard() || idle(); }, 30)) break;
-            if (hasFightCard()) fightFirstCard();
-        }
-        while (!timeUp() && essence() < skillCost(10) + skillCost(6)) passDay();
-        if (!timeUp() && !ready()) return;
-        if (timeUp() || !annex(grailCell)) return;
-        driver().wait(2);
-        if (!ready() || !dig(squad_, grailCell->col, grailCell->row)) return;
-        if (!waitUntil([&] { return map()->hero->hasFoundGrail; }, 60)) return;
+        if (timeUp() || !map()->hero->hasFoundGrail) return;
         waitFor("stage.MapMessagesInfo", 600);
         closeStory();
         // The demon land spreads until its story window tells of the capital.
         for (int i = 0; i < 400 && !timeUp() && !driver().find("stage.MapMessagesInfo"); ++i) {
-            if (atHome()) strengthen();
+            if (!atHome()) goHome();
+            strengthen();
             endTurn();
         }
         if (timeUp()) return;

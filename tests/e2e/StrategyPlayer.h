@@ -163,6 +163,11 @@ private:
                                       std::to_string(dbInt("select count(*) from City_Objects where UnitID is null and "
                                                            "(CityID = 1 or UnitSquadID is not null) and ObjectID = " +
                                                            std::to_string(kind)));
+                         for (int q = 1; q <= 4; ++q)
+                             kinds += " q" + std::to_string(q) + ":" +
+                                      std::to_string(dbInt("select count(*) from City_Objects o join Ref_Objects r on "
+                                                           "r.ID = o.ObjectID where r.LootGroupID = 3 and o.UnitID is "
+                                                           "null and o.CityID = 1 and o.QualityID = " + std::to_string(q)));
                          return kinds;
                      }() << ")"
                   << ", vitae " << dbInt("select count(*) from City_Objects where ObjectID = 12 and UnitID is null and "

@@ -186,11 +186,15 @@ protected:
         EXPECT_TRUE(chooser) << "the squad chooser opens\n" << driver().dump();
         if (!chooser) return false;
         driver().frames(5);
-        for (std::size_t turn = 0; turn < chooser->entries.size(); ++turn) {
-            if (chooser->entries[std::size_t(chooser->index)].row["UnitSquadID"].asInt() == squad) break;
-            if (chooser->entries.size() < 2) break; // one squad: no arrows
-            play("click stage.SelectCard.rSroll\nframes 35\n", "next squad");
-        }
+        // The arrows turn towards the squad's card (the list does not wrap round).
+        int wanted = -1;
+        for (std::size_t i = 0; i < chooser->entries.size(); ++i)
+            if (chooser->entries[i].row["UnitSquadID"].asInt() == squad) wanted = int(i);
+        for (std::size_t turn = 0; wanted >= 0 && turn < chooser->entries.size() && chooser->index != wanted; ++turn)
+            if (!play(std::string("click stage.SelectCard.") + (chooser->index < wanted ? "rSroll" : "lSroll") +
+                          "\nframes 35\n",
+                      "next squad"))
+                break;
         auto card = chooser->shownCard();
         EXPECT_TRUE(card && chooser->entries[std::size_t(chooser->index)].row["UnitSquadID"].asInt() == squad)
             << "squad " << squad << " is offered";

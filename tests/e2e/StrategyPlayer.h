@@ -74,6 +74,22 @@ protected:
         return out;
     }
 
+    // The active plan on the game the stage holds, with the squad it fights with,
+    // until the game ends or the last day; the end-of-game screen stays for the caller.
+    Outcome playOn(int squad, int lastDay) {
+        game_.lastDay = lastDay;
+        status_.reset();
+        guard_ = 0;
+        saving_ = false;
+        playActive(squad);
+        while (!over() && !HasFailure() && day() < lastDay) endTurn();
+        Outcome out;
+        out.day = day();
+        if (status_) out.outcome = status_->victory ? "victory" : "defeat";
+        return out;
+    }
+    std::shared_ptr<TGameStatus> gameStatus() const { return status_; }
+
 private:
     Game game_;
     std::shared_ptr<TGameStatus> status_;
@@ -546,8 +562,13 @@ private:
     void endGame() {
         saving_ = true;
         while (!timeUp() && !map()->hero->hasGrailMap) {
-            if (essence() < Calculations::Map_Creattion_Cost + Calculations::Map_GrailSearch_Cost) passDay();
-            else if (!makeGrailMap()) return;
+            if (essence() < Calculations::Map_Creattion_Cost + Calculations::Map_GrailSearch_Cost) {
+                passDay();
+                continue;
+            }
+            const int before = essence();
+            if (!makeGrailMap()) return;
+            EXPECT_EQ(essence(), before - Calculations::Map_Creattion_Cost) << "the map's price";
         }
         const Record grail = db().execute("select c.ID, c.Col, c.Row from Map_Treasures t join Cells c on c.ID = "
                                           "t.CellID where t.ObjectID is null").first();
@@ -555,7 +576,11 @@ private:
         auto grailCell = cellAt(int(grail["Col"].asInt()), int(grail["Row"].asInt()));
         const Record ring = db().execute("select nCol, nRow from selectNearestCell where CenterID = " +
                                          grail["ID"].asString() + " and nID <> CenterID order by nID limit 1").first();
+        const int before = essence();
         if (!searchGrail(cellAt(int(ring["nCol"].asInt()), int(ring["nRow"].asInt())))) return;
+        EXPECT_EQ(essence(), before - Calculations::Map_GrailSearch_Cost) << "the search's price";
+        EXPECT_EQ(dbInt("select Quantity from City_Resources where ObjectID = 7"), essence())
+            << "the stock and its card agree";
         const auto own = [&] {
             return dbInt("select SurfaceMainID = 4 from Cells where ID = " + grail["ID"].asString()) != 0;
         };
@@ -602,21 +627,30 @@ private:
             if (!waitUntil([&] { return map()->hero->hasFoundGrail; }, 60)) note("the dig found nothing yet");
         }
         if (timeUp() || !map()->hero->hasFoundGrail) return;
-        waitFor("stage.MapMessagesInfo", 600);
+        // The grail is up: its story window, the demon land on its cell.
+        EXPECT_TRUE(waitFor("stage.MapMessagesInfo", 600)) << "the grail's story window";
+        EXPECT_EQ(storyTitle(), lang("Quests", "ID9", "Title"));
+        EXPECT_EQ(dbInt("select SurfaceMainID from Cells where ID = " + grail["ID"].asString()), 3);
+        EXPECT_EQ(dbInt("select count(*) from Map_Treasures where ObjectID is null"), 0);
         closeStory();
         // The demon land spreads until its story window tells of the capital.
-        for (int i = 0; i < 400 && !timeUp() && !driver().find("stage.MapMessagesInfo"); ++i) {
-            if (!atHome()) goHome();
-            strengthen();
+        const std::string reached = lang("Quests", "ID10", "Title");
+        // (The dig called the squads home; no order now may pass a day unwatched.)
+        for (int i = 0; i < 400 && !timeUp() && storyTitle() != reached; ++i) {
+            if (atHome()) strengthen();
             endTurn();
+            driver().frames(30); // a story window slides in after the day began
         }
         if (timeUp()) return;
+        // The land reached the capital: the final battle waits for its story window.
+        EXPECT_EQ(storyTitle(), lang("Quests", "ID10", "Title"));
+        EXPECT_FALSE(driver().find("b_Battle")) << "the battle waits for the story window";
         closeStory();
         status_ = fightFinalBattle();
     }
 
-    void playActive() {
-        squad_ = capitalArmyAndStorage();
+    void playActive(int squad = 0) {
+        squad_ = squad ? squad : capitalArmyAndStorage();
         if (!squad_) return;
         peak_ = power();
         while (!timeUp()) {

@@ -303,10 +303,11 @@ protected:
     }
 
     // A story window still open (days 10 and 150) is read and closed, as a player does.
+    // Windows that came in one turn follow one another.
     bool closeStory() {
-        return !driver().find("stage.MapMessagesInfo") ||
-               play("click stage.MapMessagesInfo.window.CloseButton\nframes 30\nexpect-not MapMessagesInfo\n",
-                    "close the story");
+        for (int i = 0; i < 4 && driver().find("stage.MapMessagesInfo"); ++i)
+            if (!play("click stage.MapMessagesInfo.window.CloseButton\nframes 30\n", "close the story")) return false;
+        return play("expect-not MapMessagesInfo\n", "close the story");
     }
 
     // Called just before the next-turn button is pressed and once the turn is over

@@ -525,6 +525,7 @@ private:
     bool fightKeeper() {
         for (const auto& [cell, guards] : keepers()) {
             if (guards * 10 > power() * 7) break;
+            if (!cell || cell->MapObjectID == 0) continue; // the map shows no settlement there
             if (!ready() || !uncover(squad_, cell) || !ready()) return false;
             if (!attackFromReport(squad_, cell, "OwnObject")) return false;
             // The march ends at its fight card (or, with nobody left there, at the settlement).

@@ -527,6 +527,8 @@ private:
             if (guards * 10 > power() * 7) break;
             if (!cell || cell->MapObjectID == 0) continue; // the map shows no settlement there
             if (!ready() || !uncover(squad_, cell) || !ready()) return false;
+            // The scouting's way met the settlement's guards, and the turns fought them.
+            if (cell->MapObjectID == 0) return true;
             if (!attackFromReport(squad_, cell, "OwnObject")) return false;
             // The march ends at its fight card (or, with nobody left there, at the settlement).
             if (!waitUntil([&] { return hasFightCard() || idle(); }, 30)) return false;

@@ -137,21 +137,22 @@ protected:
     bool dragOrder(int squad, const std::shared_ptr<Cell>& cell, const std::string& entry) {
         const Record at = db().execute("select c.Col, c.Row from City_UnitSquads s join Cells c on c.ID = s.CellID "
                                        "where s.ID = " + std::to_string(squad)).first();
-        std::shared_ptr<Cell> middle = cell;
-        if (!at.empty())
-            if (auto half = cellAt((int(at["Col"].asInt()) + cell->col) / 2, (int(at["Row"].asInt()) + cell->row) / 2))
-                middle = half;
-        // A drop that met a panel of the heads-up display over the target opens no menu:
-        // the map is moved a little towards the target and the drag made again.
+        const int fromCol = at.empty() ? cell->col : int(at["Col"].asInt());
+        const int fromRow = at.empty() ? cell->row : int(at["Row"].asInt());
+        // The map is moved to a cell between the two, halfway first; a drop that met a
+        // panel of the heads-up display, or a marker or target off the screen, tries
+        // the map moved nearer to one end.
         std::ostringstream missed;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (attempt == 1 && !at.empty())
-                if (auto nearer = cellAt((middle->col + cell->col) / 2, (middle->row + cell->row) / 2)) middle = nearer;
-            if (attempt == 2) middle = cell;
-            if (!showCell(middle)) return false;
+        for (const double share : {0.5, 0.65, 0.35, 0.8, 0.2, 1.0, 0.0}) {
+            auto middle = cellAt(int(std::lround(fromCol + (cell->col - fromCol) * share)),
+                                 int(std::lround(fromRow + (cell->row - fromRow) * share)));
+            if (!middle || !showCell(middle)) return false;
             auto to = driver().centreOf(*cell);
-            EXPECT_TRUE(to) << "the target cell shows";
-            if (!to || !play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay")) return false;
+            if (!to || !wholly(*cell)) {
+                missed << " target hidden at " << share << ";";
+                continue;
+            }
+            if (!play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay")) return false;
             std::shared_ptr<SquadMarker> marker;
             if (auto* overlay = SquadOverlay::of(*map()))
                 for (const auto& m : overlay->squads)
@@ -163,13 +164,8 @@ protected:
                 for (int f = 0; f < 60 && !driver().find("SquadDragMenu"); ++f) driver().frames(1);
             }
             const bool menu = driver().find("SquadDragMenu") != nullptr;
-            if (!menu) {
-                missed << " from " << (from ? std::to_string(from->x) + "," + std::to_string(from->y) : "nowhere")
-                       << " to " << to->x << "," << to->y << ";";
-                shot("drag-missed-" + std::to_string(attempt));
-            }
-            const bool given =
-                menu && play("click stage.SquadDragMenu." + entry + "\nframes 20\n", "drag menu");
+            if (!menu) missed << " no menu at " << share << (from ? "" : " (marker hidden)") << ";";
+            const bool given = menu && play("click stage.SquadDragMenu." + entry + "\nframes 20\n", "drag menu");
             play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay off");
             if (menu || HasFailure()) return given;
         }
@@ -191,7 +187,7 @@ protected:
         for (std::size_t i = 0; i < chooser->entries.size(); ++i)
             if (chooser->entries[i].row["UnitSquadID"].asInt() == squad) wanted = int(i);
         for (std::size_t turn = 0; wanted >= 0 && turn < chooser->entries.size() && chooser->index != wanted; ++turn)
-            if (!play(std::string("click stage.SelectCard.") + (chooser->index < wanted ? "rSroll" : "lSroll") +
+            if (!play(std::string("click stage.SelectCard.Window.") + (chooser->index < wanted ? "rSroll" : "lSroll") +
                           "\nframes 35\n",
                       "next squad"))
                 break;

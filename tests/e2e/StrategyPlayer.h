@@ -248,8 +248,25 @@ private:
                 if (const int fresh = newSquad()) squad_ = fresh;
             return;
         }
-        if (!dragOrder(squad_, map()->userCity->capital, "move")) return;
-        waitUntil([&] { return atHome(); }, 30);
+        // From far away on a large map the way goes in legs whose two ends fit on the
+        // screen together: a free cell a few steps nearer home each time.
+        const auto& capital = map()->userCity->capital;
+        for (int leg = 0; leg < 8 && !atHome() && !timeUp(); ++leg) {
+            const Record at = db().execute("select c.Col, c.Row from City_UnitSquads s join Cells c on c.ID = s.CellID "
+                                           "where s.ID = " + sq()).first();
+            if (at.empty()) return;
+            const int col = int(at["Col"].asInt()), row = int(at["Row"].asInt());
+            std::shared_ptr<Cell> target = capital;
+            if (std::abs(capital->col - col) > 5 || std::abs(capital->row - row) > 3) {
+                const int c = col + std::clamp(capital->col - col, -5, 5), r = row + std::clamp(capital->row - row, -3, 3);
+                const Record hop = db().execute("select Col, Row from Cells where Decor = 0 and Fog = 0 order by abs(Col - " +
+                                                std::to_string(c) + ") + abs(Row - " + std::to_string(r) +
+                                                "), ID limit 1").first();
+                if (!hop.empty()) target = cellAt(int(hop["Col"].asInt()), int(hop["Row"].asInt()));
+            }
+            if (!target || !dragOrder(squad_, target, "move")) return;
+            waitUntil([&] { return idle(); }, 30);
+        }
     }
 
     // Skill points: digging, annexation, the teleport (a fallen squad's way home),

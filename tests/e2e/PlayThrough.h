@@ -448,7 +448,8 @@ protected:
     // The storage's button of an item as a player finds it: the page that lists it
     // chosen with its tab, then the list scrolled with its arrows until the button lies
     // wholly inside the visible pane. Null when the storage does not list it.
-    std::shared_ptr<ItemButton> storageButton(TCapitalStorage& screen, std::int64_t item) {
+    // (not `required`: a storage too long to scroll through gives null without a failure)
+    std::shared_ptr<ItemButton> storageButton(TCapitalStorage& screen, std::int64_t item, bool required = true) {
         const auto listed = [&] {
             auto b = screen.buttonOf(item);
             return b && b->parent() == screen.grid().get() ? b : nullptr;
@@ -474,7 +475,7 @@ protected:
             driver().click(*point);
             driver().frames(5);
         }
-        ADD_FAILURE() << "item " << item << " could not be scrolled into view";
+        if (required) ADD_FAILURE() << "item " << item << " could not be scrolled into view";
         return nullptr;
     }
 

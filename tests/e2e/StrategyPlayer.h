@@ -437,7 +437,7 @@ private:
                         chosen = army->selectedUnit == u;
                         if (!chosen) break;
                     }
-                    auto button = storageButton(*army->storage, item);
+                    auto button = storageButton(*army->storage, item, false);
                     const EquipmentSlot* slot = army->uEquipment->slotForType(type);
                     if (!button || !slot) break;
                     dragTo(*button, *slot->Sprite);

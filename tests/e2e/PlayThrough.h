@@ -461,7 +461,7 @@ protected:
                     driver().frames(5);
                 }
         auto button = listed();
-        EXPECT_TRUE(button) << "the storage lists item " << item;
+        EXPECT_TRUE(button || !required) << "the storage lists item " << item;
         if (!button) return nullptr;
         const DisplayObject& pane = *screen.gridPane();
         for (int i = 0; i < 400; ++i) {

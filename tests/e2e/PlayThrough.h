@@ -148,7 +148,7 @@ protected:
                                  int(std::lround(fromRow + (cell->row - fromRow) * share)));
             if (!middle || !showCell(middle)) return false;
             auto to = driver().centreOf(*cell);
-            if (!to || !wholly(*cell)) {
+            if (!to) {
                 missed << " target hidden at " << share << ";";
                 continue;
             }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,7 @@ protected:
     // until the game ends or the last day; the end-of-game screen stays for the caller.
     Outcome playOn(int squad, int lastDay) {
         game_.lastDay = lastDay;
+        game_.difficulty = int(dbInt("select Value from SysData where ID = 3"));
         status_.reset();
         guard_ = 0;
         saving_ = false;
@@ -257,8 +259,8 @@ private:
             if (at.empty()) return;
             const int col = int(at["Col"].asInt()), row = int(at["Row"].asInt());
             std::shared_ptr<Cell> target = capital;
-            if (std::abs(capital->col - col) > 5 || std::abs(capital->row - row) > 3) {
-                const int c = col + std::clamp(capital->col - col, -5, 5), r = row + std::clamp(capital->row - row, -3, 3);
+            if (std::abs(capital->col - col) > 4 || std::abs(capital->row - row) > 2) {
+                const int c = col + std::clamp(capital->col - col, -4, 4), r = row + std::clamp(capital->row - row, -2, 2);
                 const Record hop = db().execute("select Col, Row from Cells where Decor = 0 and Fog = 0 order by abs(Col - " +
                                                 std::to_string(c) + ") + abs(Row - " + std::to_string(r) +
                                                 "), ID limit 1").first();
@@ -637,6 +639,12 @@ private:
                 else note("the grail's settlement was not attacked");
                 continue;
             }
+            // The dig wakes the demon, who fights the strongest squad at the capital: the
+            // army grows first.
+            if (power() < 600 * (game_.difficulty + 1)) {
+                passDay();
+                continue;
+            }
             if (!own()) {
                 if (essence() < skillCost(10) + skillCost(6)) passDay();
                 else if (!annex(grailCell)) return;
@@ -647,23 +655,33 @@ private:
             if (!waitUntil([&] { return map()->hero->hasFoundGrail; }, 60)) note("the dig found nothing yet");
         }
         if (timeUp() || !map()->hero->hasFoundGrail) return;
-        // The grail is up: its story window, the demon land on its cell.
+        // The grail is up: its story window, the demon land on its cell (and, with the
+        // capital next to it, the last battle's window in the same turn).
         EXPECT_TRUE(waitFor("stage.MapMessagesInfo", 600)) << "the grail's story window";
-        EXPECT_EQ(storyTitle(), lang("Quests", "ID9", "Title"));
+        const std::string reached = lang("Quests", "ID10", "Title");
+        const auto titles = [&] {
+            std::set<std::string> out;
+            for (const auto& child : stage().children())
+                if (auto window = std::dynamic_pointer_cast<TMapMessagesInfo>(child); window && window->caption())
+                    out.insert(window->caption()->text());
+            return out;
+        };
+        EXPECT_TRUE(titles().count(lang("Quests", "ID9", "Title"))) << "the grail's story window";
         EXPECT_EQ(dbInt("select SurfaceMainID from Cells where ID = " + grail["ID"].asString()), 3);
         EXPECT_EQ(dbInt("select count(*) from Map_Treasures where ObjectID is null"), 0);
-        closeStory();
-        // The demon land spreads until its story window tells of the capital.
-        const std::string reached = lang("Quests", "ID10", "Title");
-        // (The dig called the squads home; no order now may pass a day unwatched.)
-        for (int i = 0; i < 400 && !timeUp() && storyTitle() != reached; ++i) {
-            if (atHome()) strengthen();
-            endTurn();
-            driver().frames(30); // a story window slides in after the day began
+        if (!titles().count(reached)) {
+            closeStory();
+            // The demon land spreads until its story window tells of the capital.
+            // (The dig called the squads home; no order now may pass a day unwatched.)
+            for (int i = 0; i < 400 && !timeUp() && !titles().count(reached); ++i) {
+                if (atHome()) strengthen();
+                endTurn();
+                driver().frames(30); // a story window slides in after the day began
+            }
         }
         if (timeUp()) return;
         // The land reached the capital: the final battle waits for its story window.
-        EXPECT_EQ(storyTitle(), lang("Quests", "ID10", "Title"));
+        EXPECT_TRUE(titles().count(reached)) << "the last battle's story window";
         EXPECT_FALSE(driver().find("b_Battle")) << "the battle waits for the story window";
         closeStory();
         status_ = fightFinalBattle();

@@ -623,9 +623,17 @@ private:
                 continue;
             }
             const Record guard = db().execute(
-                "select m.ID from Map_MiniObjects m join City_UnitSquads s on s.MiniObjectID = m.ID and s.CityID is "
-                "null and s.RespawnAfter is null where m.Found = 1 and m.CellID = " + grail["ID"].asString() +
+                "select m.ID, (select coalesce(sum(p.TotalPower), 0) from City_UnitSquads g join selectEnemyUnitPower p "
+                "on p.UnitSquadID = g.ID where g.MiniObjectID = m.ID and g.CityID is null) P from Map_MiniObjects m "
+                "join City_UnitSquads s on s.MiniObjectID = m.ID and s.CityID is null and s.RespawnAfter is null where "
+                "m.Found = 1 and m.CellID = " + grail["ID"].asString() +
                 " and exists (select 1 from City_Units u where u.UnitSquadID = s.ID) limit 1").first();
+            // Guards the squad cannot beat with a margin yet: it grows first.
+            const int against = guard.empty() ? cityGuards(int(grail["ID"].asInt())) : int(guard["P"].asInt());
+            if (!own() && against * 10 > power() * 7) {
+                passDay();
+                continue;
+            }
             if (!guard.empty() && !own()) {
                 if (scoutAndAttack(squad_, {int(guard["ID"].asInt()), grailCell->col, grailCell->row})) fightFirstCard();
                 else note("the grail's guards were not attacked");

@@ -20,14 +20,11 @@ class WholeGame : public StrategyPlayer, public ::testing::WithParamInterface<co
 // next to the capital, real turns until the fight card, the battle won, home again by
 // a dragged marker; the hero's new point spent, a building started, the workshop
 // shown closed without its building; on to the story window of day 10; save, quit
-// to the menu, load. Then the grail's way to the final battle: the six settlements
-// that keep the grail map's fragments conquered from their report windows, the
-// fragments brought home; the grail map made in the capital, the grail searched
-// from a cell of its ring; the grail's cell scouted, its guards beaten, annexed and
-// dug until the grail comes up and the demon land rises; real turns while the land
-// spreads until it reaches the capital; the final battle the map sets up once its
-// story window is closed, fought to victory. (The altar's raise from battle loot
-// takes a longer game: LongGameTest.)
+// to the menu, load. Then the strategy player plays the grail's way through the
+// screens: the army raised, built up and equipped, the six settlements that keep the
+// grail map's fragments conquered and the fragments brought home, the grail map made
+// and searched, the grail's cell cleared, annexed and dug, the demon land's spread to
+// the capital and the final battle fought to victory.
 TEST_P(WholeGame, ToVictory) {
     // On this world every fragment of the grail map is handed out, none of the
     // settlements keeping one lies more than four steps from the capital and the

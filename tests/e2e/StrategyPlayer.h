@@ -606,6 +606,7 @@ private:
         const auto own = [&] {
             return dbInt("select SurfaceMainID = 4 from Cells where ID = " + grail["ID"].asString()) != 0;
         };
+        int growSince = 0;
         for (int tries = 0; !timeUp() && !map()->hero->hasFoundGrail && tries < 200; ++tries) {
             if (!ready()) {
                 note("the squad is not ready for the grail");
@@ -648,8 +649,9 @@ private:
                 continue;
             }
             // The dig wakes the demon, who fights the strongest squad at the capital: the
-            // army grows first.
-            if (power() < 600 * (game_.difficulty + 1)) {
+            // army grows first, for two months at most (the bones the altar takes may run out).
+            if (!growSince) growSince = day();
+            if (power() < 600 * (game_.difficulty + 1) && day() - growSince < 60) {
                 passDay();
                 continue;
             }

@@ -607,7 +607,7 @@ private:
             return dbInt("select SurfaceMainID = 4 from Cells where ID = " + grail["ID"].asString()) != 0;
         };
         int growSince = 0;
-        for (int tries = 0; !timeUp() && !map()->hero->hasFoundGrail && tries < 200; ++tries) {
+        for (int tries = 0; !timeUp() && !map()->hero->hasFoundGrail && tries < 400; ++tries) {
             if (!ready()) {
                 note("the squad is not ready for the grail");
                 passDay();

@@ -8,6 +8,7 @@
 #include "mapscreen/MapScreenHooks.h"
 #include "mapscreen/MiniMap.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/DrawnPictures.h"
 #include "platform/display/GlowFilter.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
@@ -38,7 +39,10 @@ std::shared_ptr<BitmapData> buttonFace(int side, const std::shared_ptr<BitmapDat
             if (!pic || pic->width() <= 0 || pic->height() <= 0) continue;
             cairo_save(cr);
             cairo_scale(cr, double(side) / pic->width(), double(side) / pic->height());
-            cairo_set_source_surface(cr, pic->surface(), 0, 0);
+            noteDrawnPicture(*pic, side, side);
+            cairo_pattern_t* pixels = pic->pattern();
+            cairo_set_source(cr, pixels);
+            cairo_pattern_destroy(pixels);
             cairo_paint(cr);
             cairo_restore(cr);
         }

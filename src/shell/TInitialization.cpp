@@ -10,9 +10,13 @@
 #include "platform/display/TextField.h"
 #include "platform/display/Tween.h"
 #include "platform/display/TweenEvent.h"
+#include "shell/DrawnSizes.h"
 #include "shell/LanguageFiles.h"
 #include "shell/MessageBox.h"
 #include "shell/mainRoot.h"
+
+#include <algorithm>
+#include <filesystem>
 
 namespace vaelgrim {
 
@@ -160,19 +164,55 @@ void TInitialization::loadLanguage() {
     }
 }
 
-TextureLoader::Decode TInitialization::defaultDecoder() {
-    return [](const std::string& file, std::function<void(TextureLoader::Picture)> done,
-              std::function<void(const std::string&)> failed) {
-        ImageLoader::load(file, std::move(done), [file, failed](const std::string& error) {
-            failed(error.find(file) == std::string::npos ? file + ": " + error : error);
-        });
+TextureLoader::Decode TInitialization::defaultDecoder(const std::string& texturesPath) {
+    // Each picture the table lists is kept at the largest size it is drawn at on this screen.
+    const std::string table = (std::filesystem::path(texturesPath).parent_path() / "DrawnSizes.txt").string();
+    auto sizes = std::make_shared<const DrawnSizes::Table>(DrawnSizes::read(table));
+    // The table was measured on 16:9 screens; a wider one may draw a picture that spans
+    // the width larger than its height alone says.
+    const double scale = std::max(mainRoot::gScale, mainRoot::stageWidth() / 1280);
+    const std::string prefix = texturesPath + "/";
+    return [sizes, scale, prefix](const std::string& file, std::function<void(TextureLoader::Picture)> done,
+                                  std::function<void(const std::string&)> failed) {
+        ImageLoader::KeepAt keepAt;
+        if (file.starts_with(prefix)) {
+            const std::string inside = file.substr(prefix.size());
+            const size_t slash = inside.rfind('/');
+            const std::string key = slash == std::string::npos
+                                        ? TextureLoader::pictureKey(inside)
+                                        : inside.substr(0, slash + 1) + TextureLoader::pictureKey(inside.substr(slash + 1));
+            if (auto it = sizes->find(key); it != sizes->end())
+                keepAt = [drawn = it->second, scale](int w, int h) { return DrawnSizes::keep(w, h, drawn, scale); };
+        }
+        ImageLoader::load(
+            file, std::move(done),
+            [file, failed](const std::string& error) {
+                failed(error.find(file) == std::string::npos ? file + ": " + error : error);
+            },
+            std::move(keepAt));
     };
 }
 
 void TInitialization::loadTextures() {
     mainRoot::Textures.clear();
-    TextureLoader::Decode decode = decoder ? decoder : defaultDecoder();
-    loader_ = TextureLoader::create(mainRoot::settingsData.TexturesPath, groupNames(), mainRoot::Textures, decode);
+    const std::string& path = mainRoot::settingsData.TexturesPath;
+    // The decoding threads work through every group's files from the start, the largest
+    // first so that none is left alone at the end; the groups still take their pictures
+    // one group at a time.
+    TextureLoader::Decode decode = decoder;
+    if (!decode) {
+        std::vector<std::pair<std::uintmax_t, std::string>> bySize;
+        for (std::string& file : TextureLoader::pictureFiles(path, groupNames())) {
+            std::error_code ec;
+            const std::uintmax_t size = std::filesystem::file_size(file, ec);
+            bySize.emplace_back(ec ? 0 : size, std::move(file));
+        }
+        std::stable_sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<std::string> files;
+        for (auto& [size, file] : bySize) files.push_back(std::move(file));
+        decode = TextureLoader::workingAhead(defaultDecoder(path), files);
+    }
+    loader_ = TextureLoader::create(path, groupNames(), mainRoot::Textures, decode);
     std::weak_ptr<TInitialization> self = std::static_pointer_cast<TInitialization>(shared());
     loader_->onError = [self](const std::string& error) {
         if (auto me = self.lock()) me->showMessage(error);

@@ -55,7 +55,7 @@ private:
     void showMessage(const std::string& text);
     void buildPanel();
     void startTask(const std::string& name);
-    static TextureLoader::Decode defaultDecoder();
+    static TextureLoader::Decode defaultDecoder(const std::string& texturesPath);
 
     std::shared_ptr<TextureLoader> loader_;
     ListenerHandle frame_;

@@ -33,6 +33,7 @@ const TextureGroup::Picture& TextureGroup::picture(std::string_view key) const {
 }
 
 void TextureGroup::set(std::string_view key, Picture picture) {
+    ++revision;
     auto it = pictures_.find(key);
     if (it == pictures_.end()) pictures_.emplace(std::string(key), std::move(picture));
     else it->second = std::move(picture);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,7 +40,11 @@ public:
     void clear() {
         pictures_.clear();
         groups_.clear();
+        ++revision;
     }
+
+    // Moves whenever a picture is stored or a tree cleared, anywhere.
+    static inline std::uint64_t revision = 0;
 
     // Told the key of every picture asked for that the group lacks (find() names the
     // group path too), so the play-through tests can fail on a missing picture. Unset

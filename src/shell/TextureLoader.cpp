@@ -5,6 +5,7 @@
 #include "platform/core/FileSystem.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace vaelgrim {
 
@@ -58,39 +59,108 @@ void TextureLoader::step() {
     checkGroupDone();
 }
 
-void TextureLoader::loadTexturesByDir(const std::string& path) {
+void TextureLoader::walk(const std::string& texturesPath, const std::string& path, bool report,
+                         std::vector<FileEntry>& out) {
     const FileSystem& files = FileSystem::instance();
     // A missing folder lists as nothing: the group simply ends.
-    const std::filesystem::path dir = std::filesystem::path(texturesPath_) / path;
+    const std::filesystem::path dir = std::filesystem::path(texturesPath) / path;
     std::vector<std::string> skipped;
     Result<std::vector<DirEntry>> listing = files.list(dir, &skipped);
     if (!listing && files.exists(dir)) skipped.push_back(listing.error);
-    for (const std::string& why : skipped) Log::warning("Pictures skipped: {}", why);
+    if (report)
+        for (const std::string& why : skipped) Log::warning("Pictures skipped: {}", why);
     for (const DirEntry& e : listing.value) {
         const std::string& name = e.name;
         if (e.isDirectory) {
-            loadTexturesByDir(path + "/" + name);
+            walk(texturesPath, path + "/" + name, report, out);
             continue;
         }
         std::string key = pictureKey(name);
         if (key.empty()) {
-            if (!pictureKey(lowerCase(name)).empty())
+            if (report && !pictureKey(lowerCase(name)).empty())
                 Log::warning("{}", "Picture skipped: " + e.path.string() + ": picture names end in lower-case .png or .jpg");
             continue;
         }
         if (!e.isRegular) {
-            Log::warning("{}", "Picture skipped: " + e.path.string() + ": not a regular file");
+            if (report) Log::warning("{}", "Picture skipped: " + e.path.string() + ": not a regular file");
             continue;
         }
+        out.push_back({path, std::move(key), name, e.path.string()});
+    }
+}
+
+std::vector<std::string> TextureLoader::pictureFiles(const std::string& texturesPath,
+                                                     const std::vector<std::string>& groupNames) {
+    std::vector<FileEntry> entries;
+    for (const std::string& group : groupNames) walk(texturesPath, group, false, entries);
+    std::vector<std::string> out;
+    out.reserve(entries.size());
+    for (FileEntry& e : entries) out.push_back(std::move(e.file));
+    return out;
+}
+
+TextureLoader::Decode TextureLoader::workingAhead(Decode decode, const std::vector<std::string>& files) {
+    // One file's result until its group asks for it, or the group's callbacks until the
+    // result arrives. Touched only on the game thread, where both arrive.
+    struct Slot {
+        bool arrived = false;
+        Picture picture;
+        std::optional<std::string> error;
+        std::function<void(Picture)> done;
+        std::function<void(const std::string&)> failed;
+    };
+    struct Ahead {
+        std::map<std::string, Slot> slots;
+        void hand(std::map<std::string, Slot>::iterator it) {
+            Slot slot = std::move(it->second);
+            slots.erase(it);
+            if (slot.error) slot.failed(*slot.error);
+            else slot.done(std::move(slot.picture));
+        }
+        void arrive(const std::string& file, Picture picture, std::optional<std::string> error) {
+            auto it = slots.find(file);
+            if (it == slots.end()) return;
+            it->second.arrived = true;
+            it->second.picture = std::move(picture);
+            it->second.error = std::move(error);
+            if (it->second.done) hand(it);
+        }
+    };
+    auto ahead = std::make_shared<Ahead>();
+    for (const std::string& file : files) {
+        if (!ahead->slots.try_emplace(file).second) continue;
+        std::weak_ptr<Ahead> weak = ahead;
+        decode(
+            file,
+            [weak, file](Picture p) {
+                if (auto a = weak.lock()) a->arrive(file, std::move(p), std::nullopt);
+            },
+            [weak, file](const std::string& error) {
+                if (auto a = weak.lock()) a->arrive(file, nullptr, error);
+            });
+    }
+    return [ahead, decode](const std::string& file, std::function<void(Picture)> done,
+                           std::function<void(const std::string&)> failed) {
+        auto it = ahead->slots.find(file);
+        if (it == ahead->slots.end() || it->second.done) return decode(file, std::move(done), std::move(failed));
+        it->second.done = std::move(done);
+        it->second.failed = std::move(failed);
+        if (it->second.arrived) ahead->hand(it);
+    };
+}
+
+void TextureLoader::loadTexturesByDir(const std::string& path) {
+    std::vector<FileEntry> entries;
+    walk(texturesPath_, path, true, entries);
+    for (FileEntry& e : entries) {
         ++totalTextures;
         std::weak_ptr<TextureLoader> self = weak_from_this();
-        const std::string file = e.path.string();
         decode_(
-            file,
-            [self, path, key, name](Picture p) {
+            e.file,
+            [self, path = e.path, key = e.key, name = e.name](Picture p) {
                 if (auto me = self.lock()) me->finished(path, key, name, std::move(p));
             },
-            [self, file](const std::string& error) {
+            [self, file = e.file](const std::string& error) {
                 if (auto me = self.lock()) {
                     const std::string text = error.empty() ? "cannot decode " + file : error;
                     Log::error("onTextureloadError :{}", text);

@@ -46,8 +46,24 @@ public:
     // the file is not a picture.
     static std::string pictureKey(const std::string& fileName);
 
+    // Every picture file of the groups, in the order the loader starts them.
+    static std::vector<std::string> pictureFiles(const std::string& texturesPath,
+                                                 const std::vector<std::string>& groupNames);
+    // `decode` started at once for every one of `files`; the decoder returned hands each
+    // file's result over when its group asks for it (at once when it is already there),
+    // so the groups still finish one at a time while the decoding threads never wait
+    // for a group to end. Files it was not given are decoded when asked for.
+    static Decode workingAhead(Decode decode, const std::vector<std::string>& files);
+
 private:
+    struct FileEntry {
+        std::string path, key, name, file;
+    };
     TextureLoader(std::string texturesPath, std::vector<std::string> groupNames, TextureGroup& into, Decode decode);
+    // The picture files below `path` in name order, sub-folders in place; with `report`
+    // the files that are skipped are logged.
+    static void walk(const std::string& texturesPath, const std::string& path, bool report,
+                     std::vector<FileEntry>& out);
     void loadTexturesByDir(const std::string& path);
     void finished(const std::string& path, const std::string& key, const std::string& fileName, Picture picture);
     void checkGroupDone();

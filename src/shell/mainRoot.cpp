@@ -11,6 +11,7 @@
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "shell/DrawnSizes.h"
 #include "shell/LanguageFiles.h"
 #include "shell/MenuPlate.h"
 #include "shell/MessageBox.h"
@@ -78,6 +79,7 @@ void mainRoot::onAdded(Event&) {
     }));
     // Full screen, top-left, unscaled and awake: the Application sets the stage up so.
     gScale = _stage->fullScreenHeight() / 720.0;
+    DrawnSizes::recordOn(*_stage);
     GlobalTextFormat = TextFormat("Moyenage", 26 * gScale, 0xFFFFFF);
 
     init_ = TInitialization::create();

@@ -458,6 +458,13 @@ void TGenerateMap::genMapMiniObject() {
 
 std::string TGenerateMap::genEnemyStats(const Record& unitKind, std::int64_t guardKind, std::int64_t statsGroupId,
                                         const std::map<std::int64_t, Record>& qualities) {
+    std::map<std::int64_t, std::int64_t> stats;
+    for (const auto& [stat, value] : drawEnemyStats(unitKind, guardKind, qualities)) stats[stat] = value;
+    return StatsGroups::selectTerms(statsGroupId, stats);
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> TGenerateMap::drawEnemyStats(
+    const Record& unitKind, std::int64_t guardKind, const std::map<std::int64_t, Record>& qualities) {
     std::int64_t r = drawInt(1, 100);
     std::int64_t quality = 0;
     if (guardKind < 6) {
@@ -500,7 +507,10 @@ std::string TGenerateMap::genEnemyStats(const Record& unitKind, std::int64_t gua
                 break;
             }
     }
-    return StatsGroups::selectTerms(statsGroupId, stats);
+    std::vector<std::pair<std::int64_t, std::int64_t>> out;
+    for (const auto& [stat, value] : stats)
+        if (value > 0) out.emplace_back(stat, value);
+    return out;
 }
 
 void TGenerateMap::genMiniMapUnits() {
@@ -541,10 +551,14 @@ void TGenerateMap::genMiniMapUnits() {
     BulkInsert squads("City_UnitSquads", {"CityID", "CellID", "MiniObjectID"});
     BulkInsert units("City_Units", {"QualityID", "UnitID", "UnitSquadID", "StatsGroupID"});
     BulkInsert groups("Ref_StatsGroup", {"Nope"});
-    BulkInsert stats("Ref_StatsGroupList", {"StatsID", "StatsGroupID", "Quantity"});
+    // The stat rows go in through one bound statement, compiled once: the kept strength's
+    // triggers on the table are compiled into every distinct statement text.
+    struct StatRow {
+        std::int64_t stat, group, quantity;
+    };
+    std::vector<StatRow> stats;
     units.setMaxTextLength(4900);
     groups.setMaxTextLength(4900);
-    stats.setMaxTextLength(1000);
     for (const Record& g : guards) {
         const bool mini = g["md"].asInt() == 0;
         squads.addRow({mini ? Value() : g["ID"], g["CellID"], mini ? g["ID"] : Value()});
@@ -586,11 +600,18 @@ void TGenerateMap::genMiniMapUnits() {
             const std::int64_t groupId = groupIds.next();
             units.addRow({unit["QualityID"], unit["ID"], squadId, groupId});
             groups.addRow({nullptr});
-            stats.addSelects(genEnemyStats(unit, g["MapObjectID"].asInt(), groupId, qualities));
+            for (const auto& [stat, quantity] : drawEnemyStats(unit, g["MapObjectID"].asInt(), qualities))
+                stats.push_back({stat, groupId, quantity});
         }
     }
-    for (const BulkInsert* insert : {&squads, &groups, &units, &stats})
+    for (const BulkInsert* insert : {&squads, &groups, &units})
         if (SQLStatus s = insert->execute(*db_); !s) return fail(s.error);
+    for (const StatRow& row : stats) {
+        SQLResult r = db_->execute(
+            "insert into Ref_StatsGroupList (StatsID, StatsGroupID, Quantity) values (@StatsID, @StatsGroupID, @Quantity)",
+            {{"StatsID", row.stat}, {"StatsGroupID", row.group}, {"Quantity", row.quantity}});
+        if (!r.ok) return fail(r.error);
+    }
 }
 
 // ------------------------------------------------------------------ step 5

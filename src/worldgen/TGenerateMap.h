@@ -86,6 +86,10 @@ public:
     // guardKind the kind of what it guards; qualities the Ref_Qualities rows by ID.
     static std::string genEnemyStats(const Record& unitKind, std::int64_t guardKind, std::int64_t statsGroupId,
                                      const std::map<std::int64_t, Record>& qualities);
+    // The same draw as (StatsID, Quantity) pairs, every quantity above 0.
+    static std::vector<std::pair<std::int64_t, std::int64_t>> drawEnemyStats(const Record& unitKind,
+                                                                             std::int64_t guardKind,
+                                                                             const std::map<std::int64_t, Record>& qualities);
 
     // The Ref_Units rows by ID, read in step 4 (the map keeps them as its unitData).
     const std::map<std::int64_t, Record>& unitData() const { return unitData_; }

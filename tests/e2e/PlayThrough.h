@@ -83,6 +83,25 @@ protected:
         return at;
     }
 
+    // A point of the object that a press reaches (a panel of the heads-up display may
+    // lie over its middle); its centre's first, then a grid over what shows of it.
+    std::optional<Point> grip(const DisplayObject& object) {
+        const auto reaches = [&](const Point& p) {
+            const auto target = stage().hitTarget(p);
+            for (const DisplayObject* hit = target.get(); hit; hit = hit->parent())
+                if (hit == &object) return true;
+            return false;
+        };
+        const Rect seen = driver().visibleBounds(object);
+        if (seen.empty()) return std::nullopt;
+        const Point middle{seen.x + seen.width / 2, seen.y + seen.height / 2};
+        if (reaches(middle)) return middle;
+        for (double fy = 0.1; fy < 1; fy += 0.2)
+            for (double fx = 0.1; fx < 1; fx += 0.2)
+                if (const Point p{seen.x + seen.width * fx, seen.y + seen.height * fy}; reaches(p)) return p;
+        return std::nullopt;
+    }
+
     // Nothing of the object lies off the screen or outside a clipping parent.
     bool wholly(const DisplayObject& object) {
         const Rect seen = driver().visibleBounds(object), all = object.getBounds(nullptr);
@@ -118,28 +137,41 @@ protected:
     bool dragOrder(int squad, const std::shared_ptr<Cell>& cell, const std::string& entry) {
         const Record at = db().execute("select c.Col, c.Row from City_UnitSquads s join Cells c on c.ID = s.CellID "
                                        "where s.ID = " + std::to_string(squad)).first();
-        std::shared_ptr<Cell> middle = cell;
-        if (!at.empty())
-            if (auto half = cellAt((int(at["Col"].asInt()) + cell->col) / 2, (int(at["Row"].asInt()) + cell->row) / 2))
-                middle = half;
-        if (!showCell(middle)) return false;
-        auto to = driver().centreOf(*cell);
-        EXPECT_TRUE(to) << "the target cell shows";
-        if (!to || !play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay")) return false;
-        std::shared_ptr<SquadMarker> marker;
-        if (auto* overlay = SquadOverlay::of(*map()))
-            for (const auto& m : overlay->squads)
-                if (m && m->data["UnitSquadID"].asInt() == squad) marker = m;
-        EXPECT_TRUE(marker && marker->sp) << "the squad's marker";
-        if (!marker || !marker->sp) return false;
-        auto from = driver().centreOf(*marker->sp);
-        EXPECT_TRUE(from);
-        if (!from) return false;
-        driver().drag(*from, {{from->x + 20, from->y}, *to, *to});
-        driver().frames(10);
-        const bool given = play("expect SquadDragMenu\nclick stage.SquadDragMenu." + entry + "\nframes 20\n", "drag menu");
-        play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay off");
-        return given;
+        const int fromCol = at.empty() ? cell->col : int(at["Col"].asInt());
+        const int fromRow = at.empty() ? cell->row : int(at["Row"].asInt());
+        // The map is moved to a cell between the two, halfway first; a drop that met a
+        // panel of the heads-up display, or a marker or target off the screen, tries
+        // the map moved nearer to one end.
+        std::ostringstream missed;
+        for (const double share : {0.5, 0.65, 0.35, 0.8, 0.2, 1.0, 0.0}) {
+            auto middle = cellAt(int(std::lround(fromCol + (cell->col - fromCol) * share)),
+                                 int(std::lround(fromRow + (cell->row - fromRow) * share)));
+            if (!middle || !showCell(middle)) return false;
+            auto to = driver().centreOf(*cell);
+            if (!to) {
+                missed << " target hidden at " << share << ";";
+                continue;
+            }
+            if (!play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay")) return false;
+            std::shared_ptr<SquadMarker> marker;
+            if (auto* overlay = SquadOverlay::of(*map()))
+                for (const auto& m : overlay->squads)
+                    if (m && m->data["UnitSquadID"].asInt() == squad) marker = m;
+            auto from = marker && marker->sp ? grip(*marker->sp) : std::nullopt;
+            if (from) {
+                driver().drag(*from, {{from->x + 20, from->y}, *to, *to});
+                driver().frames(10);
+                for (int f = 0; f < 60 && !driver().find("SquadDragMenu"); ++f) driver().frames(1);
+            }
+            const bool menu = driver().find("SquadDragMenu") != nullptr;
+            if (!menu) missed << " no menu at " << share << (from ? "" : " (marker hidden)") << ";";
+            const bool given = menu && play("click stage.SquadDragMenu." + entry + "\nframes 20\n", "drag menu");
+            play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay off");
+            if (menu || HasFailure()) return given;
+        }
+        ADD_FAILURE() << "the drag of squad " << squad << " to (" << cell->col << "," << cell->row
+                      << ") opened no menu:" << missed.str() << "\n" << driver().dump();
+        return false;
     }
 
     // The squad chooser on the stage: its arrows turned to the squad's card, the card
@@ -150,10 +182,15 @@ protected:
         EXPECT_TRUE(chooser) << "the squad chooser opens\n" << driver().dump();
         if (!chooser) return false;
         driver().frames(5);
-        for (std::size_t turn = 0; turn < chooser->entries.size(); ++turn) {
-            if (chooser->entries[std::size_t(chooser->index)].row["UnitSquadID"].asInt() == squad) break;
-            play("click stage.SelectCard.rSroll\nframes 35\n", "next squad");
-        }
+        // The arrows turn towards the squad's card (the list does not wrap round).
+        int wanted = -1;
+        for (std::size_t i = 0; i < chooser->entries.size(); ++i)
+            if (chooser->entries[i].row["UnitSquadID"].asInt() == squad) wanted = int(i);
+        for (std::size_t turn = 0; wanted >= 0 && turn < chooser->entries.size() && chooser->index != wanted; ++turn)
+            if (!play(std::string("click stage.SelectCard.Window.") + (chooser->index < wanted ? "rSroll" : "lSroll") +
+                          "\nframes 35\n",
+                      "next squad"))
+                break;
         auto card = chooser->shownCard();
         EXPECT_TRUE(card && chooser->entries[std::size_t(chooser->index)].row["UnitSquadID"].asInt() == squad)
             << "squad " << squad << " is offered";
@@ -262,19 +299,27 @@ protected:
     }
 
     // A story window still open (days 10 and 150) is read and closed, as a player does.
+    // Windows that came in one turn follow one another.
     bool closeStory() {
-        return !driver().find("stage.MapMessagesInfo") ||
-               play("click stage.MapMessagesInfo.window.CloseButton\nframes 30\nexpect-not MapMessagesInfo\n",
-                    "close the story");
+        for (int i = 0; i < 4 && driver().find("stage.MapMessagesInfo"); ++i)
+            if (!play("click stage.MapMessagesInfo.window.CloseButton\nframes 30\n", "close the story")) return false;
+        return play("expect-not MapMessagesInfo\n", "close the story");
     }
+
+    // Called just before the next-turn button is pressed and once the turn is over
+    // (a player that keeps books looks then).
+    virtual void beforeTurn() {}
+    virtual void afterTurn() {}
 
     // The next-turn button pressed n times, each turn played out to the end.
     bool nextTurns(int n) {
         for (int i = 0; i < n; ++i) {
             if (!closeStory()) return false;
             const int before = day();
+            beforeTurn();
             if (!play("click nextTurnButton\nframes 60\n", "next turn")) return false;
             for (int f = 0; f < 600 && day() == before && !driver().find("stage.GameStatus"); ++f) driver().frames(1);
+            afterTurn();
             // A turn that ended the game gives no new day.
             if (driver().find("stage.GameStatus")) return false;
             EXPECT_EQ(day(), before + 1) << "the day moved on";
@@ -347,9 +392,11 @@ protected:
 
     // On the army screen every ready undead without a squad dragged from the card of
     // those into the squad's card; the undead moved.
-    std::vector<int> joinSquad(TCapitalUnits& army, int squadId) {
+    std::vector<int> joinSquad(TCapitalUnits& army, int squadId, std::size_t most = 11) {
         std::vector<int> moved;
-        while (auto pseudo = army.pseudoCard()) {
+        while (moved.size() < most) {
+            auto pseudo = army.pseudoCard();
+            if (!pseudo) break;
             auto at = driver().centreOf(*pseudo);
             if (!at) break;
             driver().click(*at);
@@ -358,7 +405,7 @@ protected:
             // The first card that shows (a long list is cut at the screen's edge).
             for (const auto& c : army.units->children())
                 if (auto u = std::dynamic_pointer_cast<UndeadCard>(c); u && !unit && driver().centreOf(*u)) unit = u;
-            if (!unit || moved.size() > 10) break;
+            if (!unit) break;
             moved.push_back(unit->data.ID);
             for (const auto& card : army.squadCards())
                 if (card->data.ID == squadId) dragTo(*unit, *card);
@@ -401,7 +448,8 @@ protected:
     // The storage's button of an item as a player finds it: the page that lists it
     // chosen with its tab, then the list scrolled with its arrows until the button lies
     // wholly inside the visible pane. Null when the storage does not list it.
-    std::shared_ptr<ItemButton> storageButton(TCapitalStorage& screen, std::int64_t item) {
+    // (not `required`: a storage too long to scroll through gives null without a failure)
+    std::shared_ptr<ItemButton> storageButton(TCapitalStorage& screen, std::int64_t item, bool required = true) {
         const auto listed = [&] {
             auto b = screen.buttonOf(item);
             return b && b->parent() == screen.grid().get() ? b : nullptr;
@@ -413,10 +461,10 @@ protected:
                     driver().frames(5);
                 }
         auto button = listed();
-        EXPECT_TRUE(button) << "the storage lists item " << item;
+        EXPECT_TRUE(button || !required) << "the storage lists item " << item;
         if (!button) return nullptr;
         const DisplayObject& pane = *screen.gridPane();
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 400; ++i) {
             const double top = pane.localToGlobal({0, 0}).y, bottom = pane.localToGlobal({0, pane.height()}).y;
             const double from = button->localToGlobal({0, 0}).y, to = button->localToGlobal({0, button->height()}).y;
             const char* arrow = from < top - 0.5 ? "storageUp" : to > bottom + 0.5 ? "storageDown" : nullptr;
@@ -427,7 +475,7 @@ protected:
             driver().click(*point);
             driver().frames(5);
         }
-        ADD_FAILURE() << "item " << item << " could not be scrolled into view";
+        if (required) ADD_FAILURE() << "item " << item << " could not be scrolled into view";
         return nullptr;
     }
 
@@ -453,7 +501,16 @@ protected:
         const std::int64_t before = dbInt("select coalesce(max(ID), 0) from City_Objects");
         auto workshop = openCapital<TCapitalWorkshop>(4, "CapitalWorkshop");
         if (!workshop) return 0;
-        const bool ordered = play("click type" + std::to_string(type) + "\nwait 0.6\nclick quality" +
+        // The type's card dragged into view when the list is longer than its window.
+        auto typeCard = workshop->list ? cardInList(*workshop->list, "type" + std::to_string(type)) : std::nullopt;
+        EXPECT_TRUE(typeCard) << "the workshop lists type " << type;
+        if (!typeCard) {
+            workshop.reset();
+            closeCapital(4);
+            return 0;
+        }
+        driver().click(*typeCard);
+        const bool ordered = play("wait 0.6\nclick quality" +
                                       std::to_string(quality) + "\nwait 0.6\nclick createButton\nframes 20\n"
                                       "expect NewStuff\nwait 2\nclick NewStuff\nframes 30\nexpect-not NewStuff\n",
                                   "order");
@@ -511,6 +568,114 @@ protected:
         closeCapital(2);
         const int now = int(dbInt("select max(ID) from City_Units"));
         return now > before ? now : 0;
+    }
+
+    // Bones picked from the altar's available list, the best quality first (the list
+    // offers the qualities up to the altar's level): up to n of each kind given. How
+    // many were picked.
+    int pickBones(TAltarOfDarkness& altar, std::vector<std::pair<int, int>> wanted) {
+        const auto queued = [&] {
+            int n = 0;
+            for (const auto& q : altar.queue) n += q.count;
+            return n;
+        };
+        const int before = queued();
+        for (int q = 4; q >= 1; --q) {
+            auto stock = altar.aBones.find(q);
+            if (stock == altar.aBones.end() || stock->second.empty()) continue;
+            if (altar.selectedFilter != q && !play("click boneFilter" + std::to_string(q) + "\nframes 5\n", "bone quality"))
+                break;
+            for (auto& [kind, n] : wanted)
+                while (n > 0) {
+                    // The list is rebuilt after a pick (upgrading drops the kind's row).
+                    std::size_t row = 0;
+                    while (row < altar.available.size() &&
+                           (altar.available[row].ObjectID != kind || altar.available[row].count <= 0))
+                        ++row;
+                    if (row == altar.available.size()) break;
+                    auto at = driver().centreOf(*altar.AvailableBonesView->dataController()[row][0]);
+                    if (!at) break;
+                    const int had = queued();
+                    driver().click(*at);
+                    driver().frames(2);
+                    if (queued() == had) break;
+                    --n;
+                }
+        }
+        return queued() - before;
+    }
+
+    // The altar's create card: a skeleton of the best bones the altar takes and a
+    // vitae raise a new undead. Its id, 0 when none was raised.
+    int altarRaiseBest() {
+        const int before = int(dbInt("select max(ID) from City_Units"));
+        auto altar = openCapital<TAltarOfDarkness>(2, "AltarOfDarkness");
+        if (!altar || altar->menuCards.size() != 2u) return 0;
+        driver().click(*driver().centreOf(*altar->menuCards[1])); // create
+        driver().frames(10);
+        pickBones(*altar, TAltarOfDarkness::skeleton());
+        if (altar->actionEnabled()) {
+            driver().click(*driver().centreOf(*altar->caption));
+            driver().wait(1);
+            EXPECT_TRUE(altar->done()) << "the raise ran";
+        }
+        altar.reset();
+        closeCapital(2);
+        const int now = int(dbInt("select max(ID) from City_Units"));
+        return now > before ? now : 0;
+    }
+
+    // The altar's upgrade card: the first undead it lists gets one bone of each of the
+    // kinds given (all when none are) the storage holds, the best quality first.
+    // Whether an upgrade ran.
+    bool altarUpgrade(std::vector<int> kinds = {}) {
+        auto altar = openCapital<TAltarOfDarkness>(2, "AltarOfDarkness");
+        if (!altar || altar->menuCards.size() != 2u) return false;
+        driver().click(*driver().centreOf(*altar->menuCards[0])); // upgrade
+        driver().frames(10);
+        bool ran = false;
+        if (!altar->unitCards.empty() && altar->unitsScroll)
+            if (auto at = cardInList(*altar->unitsScroll, "Card0")) {
+                driver().click(*at);
+                driver().frames(5);
+                std::vector<std::pair<int, int>> one;
+                for (const auto& [kind, n] : TAltarOfDarkness::skeleton())
+                    if (kinds.empty() || std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
+                        one.emplace_back(kind, 1);
+                if (pickBones(*altar, one) > 0 && altar->actionEnabled()) {
+                    driver().click(*driver().centreOf(*altar->caption));
+                    driver().wait(1);
+                    ran = altar->done();
+                    EXPECT_TRUE(ran) << "the upgrade ran";
+                }
+            }
+        altar.reset();
+        closeCapital(2);
+        return ran;
+    }
+
+    // The buildings screen: each building of `order` whose requirements the stock meets
+    // started, one after another in that order (the screen keeps count of what each
+    // took). The buildings started.
+    std::vector<int> buildInOrder(const std::vector<int>& order) {
+        std::vector<int> built;
+        auto screen = openCapital<TCapitalBuildings>(3, "CapitalBuildings");
+        if (!screen) return built;
+        for (int id : order) {
+            auto b = std::find_if(screen->buildings.begin(), screen->buildings.end(),
+                                  [&](const auto& x) { return x.ID == id; });
+            if (b == screen->buildings.end() || !b->card || screen->offer(*b) == TCapitalBuildings::Offer::None)
+                continue;
+            auto at = driver().centreOf(*b->card);
+            if (!at) continue;
+            driver().click(*at);
+            driver().wait(0.6); // the button slides in
+            if (!play("click buildButton\nframes 20\n", "build")) break;
+            built.push_back(id);
+        }
+        screen.reset();
+        closeCapital(3);
+        return built;
     }
 
     // Bones of the kind the player has at the altar's quality 1, in the storage and
@@ -593,6 +758,18 @@ protected:
             if (result != lang("Titles", "Title62")) return false;
         }
         return true;
+    }
+
+    // The capital's own-cell window from the cell bubble, its teleport card and the
+    // squad chosen: the squad is home at once. Whether it is.
+    bool teleportHome(int squad) {
+        const auto& capital = map()->userCity->capital;
+        if (!clickCell(capital) ||
+            !play("click But2\nframes 30\nexpect OwnCellData\nclick Teleport\nframes 20\n", "teleport") ||
+            !chooseSquad(squad))
+            return false;
+        if (driver().find("OwnCellData")) play("click stage.OwnCellData.Window.CloseButton\nframes 30\n", "close the cell");
+        return dbInt("select coalesce(CellID, 0) from City_UnitSquads where ID = " + std::to_string(squad)) == capital->ID;
     }
 
     // The foreign cell's report window from the cell bubble and its annexation card.
@@ -832,6 +1009,9 @@ protected:
     std::shared_ptr<TGameStatus> fightFinalBattle() {
         EXPECT_TRUE(waitFor("b_Battle", 1200)) << "the final battle opens" << joined(logLines);
         if (!driver().find("b_Battle")) return nullptr;
+        // With the hand-placement skill the demon waits, too, until the skulls are placed.
+        driver().wait(2.5);
+        placeByHand();
         fightToResults();
         EXPECT_TRUE(waitFor("GameStatus", 300)) << driver().dump();
         return stage().getChildByName<TGameStatus>("GameStatus");

@@ -4,6 +4,7 @@
 #include "MapScreenFixture.h"
 #include "MapShots.h"
 
+#include "kit/TScrollPanelEx.h"
 #include "mapscreen/HelpScreens.h"
 #include "mapscreen/THelp.h"
 
@@ -25,10 +26,16 @@ TEST_F(HelpShot, ManualAndHintsInBothLanguagesAtTwoSizes) {
         stage->addChild(help);
         settle();
         picture(*renderer, "help-list" + tail);
-        for (int chapter : {1, 6, 7, 16}) {
+        for (int chapter : {1, 6, 7, 11, 16}) {
             help->showChapter(chapter);
             settle();
             picture(*renderer, "help-" + std::to_string(chapter) + tail);
+            // A chapter longer than the page is also looked at scrolled to its end.
+            if (help->textPanel && help->textPanel->maxVerticalScrollPosition() > 0) {
+                help->textPanel->setVerticalScrollPosition(help->textPanel->maxVerticalScrollPosition());
+                settle();
+                picture(*renderer, "help-" + std::to_string(chapter) + "-end" + tail);
+            }
             help->onBack();
         }
         for (int chapter : {9, 10, 17}) {

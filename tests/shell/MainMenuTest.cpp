@@ -5,6 +5,7 @@
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/TextField.h"
 #include "shell/MenuPlate.h"
+#include "shell/DrawnSizes.h"
 #include "shell/MessageBox.h"
 #include "shell/TBackground.h"
 #include "shell/TextureGroup.h"
@@ -419,4 +420,52 @@ TEST_F(MainMenu, AHugeLanguageNameIsCutInTheMessages) {
     EXPECT_EQ(countOnStage("MessageBox"), 1);
     EXPECT_NE(texts.find(std::string(80, 'x') + "\u2026"), std::string::npos);
     EXPECT_LT(texts.size(), 2000u);
+}
+
+// The pictures the table lists are kept in the pixels their largest drawn size takes on
+// this screen, at their own size; the others, and those that would save little, whole.
+TEST_F(MainMenu, StartUpKeepsListedPicturesAtTheSizeTheyAreDrawn) {
+    copyApp();
+    // Fog 8x8 drawn at most 2x4 on 1280x720; Logo 8x4 at 7x3.9 (too little to save).
+    writeFile(appCopy.path() / "DrawnSizes.txt",
+              "Background/Fog\t2\t4\nBackground/Logo\t7\t3.9\nnot a line\nIcons/Wear/3\t0\t1\n");
+    for (const double screenHeight : {720.0, 1080.0}) {
+        SCOPED_TRACE(screenHeight);
+        ASSERT_TRUE(start("", screenHeight));
+        const auto& fog = mainRoot::Textures["Background"].picture("Fog");
+        ASSERT_TRUE(fog);
+        EXPECT_EQ(fog->width(), 8);
+        EXPECT_EQ(fog->height(), 8);
+        const int side = screenHeight == 720 ? 4 : 6; // by the direction drawn the largest, evenly
+        EXPECT_EQ(fog->pixelWidth(), side);
+        EXPECT_EQ(fog->pixelHeight(), side);
+        for (const auto& whole : {mainRoot::Textures["Background"].picture("Logo"),
+                                  mainRoot::Textures["Background"].picture("Background"),
+                                  mainRoot::Textures.find("Icons/Wear", "3")}) {
+            ASSERT_TRUE(whole);
+            EXPECT_FALSE(whole->keptSmaller());
+        }
+        stop();
+    }
+}
+
+TEST(DrawnSizesTest, KeepsEvenlyByTheLargerShareAndOnlyWhenItSaves) {
+    struct Case {
+        int w, h;
+        DrawnSizes::Size drawn;
+        double scale;
+        std::optional<std::pair<int, int>> kept;
+    } cases[] = {
+        {256, 256, {40, 40}, 1, std::pair{40, 40}},   {256, 256, {40, 40}, 1.5, std::pair{60, 60}},
+        {256, 128, {64, 100}, 1, std::pair{200, 100}}, {256, 256, {230, 10}, 1, std::nullopt},
+        {256, 256, {400, 400}, 1, std::nullopt},       {256, 256, {0.1, 0.1}, 1, std::pair{1, 1}},
+        {0, 256, {10, 10}, 1, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DrawnSizes::keep(c.w, c.h, c.drawn, c.scale), c.kept) << c.w << "x" << c.h << " at " << c.scale;
+    shelltest::TempDir dir;
+    writeFile(dir.path() / "t.txt", "A/b\t3\t4\nA/b\t5\t1\nbroken\nC\tx\t2\nD\t-1\t2\n");
+    const DrawnSizes::Table table = DrawnSizes::read((dir.path() / "t.txt").string());
+    ASSERT_EQ(table.size(), 1u) << "lines without two sizes above 0 are left out";
+    EXPECT_EQ(table.at("A/b"), (DrawnSizes::Size{5, 4})) << "the largest of each";
 }

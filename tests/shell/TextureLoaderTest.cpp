@@ -156,3 +156,56 @@ TEST(TextureLoader, FilesThatAreNoPicturesToLoadAreSkippedWithALogLineEach) {
     EXPECT_NE(all.find("Pipe.png: not a regular file"), std::string::npos) << all;
     EXPECT_NE(all.find("Loop.png: Too many levels of symbolic links"), std::string::npos) << all;
 }
+
+// Decoding every group's files ahead changes nothing the groups show: each still starts
+// its own files in its turn and finishes alone, whether a file's result arrived before
+// its group asked or after; a failure is reported in its group's turn, once.
+TEST(TextureLoader, WorkingAheadStartsEveryFileAtOnceAndGroupsStillFinishInTurn) {
+    shelltest::useRoots(shelltest::fixtures(), "/nonexistent-storage");
+    const std::vector<std::string> groups{"Broken", "Background", "Icons"};
+    {
+        TextureGroup tree;
+        QueuedDecoder plain;
+        auto loader = TextureLoader::create(texturesDir(), groups, tree, plain.decode());
+        for (int frame = 0; frame < 10 && !loader->done(); ++frame) {
+            loader->step();
+            plain.deliver();
+        }
+        EXPECT_EQ(TextureLoader::pictureFiles(texturesDir(), groups), plain.files) << "the loader's own order";
+    }
+    for (const bool arrivedFirst : {true, false}) {
+        SCOPED_TRACE(arrivedFirst ? "results arrive before their group asks" : "groups ask first");
+        Log::setQuiet(true);
+        TextureGroup tree;
+        QueuedDecoder dec;
+        const std::vector<std::string> files = TextureLoader::pictureFiles(texturesDir(), groups);
+        auto loader = TextureLoader::create(texturesDir(), groups, tree, TextureLoader::workingAhead(dec.decode(), files));
+        std::vector<std::string> errors;
+        loader->onError = [&](const std::string& e) { errors.push_back(e); };
+        EXPECT_EQ(dec.files, files) << "every file is started at once";
+        if (arrivedFirst) dec.deliver();
+        EXPECT_EQ(loader->curIndex, 0u);
+        EXPECT_TRUE(errors.empty()) << "a failure waits for its group";
+        if (!arrivedFirst) {
+            loader->step();
+            EXPECT_TRUE(loader->isBusy);
+            EXPECT_EQ(loader->curIndex, 0u);
+            dec.deliver(); // every group's results; only the first group's are taken
+        }
+        EXPECT_EQ(tree["Background"].picture("Fog"), nullptr) << "a picture waits for its group";
+        for (size_t group = arrivedFirst ? 0 : 1; group < groups.size(); ++group) {
+            EXPECT_EQ(loader->curIndex, group);
+            EXPECT_FALSE(loader->done());
+            loader->step();
+            EXPECT_EQ(loader->curIndex, group + 1) << "what arrived ahead finishes its group at once";
+            EXPECT_EQ(errors.size(), 1u);
+        }
+        EXPECT_TRUE(loader->done());
+        Log::setQuiet(false);
+        EXPECT_EQ(dec.files.size(), files.size()) << "nothing is decoded twice";
+        EXPECT_EQ(loader->totalTexturesLoaded, int(files.size()));
+        EXPECT_NE(tree["Broken"].picture("Good"), nullptr);
+        EXPECT_EQ(tree["Broken"].picture("Bad"), nullptr);
+        EXPECT_NE(tree["Icons"]["Wear"].picture("3"), nullptr);
+    }
+}

@@ -80,31 +80,51 @@ std::string checkHeader(const std::string& b, std::uint32_t& w, std::uint32_t& h
     return "not a PNG or JPEG picture";
 }
 
+std::uint32_t premultiplied(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    if (a == 255) return 0xFF000000u | (r << 16) | (g << 8) | b;
+    auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
+}
+
+// The decoder's pixels as cairo's premultiplied ARGB, in one pass for the layouts the
+// decoders give (bytes R G B A, R G B); anything else through SDL's conversion first.
 std::shared_ptr<BitmapData> toBitmap(SDL_Surface* loaded) {
-    SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!argb) return nullptr;
-    auto bmp = std::make_shared<BitmapData>(argb->w, argb->h);
+    SurfacePtr converted;
+    SDL_Surface* from = loaded;
+    const Uint32 format = loaded->format->format;
+    // A colour key (a PNG's transparent colour) becomes alpha in SDL's conversion.
+    const bool keyed = SDL_HasColorKey(loaded) == SDL_TRUE;
+    const bool rgba = !keyed && format == SDL_PIXELFORMAT_RGBA32, rgb = !keyed && format == SDL_PIXELFORMAT_RGB24;
+    if (!rgba && !rgb) {
+        converted.reset(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!converted) return nullptr;
+        from = converted.get();
+    }
+    auto bmp = std::make_shared<BitmapData>(from->w, from->h);
     cairo_surface_t* s = bmp->surface();
     cairo_surface_flush(s);
     unsigned char* dst = cairo_image_surface_get_data(s);
     const auto dstStride = static_cast<std::size_t>(cairo_image_surface_get_stride(s));
-    const auto pitch = static_cast<std::size_t>(argb->pitch);
-    SDL_LockSurface(argb.get());
-    for (int y = 0; y < argb->h; ++y) {
+    const auto pitch = static_cast<std::size_t>(from->pitch);
+    const auto width = static_cast<std::size_t>(from->w);
+    SDL_LockSurface(from);
+    for (int y = 0; y < from->h; ++y) {
         const auto row = static_cast<std::size_t>(y);
-        auto* in = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(argb->pixels) + row * pitch);
+        const auto* in = static_cast<const unsigned char*>(from->pixels) + row * pitch;
         auto* out = reinterpret_cast<uint32_t*>(dst + row * dstStride);
-        for (int x = 0; x < argb->w; ++x) {
-            uint32_t p = in[x], a = p >> 24;
-            if (a == 255) {
-                out[x] = p;
-                continue;
+        if (rgba) {
+            for (std::size_t x = 0; x < width; ++x, in += 4) out[x] = premultiplied(in[0], in[1], in[2], in[3]);
+        } else if (rgb) {
+            for (std::size_t x = 0; x < width; ++x, in += 3) out[x] = 0xFF000000u | (in[0] << 16) | (in[1] << 8) | in[2];
+        } else {
+            const auto* argb = reinterpret_cast<const uint32_t*>(in);
+            for (std::size_t x = 0; x < width; ++x) {
+                const uint32_t p = argb[x];
+                out[x] = premultiplied((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, p >> 24);
             }
-            auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-            out[x] = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
         }
     }
-    SDL_UnlockSurface(argb.get());
+    SDL_UnlockSurface(from);
     bmp->markChanged();
     return bmp;
 }
@@ -151,7 +171,7 @@ private:
     void start() {
         // Initialise the decoders once, before threads race to do it.
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
         for (unsigned i = 0; i < n; ++i)
             threads_.emplace_back([this] { run(); });
     }
@@ -217,11 +237,13 @@ std::shared_ptr<BitmapData> ImageLoader::loadNow(const std::string& path, std::s
     return nullptr;
 }
 
-void ImageLoader::load(const std::string& path, Complete onComplete, Error onError) {
-    Pool::instance().submit([path, onComplete = std::move(onComplete),
-                             onError = std::move(onError)]() mutable {
+void ImageLoader::load(const std::string& path, Complete onComplete, Error onError, KeepAt keepAt) {
+    Pool::instance().submit([path, onComplete = std::move(onComplete), onError = std::move(onError),
+                             keepAt = std::move(keepAt)]() mutable {
         std::string error;
         auto bmp = loadNow(path, &error);
+        if (bmp && keepAt)
+            if (auto kept = keepAt(bmp->width(), bmp->height())) bmp = BitmapData::keptAt(bmp, kept->first, kept->second);
         // Both callbacks move to the game thread: what they hold (display objects) must
         // never be released on a decoding thread.
         MainThreadQueue::instance().post([onComplete = std::move(onComplete), onError = std::move(onError),

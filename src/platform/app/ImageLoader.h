@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -25,7 +26,12 @@ public:
     static void limitSize(int width, int height);
     static std::pair<int, int> maxSize();
 
-    static void load(const std::string& path, Complete onComplete, Error onError);
+    // Given a decoded picture's size, the pixels to keep of it (scaled down on the
+    // decoding thread with BitmapData::keptAt), or nothing to keep it whole. Called on
+    // a decoding thread.
+    using KeepAt = std::function<std::optional<std::pair<int, int>>(int width, int height)>;
+
+    static void load(const std::string& path, Complete onComplete, Error onError, KeepAt keepAt = {});
     // Decodes at once on the calling thread; null with `error` set on failure.
     static std::shared_ptr<BitmapData> loadNow(const std::string& path, std::string* error = nullptr);
     // Loads started and not yet handed back to the queue.

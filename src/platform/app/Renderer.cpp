@@ -307,7 +307,7 @@ struct Renderer::Impl {
         }
         slot->lastUsed = stats.frames;
         if (!slot->texture || slot->revision != data->revision()) {
-            int w = std::max(1, data->width()), h = std::max(1, data->height());
+            int w = std::max(1, data->pixelWidth()), h = std::max(1, data->pixelHeight());
             // Pictures that change every frame (video) keep their texture while the size stays.
             if (slot->texture && (slot->w != w || slot->h != h)) {
                 SDL_DestroyTexture(slot->texture);

@@ -28,7 +28,9 @@ bool Bitmap::hitTestContent(const Point& local) const {
 void Bitmap::drawContent(cairo_t* cr) const {
     if (!data_ || data_->width() == 0 || data_->height() == 0) return;
     cairo_save(cr);
-    cairo_set_source_surface(cr, data_->surface(), 0, 0);
+    cairo_pattern_t* pixels = data_->pattern();
+    cairo_set_source(cr, pixels);
+    cairo_pattern_destroy(pixels);
     cairo_pattern_set_filter(cairo_get_source(cr), smoothing_ ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, data_->width(), data_->height());

@@ -30,7 +30,7 @@ uint32_t unpremultiply(uint32_t px) {
 } // namespace
 
 BitmapData::BitmapData(int width, int height, uint32_t argb)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), pixelWidth_(width_), pixelHeight_(height_) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width_, 1), std::max(height_, 1));
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("cannot allocate a picture of " + std::to_string(width) + "x" +
@@ -43,8 +43,53 @@ BitmapData::BitmapData(cairo_surface_t* surface) : surface_(surface) {
         cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(surface_) != CAIRO_FORMAT_ARGB32)
         throw std::invalid_argument("a picture needs an ARGB32 image surface");
-    width_ = cairo_image_surface_get_width(surface_);
-    height_ = cairo_image_surface_get_height(surface_);
+    width_ = pixelWidth_ = cairo_image_surface_get_width(surface_);
+    height_ = pixelHeight_ = cairo_image_surface_get_height(surface_);
+}
+
+BitmapData::BitmapData(cairo_surface_t* surface, int width, int height) : BitmapData(surface) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+}
+
+int BitmapData::pixelX(int x) const {
+    return width_ == pixelWidth_ ? x : std::min(pixelWidth_ - 1, int((x + 0.5) * pixelScaleX()));
+}
+int BitmapData::pixelY(int y) const {
+    return height_ == pixelHeight_ ? y : std::min(pixelHeight_ - 1, int((y + 0.5) * pixelScaleY()));
+}
+
+cairo_pattern_t* BitmapData::pattern() const {
+    cairo_pattern_t* pat = cairo_pattern_create_for_surface(surface_);
+    if (keptSmaller()) {
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, pixelScaleX(), pixelScaleY());
+        cairo_pattern_set_matrix(pat, &m);
+    }
+    return pat;
+}
+
+std::shared_ptr<BitmapData> BitmapData::keptAt(const std::shared_ptr<BitmapData>& picture, int pixelWidth,
+                                               int pixelHeight) {
+    if (!picture) return picture;
+    const int w = std::clamp(pixelWidth, 1, picture->pixelWidth_), h = std::clamp(pixelHeight, 1, picture->pixelHeight_);
+    if (w == picture->pixelWidth_ && h == picture->pixelHeight_) return picture;
+    cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(small) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(small);
+        return picture;
+    }
+    cairo_t* cr = cairo_create(small);
+    cairo_scale(cr, double(w) / picture->pixelWidth_, double(h) / picture->pixelHeight_);
+    cairo_set_source_surface(cr, picture->surface_, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    // The edges keep their own colour rather than fading into the transparent outside.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(small);
+    return std::make_shared<BitmapData>(small, picture->width_, picture->height_);
 }
 
 BitmapData::~BitmapData() {
@@ -52,13 +97,16 @@ BitmapData::~BitmapData() {
 }
 
 std::shared_ptr<BitmapData> BitmapData::clone() const {
-    auto copy = std::make_shared<BitmapData>(width_, height_);
+    auto copy = std::make_shared<BitmapData>(pixelWidth_, pixelHeight_);
     cairo_surface_flush(surface_);
     cairo_surface_flush(copy->surface_);
     int stride = cairo_image_surface_get_stride(surface_);
     std::memcpy(cairo_image_surface_get_data(copy->surface_), cairo_image_surface_get_data(surface_),
-                size_t(stride) * std::max(height_, 1));
+                size_t(stride) * std::max(pixelHeight_, 1));
     cairo_surface_mark_dirty(copy->surface_);
+    copy->width_ = width_;
+    copy->height_ = height_;
+    copy->origin_ = origin();
     return copy;
 }
 
@@ -66,16 +114,16 @@ uint32_t BitmapData::getPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     cairo_surface_flush(surface_);
     auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface_) +
-                                                  y * cairo_image_surface_get_stride(surface_));
-    return unpremultiply(row[x]);
+                                                  pixelY(y) * cairo_image_surface_get_stride(surface_));
+    return unpremultiply(row[pixelX(x)]);
 }
 
 void BitmapData::setPixel32(int x, int y, uint32_t argb) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     cairo_surface_flush(surface_);
     auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_) +
-                                            y * cairo_image_surface_get_stride(surface_));
-    row[x] = premultiply(argb);
+                                            pixelY(y) * cairo_image_surface_get_stride(surface_));
+    row[pixelX(x)] = premultiply(argb);
     cairo_surface_mark_dirty(surface_);
     ++revision_;
 }
@@ -92,6 +140,7 @@ bool BitmapData::hitTest(const Point& p, uint8_t threshold) const {
 
 void BitmapData::fillRect(const Rect& r, uint32_t argb) {
     cairo_t* cr = cairo_create(surface_);
+    cairo_scale(cr, pixelScaleX(), pixelScaleY());
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
                           (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
@@ -131,6 +180,7 @@ void BitmapData::applyColorMatrix(cairo_surface_t* surface, const ColorMatrix& m
 
 void BitmapData::paint(const std::function<void(cairo_t*)>& paint) {
     cairo_t* cr = cairo_create(surface_);
+    if (keptSmaller()) cairo_scale(cr, pixelScaleX(), pixelScaleY());
     paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);

@@ -19,12 +19,19 @@ using ColorMatrix = std::array<double, 20>;
 
 // A picture in memory: a cairo ARGB32 (premultiplied) image surface. Bitmaps and
 // picture fills hold it by shared_ptr, so pixels are shared unless clone() is used.
+//
+// A picture may hold fewer pixels than its size (one never drawn larger than that):
+// width() and height() stay the picture's own size, in which everything places, hit-tests
+// and reads it; pixelWidth() and pixelHeight() are its surface's, which whoever draws the
+// surface itself scales by pixelScaleX/Y() (pattern() does).
 class BitmapData {
 public:
     // A new picture filled with `argb` (unpremultiplied 0xAARRGGBB; transparent by default).
     BitmapData(int width, int height, uint32_t argb = 0);
     // Takes over one reference to an ARGB32 image surface.
     explicit BitmapData(cairo_surface_t* surface);
+    // The same, for a picture of width x height whose pixels are the (smaller) surface.
+    BitmapData(cairo_surface_t* surface, int width, int height);
     ~BitmapData();
     BitmapData(const BitmapData&) = delete;
     BitmapData& operator=(const BitmapData&) = delete;
@@ -37,9 +44,24 @@ public:
     int height() const { return height_; }
     Rect rect() const { return {0, 0, double(width_), double(height_)}; }
     cairo_surface_t* surface() const { return surface_; }
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    // Surface pixels per unit of the picture's size (1 for a picture kept whole).
+    double pixelScaleX() const { return width_ > 0 ? double(pixelWidth_) / width_ : 1; }
+    double pixelScaleY() const { return height_ > 0 ? double(pixelHeight_) / height_ : 1; }
+    bool keptSmaller() const { return pixelWidth_ != width_ || pixelHeight_ != height_; }
+    // A new surface pattern of the pixels in the picture's own units (the caller destroys it).
+    cairo_pattern_t* pattern() const;
+    // The same picture kept in at most pixelWidth x pixelHeight pixels, scaled down with
+    // cairo's good filter; itself when it is not larger than that.
+    static std::shared_ptr<BitmapData> keptAt(const std::shared_ptr<BitmapData>& picture, int pixelWidth,
+                                              int pixelHeight);
 
     // A copy with its own pixels.
     std::shared_ptr<BitmapData> clone() const;
+    // The picture this one was cloned from, through any number of clones (itself when it
+    // is no clone). Only compared, never read: it may be gone.
+    const BitmapData* origin() const { return origin_ ? origin_ : this; }
 
     // Unpremultiplied 0xAARRGGBB; 0 outside the picture.
     uint32_t getPixel32(int x, int y) const;
@@ -53,7 +75,7 @@ public:
     void applyColorMatrix(const ColorMatrix& m);
     static void applyColorMatrix(cairo_surface_t* argb32, const ColorMatrix& m);
 
-    // Paints with cairo into the picture; `paint` gets a context in pixel coordinates.
+    // Paints with cairo into the picture; `paint` gets a context in the picture's units.
     void paint(const std::function<void(cairo_t*)>& paint);
     // Renders a display object with its children, transformed by `m`, over the pixels.
     void draw(const DisplayObject& source, const Matrix& m = {});
@@ -64,9 +86,16 @@ public:
     void markChanged();
 
 private:
+    // Where (x, y) of the picture lies in the surface.
+    int pixelX(int x) const;
+    int pixelY(int y) const;
+
     cairo_surface_t* surface_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    const BitmapData* origin_ = nullptr;
     uint64_t revision_ = 1;
 };
 

@@ -367,6 +367,11 @@ bool Graphics::hitTest(const Point& p) const {
     return hit;
 }
 
+void Graphics::forEachPictureFill(const std::function<void(const BitmapData&, const Matrix&)>& visit) const {
+    for (const Group& g : groups_)
+        if (g.fill && g.fill->kind == Fill::Kind::Bitmap && g.fill->bitmap) visit(*g.fill->bitmap, g.fill->matrix);
+}
+
 cairo_pattern_t* Graphics::createPattern(const Fill& fill) {
     // A flattened picture or gradient (a zero-size box) has no inverse; cairo would put
     // the whole context in error and drop everything drawn after it.
@@ -380,6 +385,10 @@ cairo_pattern_t* Graphics::createPattern(const Fill& fill) {
     case Fill::Kind::Bitmap: {
         cairo_pattern_t* pat = cairo_pattern_create_for_surface(fill.bitmap->surface());
         cairo_matrix_t m = toCairo(fill.matrix.inverted());
+        // A picture kept in fewer pixels is still filled at its own size.
+        cairo_matrix_t toPixels;
+        cairo_matrix_init_scale(&toPixels, fill.bitmap->pixelScaleX(), fill.bitmap->pixelScaleY());
+        cairo_matrix_multiply(&m, &m, &toPixels);
         cairo_pattern_set_matrix(pat, &m);
         cairo_pattern_set_extend(pat, fill.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
         cairo_pattern_set_filter(pat, fill.smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);

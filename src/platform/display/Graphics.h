@@ -77,6 +77,8 @@ public:
     // Inside a fill (even-odd, any alpha, an alpha-0 fill included) or on a stroke.
     bool hitTest(const Point& local) const;
     void draw(cairo_t* cr) const;
+    // Each picture fill with the matrix that maps its picture into local coordinates.
+    void forEachPictureFill(const std::function<void(const BitmapData&, const Matrix&)>& visit) const;
 
 private:
     enum class SegKind { Line, Cubic };

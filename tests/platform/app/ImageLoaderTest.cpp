@@ -61,6 +61,57 @@ TEST_F(ImageLoaderTest, CompletionArrivesThroughTheMainThreadQueue) {
     EXPECT_NEAR(int((jpg->getPixel32(3, 2) >> 8) & 0xFF), 255, 8);
 }
 
+// The decoded pixels are SDL's own conversion to ARGB, premultiplied, whatever layout
+// the decoder hands over: every shipped picture, and the kinds of PNG they do not use.
+TEST_F(ImageLoaderTest, PixelsAreThoseOfSDLsConversionPremultiplied) {
+    std::vector<fs::path> files;
+    SDL_Surface* palette = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 8, SDL_PIXELFORMAT_INDEX8);
+    const SDL_Color colours[] = {{10, 200, 30, 255}, {250, 5, 99, 255}};
+    SDL_SetPaletteColors(palette->format->palette, colours, 0, 2);
+    static_cast<Uint8*>(palette->pixels)[1] = 1;
+    IMG_SavePNG(palette, (dir / "palette.png").c_str());
+    SDL_FreeSurface(palette);
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 5, 2, 24, SDL_PIXELFORMAT_RGB24);
+    for (int i = 0; i < rgb->pitch * 2; ++i) static_cast<Uint8*>(rgb->pixels)[i] = Uint8(i * 37);
+    IMG_SavePNG(rgb, (dir / "rgb.png").c_str());
+    SDL_FreeSurface(rgb);
+    for (const char* name : {"pic.png", "pic.jpg", "palette.png", "rgb.png"}) files.push_back(dir / name);
+    if (const char* data = std::getenv("VAELGRIM_DATA_DIR"))
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(data) / "Textures"))
+            if (e.is_regular_file() && (e.path().extension() == ".png" || e.path().extension() == ".jpg"))
+                files.push_back(e.path());
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        auto bmp = ImageLoader::loadNow(file.string());
+        ASSERT_TRUE(bmp);
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        ASSERT_TRUE(loaded);
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_TRUE(argb);
+        ASSERT_EQ(bmp->width(), argb->w);
+        ASSERT_EQ(bmp->height(), argb->h);
+        cairo_surface_t* surface = bmp->surface();
+        cairo_surface_flush(surface);
+        const unsigned char* pixels = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        int wrong = 0;
+        for (int y = 0; y < argb->h; ++y)
+            for (int x = 0; x < argb->w; ++x) {
+                const uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(argb->pixels) +
+                                                                     y * argb->pitch)[x];
+                const uint32_t a = p >> 24;
+                auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+                const uint32_t want = a == 255 ? p
+                                               : (a << 24) | (mul((p >> 16) & 0xFF) << 16) |
+                                                     (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
+                wrong += reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] != want;
+            }
+        SDL_FreeSurface(argb);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(ImageLoaderTest, FailuresReportAnErrorInstead) {
     int completed = 0;
     std::vector<std::string> errors;

@@ -2,6 +2,7 @@
 #include "platform/display/AlphaHitMask.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/DrawnPictures.h"
 #include "platform/display/GlowFilter.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
@@ -167,6 +168,98 @@ TEST(AlphaHitMaskTest, OnlyPixelsAtLeastHalfOpaqueOfTheOwnDrawingHit) {
     EXPECT_FALSE(mask.hit({70, 70})); // alpha 0.4 is below 128
     EXPECT_TRUE(mask.hit({70, 70}, 100));
     EXPECT_FALSE(mask.hit({-5, 32}));
+}
+
+} // namespace
+} // namespace vaelgrim
+
+namespace vaelgrim {
+namespace {
+
+// Four quadrants of one colour each, so a picture kept in fewer pixels still shows them.
+std::shared_ptr<BitmapData> quadrants(int side) {
+    auto pic = BitmapData::create(side, side);
+    const uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x00000000};
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) pic->setPixel32(x, y, colours[(y >= side / 2) * 2 + (x >= side / 2)]);
+    return pic;
+}
+
+// A picture kept in fewer pixels keeps its own size for everything but its surface: it
+// places, reads and hit-tests as the whole picture, and draws as the whole one scaled
+// down, as a bitmap, as a picture fill and painted into another picture.
+TEST(BitmapDataTest, APictureKeptInFewerPixelsStaysItsOwnSize) {
+    auto whole = quadrants(64);
+    auto kept = BitmapData::keptAt(whole, 16, 16);
+    EXPECT_EQ(BitmapData::keptAt(whole, 64, 80), whole) << "never more pixels than its own";
+    ASSERT_NE(kept, whole);
+    EXPECT_EQ(kept->width(), 64);
+    EXPECT_EQ(kept->height(), 64);
+    EXPECT_EQ(kept->pixelWidth(), 16);
+    EXPECT_EQ(kept->pixelHeight(), 16);
+    EXPECT_TRUE(kept->keptSmaller());
+    EXPECT_EQ(kept->getPixel32(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(kept->getPixel32(60, 5), 0xFF00FF00u);
+    EXPECT_EQ(kept->getPixel32(5, 60), 0xFF0000FFu);
+    EXPECT_TRUE(kept->hitTest({10, 50}));
+    EXPECT_FALSE(kept->hitTest({50, 50}));
+    auto copy = kept->clone();
+    EXPECT_EQ(copy->width(), 64);
+    EXPECT_EQ(copy->pixelWidth(), 16);
+    EXPECT_EQ(copy->origin(), kept.get());
+    EXPECT_EQ(copy->clone()->origin(), kept.get()) << "a clone of a clone still names the stored picture";
+
+    Bitmap bitmap(kept, true);
+    EXPECT_EQ(bitmap.width(), 64);
+    Shape filled;
+    filled.graphics().beginBitmapFill(kept, Matrix::scaling(0.25, 0.25), false, true);
+    filled.graphics().drawRect(0, 0, 16, 16);
+    filled.graphics().endFill();
+    const std::shared_ptr<BitmapData> drawnBy[3] = {BitmapData::create(16, 16), BitmapData::create(16, 16),
+                                                    BitmapData::create(16, 16)};
+    drawnBy[0]->draw(bitmap, Matrix::scaling(0.25, 0.25));
+    drawnBy[1]->draw(filled);
+    drawnBy[2]->paint([&](cairo_t* cr) {
+        cairo_scale(cr, 0.25, 0.25);
+        cairo_pattern_t* p = kept->pattern();
+        cairo_set_source(cr, p);
+        cairo_pattern_destroy(p);
+        cairo_paint(cr);
+    });
+    for (const auto& out : drawnBy) {
+        EXPECT_EQ(out->getPixel32(2, 2), 0xFFFF0000u);
+        EXPECT_EQ(out->getPixel32(13, 2), 0xFF00FF00u);
+        EXPECT_EQ(out->getPixel32(2, 13), 0xFF0000FFu);
+        EXPECT_EQ(out->getPixel32(13, 13) >> 24, 0u);
+    }
+}
+
+TEST(DrawnPicturesTest, EachPictureIsToldTheSizeTheScreenDrawsItAt) {
+    auto pic = BitmapData::create(40, 20);
+    auto root = std::make_shared<Sprite>();
+    auto parent = std::make_shared<Sprite>();
+    parent->setScaleX(2);
+    parent->setScaleY(3);
+    root->addChild(parent);
+    auto bitmap = std::make_shared<Bitmap>(pic);
+    bitmap->setScaleX(0.5);
+    parent->addChild(bitmap);
+    auto tiled = std::make_shared<Shape>();
+    tiled->graphics().beginBitmapFill(pic, Matrix::scaling(0.25, 0.25));
+    tiled->graphics().drawRect(0, 0, 100, 100);
+    tiled->graphics().endFill();
+    parent->addChild(tiled);
+    auto hidden = std::make_shared<Bitmap>(pic);
+    hidden->setScaleX(10);
+    hidden->setVisible(false);
+    root->addChild(hidden);
+    std::vector<std::pair<double, double>> sizes;
+    forEachDrawnPicture(*root, [&](const BitmapData& p, double w, double h) {
+        EXPECT_EQ(&p, pic.get());
+        sizes.emplace_back(w, h);
+    });
+    const std::vector<std::pair<double, double>> expected{{40, 60}, {20, 15}};
+    EXPECT_EQ(sizes, expected) << "the bitmap, then the fill; nothing hidden";
 }
 
 } // namespace

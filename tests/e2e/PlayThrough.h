@@ -83,6 +83,25 @@ protected:
         return at;
     }
 
+    // A point of the object that a press reaches (a panel of the heads-up display may
+    // lie over its middle); its centre's first, then a grid over what shows of it.
+    std::optional<Point> grip(const DisplayObject& object) {
+        const auto reaches = [&](const Point& p) {
+            const auto target = stage().hitTarget(p);
+            for (const DisplayObject* hit = target.get(); hit; hit = hit->parent())
+                if (hit == &object) return true;
+            return false;
+        };
+        const Rect seen = driver().visibleBounds(object);
+        if (seen.empty()) return std::nullopt;
+        const Point middle{seen.x + seen.width / 2, seen.y + seen.height / 2};
+        if (reaches(middle)) return middle;
+        for (double fy = 0.1; fy < 1; fy += 0.2)
+            for (double fx = 0.1; fx < 1; fx += 0.2)
+                if (const Point p{seen.x + seen.width * fx, seen.y + seen.height * fy}; reaches(p)) return p;
+        return std::nullopt;
+    }
+
     // Nothing of the object lies off the screen or outside a clipping parent.
     bool wholly(const DisplayObject& object) {
         const Rect seen = driver().visibleBounds(object), all = object.getBounds(nullptr);
@@ -124,6 +143,7 @@ protected:
                 middle = half;
         // A drop that met a panel of the heads-up display over the target opens no menu:
         // the map is moved a little towards the target and the drag made again.
+        std::ostringstream missed;
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (attempt == 1 && !at.empty())
                 if (auto nearer = cellAt((middle->col + cell->col) / 2, (middle->row + cell->row) / 2)) middle = nearer;
@@ -136,20 +156,25 @@ protected:
             if (auto* overlay = SquadOverlay::of(*map()))
                 for (const auto& m : overlay->squads)
                     if (m && m->data["UnitSquadID"].asInt() == squad) marker = m;
-            auto from = marker && marker->sp ? driver().centreOf(*marker->sp) : std::nullopt;
+            auto from = marker && marker->sp ? grip(*marker->sp) : std::nullopt;
             if (from) {
                 driver().drag(*from, {{from->x + 20, from->y}, *to, *to});
                 driver().frames(10);
                 for (int f = 0; f < 60 && !driver().find("SquadDragMenu"); ++f) driver().frames(1);
             }
             const bool menu = driver().find("SquadDragMenu") != nullptr;
+            if (!menu) {
+                missed << " from " << (from ? std::to_string(from->x) + "," + std::to_string(from->y) : "nowhere")
+                       << " to " << to->x << "," << to->y << ";";
+                shot("drag-missed-" + std::to_string(attempt));
+            }
             const bool given =
                 menu && play("click stage.SquadDragMenu." + entry + "\nframes 20\n", "drag menu");
             play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay off");
             if (menu || HasFailure()) return given;
         }
         ADD_FAILURE() << "the drag of squad " << squad << " to (" << cell->col << "," << cell->row
-                      << ") opened no menu\n" << driver().dump();
+                      << ") opened no menu:" << missed.str() << "\n" << driver().dump();
         return false;
     }
 
@@ -163,6 +188,7 @@ protected:
         driver().frames(5);
         for (std::size_t turn = 0; turn < chooser->entries.size(); ++turn) {
             if (chooser->entries[std::size_t(chooser->index)].row["UnitSquadID"].asInt() == squad) break;
+            if (chooser->entries.size() < 2) break; // one squad: no arrows
             play("click stage.SelectCard.rSroll\nframes 35\n", "next squad");
         }
         auto card = chooser->shownCard();
@@ -436,7 +462,7 @@ protected:
         EXPECT_TRUE(button) << "the storage lists item " << item;
         if (!button) return nullptr;
         const DisplayObject& pane = *screen.gridPane();
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 400; ++i) {
             const double top = pane.localToGlobal({0, 0}).y, bottom = pane.localToGlobal({0, pane.height()}).y;
             const double from = button->localToGlobal({0, 0}).y, to = button->localToGlobal({0, button->height()}).y;
             const char* arrow = from < top - 0.5 ? "storageUp" : to > bottom + 0.5 ? "storageDown" : nullptr;
@@ -597,9 +623,10 @@ protected:
         return now > before ? now : 0;
     }
 
-    // The altar's upgrade card: the first undead it lists gets one bone of each kind
-    // the storage holds, the best quality first. Whether an upgrade ran.
-    bool altarUpgrade() {
+    // The altar's upgrade card: the first undead it lists gets one bone of each of the
+    // kinds given (all when none are) the storage holds, the best quality first.
+    // Whether an upgrade ran.
+    bool altarUpgrade(std::vector<int> kinds = {}) {
         auto altar = openCapital<TAltarOfDarkness>(2, "AltarOfDarkness");
         if (!altar || altar->menuCards.size() != 2u) return false;
         driver().click(*driver().centreOf(*altar->menuCards[0])); // upgrade
@@ -610,7 +637,9 @@ protected:
                 driver().click(*at);
                 driver().frames(5);
                 std::vector<std::pair<int, int>> one;
-                for (const auto& [kind, n] : TAltarOfDarkness::skeleton()) one.emplace_back(kind, 1);
+                for (const auto& [kind, n] : TAltarOfDarkness::skeleton())
+                    if (kinds.empty() || std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
+                        one.emplace_back(kind, 1);
                 if (pickBones(*altar, one) > 0 && altar->actionEnabled()) {
                     driver().click(*driver().centreOf(*altar->caption));
                     driver().wait(1);
@@ -727,6 +756,18 @@ protected:
             if (result != lang("Titles", "Title62")) return false;
         }
         return true;
+    }
+
+    // The capital's own-cell window from the cell bubble, its teleport card and the
+    // squad chosen: the squad is home at once. Whether it is.
+    bool teleportHome(int squad) {
+        const auto& capital = map()->userCity->capital;
+        if (!clickCell(capital) ||
+            !play("click But2\nframes 30\nexpect OwnCellData\nclick Teleport\nframes 20\n", "teleport") ||
+            !chooseSquad(squad))
+            return false;
+        if (driver().find("OwnCellData")) play("click stage.OwnCellData.Window.CloseButton\nframes 30\n", "close the cell");
+        return dbInt("select coalesce(CellID, 0) from City_UnitSquads where ID = " + std::to_string(squad)) == capital->ID;
     }
 
     // The foreign cell's report window from the cell bubble and its annexation card.
@@ -966,6 +1007,9 @@ protected:
     std::shared_ptr<TGameStatus> fightFinalBattle() {
         EXPECT_TRUE(waitFor("b_Battle", 1200)) << "the final battle opens" << joined(logLines);
         if (!driver().find("b_Battle")) return nullptr;
+        // With the hand-placement skill the demon waits, too, until the skulls are placed.
+        driver().wait(2.5);
+        placeByHand();
         fightToResults();
         EXPECT_TRUE(waitFor("GameStatus", 300)) << driver().dump();
         return stage().getChildByName<TGameStatus>("GameStatus");

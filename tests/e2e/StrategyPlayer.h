@@ -50,6 +50,7 @@ protected:
         status_.reset();
         squad_ = guard_ = 0;
         struck_ = struckHome_ = 0;
+        saving_ = false;
         state.clear();
         Outcome out;
         // Each game in a storage of its own: no earlier new game to replace.
@@ -162,6 +163,11 @@ private:
                                       std::to_string(dbInt("select count(*) from City_Objects where UnitID is null and "
                                                            "(CityID = 1 or UnitSquadID is not null) and ObjectID = " +
                                                            std::to_string(kind)));
+                         for (int q = 1; q <= 4; ++q)
+                             kinds += " q" + std::to_string(q) + ":" +
+                                      std::to_string(dbInt("select count(*) from City_Objects o join Ref_Objects r on "
+                                                           "r.ID = o.ObjectID where r.LootGroupID = 3 and o.UnitID is "
+                                                           "null and o.CityID = 1 and o.QualityID = " + std::to_string(q)));
                          return kinds;
                      }() << ")"
                   << ", vitae " << dbInt("select count(*) from City_Objects where ObjectID = 12 and UnitID is null and "
@@ -194,8 +200,11 @@ private:
     // The squad can take an order: undead that stand (none lost half its bones) and
     // none in the making.
     bool canFight() {
+        // Scouting takes only a squad whose undead are all ready (an upgrade rests them).
         return dbInt("select count(*) from selectUndeadSquadInfo where UnitSquadID = " + sq() +
-                     " and ReadyAfter = 0 and Power is not null") > 0;
+                     " and ReadyAfter = 0 and Power is not null") > 0 &&
+               dbInt("select count(*) from selectScoutSquads where UnitSquadID = " + sq() +
+                     " and ReadyAfter is null") > 0;
     }
 
     // The guards' power of a settlement's cell, 0 when none stand: the settlement's own
@@ -212,13 +221,25 @@ private:
 
     void goHome() {
         if (atHome() || !waitUntil([&] { return idle(); }, 40) || timeUp()) return;
+        // Not one undead of it still stands: the hero's teleport brings the squad home
+        // to heal; without it the squad stays where it fell, and the undead raised
+        // from now on make a new one.
+        if (power() == 0) {
+            if (dbInt("select coalesce(Level, 0) from Hero_Skills where ID = 7") > 0 && skillCost(7) <= essence() &&
+                teleportHome(squad_))
+                return;
+            if (!atHome() && heroPoints() == 0)
+                if (const int fresh = newSquad()) squad_ = fresh;
+            return;
+        }
         if (!dragOrder(squad_, map()->userCity->capital, "move")) return;
         waitUntil([&] { return atHome(); }, 30);
     }
 
-    // Skill points: digging, annexation, then the battle skill.
+    // Skill points: digging, annexation, the teleport (a fallen squad's way home),
+    // then the battle skill.
     void spendPoints() {
-        for (int skill : {6, 10, 1})
+        for (int skill : {6, 10, 7, 1})
             if (heroPoints() > 0 && dbInt("select coalesce(Level, 0) from Hero_Skills where ID = " + std::to_string(skill)) == 0)
                 learnSkill(skill);
         while (heroPoints() > 0 && dbInt("select coalesce(Level, 0) < coalesce(MaxLevel, 0) from Hero_Skills where ID = 1"))
@@ -231,14 +252,22 @@ private:
     // masons (faster building and raising), then the rest.
     const std::vector<int> buildOrder{6, 3, 2, 1, 8, 15, 14, 5, 7, 13};
 
-    // Whatever the stock pays for is started, when the stock pays for anything.
+    // Whatever the stock pays for is started, when the stock pays for anything; while
+    // the player saves soul essence for the grail map, only what costs none of it.
+    bool saving_ = false;
     void build() {
-        const bool any = dbInt(
-            "select count(*) from Buildings b where b.OnCell = 0 and b.DaysLeft is null and not exists (select 1 from "
-            "selectBuildingsData d where d.ID = b.ID and d.Type = 0 and d.Quantity > case when d.LootGroupID = 1 then "
-            "(select count(*) from City_Objects o where o.CityID = 1 and o.ObjectID = d.ObjectID) else coalesce((select "
-            "r.Quantity from City_Resources r where r.ObjectID = d.ObjectID), 0) end)") > 0;
-        if (any) buildInOrder(buildOrder);
+        std::vector<int> affordable;
+        for (const Record& r : db().execute(
+                 "select b.ID from Buildings b where b.OnCell = 0 and b.DaysLeft is null and not exists (select 1 from "
+                 "selectBuildingsData d where d.ID = b.ID and d.Type = 0 and (d.Quantity > case when d.LootGroupID = 1 "
+                 "then (select count(*) from City_Objects o where o.CityID = 1 and o.ObjectID = d.ObjectID) else "
+                 "coalesce((select r.Quantity from City_Resources r where r.ObjectID = d.ObjectID), 0) end or (" +
+                 std::string(saving_ ? "1" : "0") + " and d.ObjectID = 7 and d.Quantity > 0)))").rows())
+            affordable.push_back(int(r["ID"].asInt()));
+        std::vector<int> order;
+        for (int id : buildOrder)
+            if (std::find(affordable.begin(), affordable.end(), id) != affordable.end()) order.push_back(id);
+        if (!order.empty()) buildInOrder(order);
     }
 
     int altarLevel() { return int(dbInt("select coalesce(max(Level), 0) from Buildings where ID = 6")); }
@@ -254,11 +283,18 @@ private:
             if (storedBones(kind) < n) return false;
         return true;
     }
-    // An undead at home the altar may still upgrade, and bones of most kinds for it.
+    // The bone kinds an upgrade may take: those the storage holds beyond the next
+    // skeleton's share while new undead still have room, every stored kind after that.
+    std::vector<int> spareKinds() {
+        const bool full = dbInt("select count(*) from City_Units where CityID = 1") >= 2 * Calculations::Squad_MaxSize;
+        std::vector<int> kinds;
+        for (const auto& [kind, n] : TAltarOfDarkness::skeleton())
+            if (storedBones(kind) > (full ? 0 : n)) kinds.push_back(kind);
+        return kinds;
+    }
+    // An undead at home the altar may still upgrade, and spare bones of several kinds.
     bool canUpgrade() {
-        int kinds = 0;
-        for (const auto& [kind, n] : TAltarOfDarkness::skeleton()) kinds += storedBones(kind) > 0;
-        return kinds >= 4 &&
+        return spareKinds().size() >= 3 &&
                dbInt("select count(*) from City_Units u join City_UnitSquads s on s.ID = u.UnitSquadID where "
                      "u.CityID = 1 and u.ReadyAfter is null and s.CellID = " + std::to_string(homeCell()) +
                      " and coalesce(u.Upgrades, 0) < " + std::to_string(altarLevel())) > 0;
@@ -278,7 +314,7 @@ private:
         for (int i = 0; i < 10 && canRaise() && !HasFailure(); ++i)
             if (!altarRaiseBest()) break;
         for (int i = 0; i < 20 && canUpgrade() && !HasFailure(); ++i)
-            if (!altarUpgrade()) break;
+            if (!altarUpgrade(spareKinds())) break;
         craft();
         if (dbInt("select count(*) from City_Units where CityID = 1 and UnitSquadID is null and "
                   "coalesce(ReadyAfter, 0) <= 0") > 0) {
@@ -427,12 +463,12 @@ private:
     std::optional<Target> weakGuard() {
         const Record r = db().execute(
             "with recursive d(id, k) as (select " + std::to_string(homeCell()) + ", 0 union select n.nID, d.k + 1 from d "
-            "join selectNearestCell n on n.CenterID = d.id where d.k < 4), near as (select id, min(k) k from d group by id) "
+            "join selectNearestCell n on n.CenterID = d.id where d.k < " + std::string(saving_ ? "7" : "4") + "), near as (select id, min(k) k from d group by id) "
             "select m.ID, c.Col, c.Row, sum(p.TotalPower) P, near.k from near join Cells c on c.ID = near.id "
             "join Map_MiniObjects m on m.CellID = c.ID join City_UnitSquads s on s.MiniObjectID = m.ID and s.CityID is null "
             "and s.RespawnAfter is null join selectEnemyUnitPower p on p.UnitSquadID = s.ID where c.Decor = 0 and "
             "c.SurfaceMainID <> 3 group by m.ID having P * 10 <= " + std::to_string(power()) + " * 6 "
-            "order by P * (1 + near.k) , m.ID limit 1").first();
+            "order by " + std::string(saving_ ? "-P / (2.0 + near.k)" : "P * (1 + near.k)") + ", m.ID limit 1").first();
         if (r.empty()) return std::nullopt;
         return Target{int(r["ID"].asInt()), int(r["Col"].asInt()), int(r["Row"].asInt())};
     }
@@ -483,44 +519,95 @@ private:
         return false;
     }
 
-    // The grail map made, searched, its cell scouted, cleared, annexed and dug; then
-    // the turns until the demon land reaches the capital and the final battle.
-    void endGame() {
-        while (!timeUp() && essence() < Calculations::Map_Creattion_Cost + Calculations::Map_GrailSearch_Cost) {
-            if (!fightWeakGuard()) endTurn();
+    // A day of the endgame's waits: home when the capital is threatened, the army made
+    // stronger at home, a guard fought for its essence when one is beatable, else a turn.
+    void passDay() {
+        spendPoints();
+        if (!threatened()) {
+            if (!canFight() || power() * 10 < peak_ * 6 || worthGoingHome()) {
+                if (idle()) goHome();
+                strengthen();
+            }
+            if (canFight() && !timeUp() && fightWeakGuard()) return;
         }
-        if (timeUp() || !makeGrailMap()) return;
+        if (!atHome()) goHome();
+        strengthen();
+        endTurn();
+    }
+
+    // With tracing, why a step of the endgame is tried again.
+    void note(const std::string& what) {
+        if (tracing_) std::cout << "  day " << day() << ": " << what << std::endl;
+    }
+
+    // The grail map made, searched, its cell scouted, cleared, annexed and dug; then
+    // the turns until the demon land reaches the capital and the final battle. A step
+    // that does not come off is tried again after a day of the waits.
+    void endGame() {
+        saving_ = true;
+        while (!timeUp() && !map()->hero->hasGrailMap) {
+            if (essence() < Calculations::Map_Creattion_Cost + Calculations::Map_GrailSearch_Cost) passDay();
+            else if (!makeGrailMap()) return;
+        }
         const Record grail = db().execute("select c.ID, c.Col, c.Row from Map_Treasures t join Cells c on c.ID = "
                                           "t.CellID where t.ObjectID is null").first();
-        if (grail.empty()) return;
+        if (timeUp() || grail.empty()) return;
         auto grailCell = cellAt(int(grail["Col"].asInt()), int(grail["Row"].asInt()));
         const Record ring = db().execute("select nCol, nRow from selectNearestCell where CenterID = " +
                                          grail["ID"].asString() + " and nID <> CenterID order by nID limit 1").first();
         if (!searchGrail(cellAt(int(ring["nCol"].asInt()), int(ring["nRow"].asInt())))) return;
-        if (!ready() || !uncover(squad_, grailCell) || timeUp()) return;
-        if (!grailCell->inExplor && grailCell->Explored < grailCell->Exploration) scout(squad_, grailCell->col, grailCell->row);
-        waitUntil([&] { return grailCell->Explored >= grailCell->Exploration; }, 40);
-        for (int round = 0; round < 20 && !timeUp(); ++round) {
-            const Record r = db().execute("select m.ID from Map_MiniObjects m join City_UnitSquads s on s.MiniObjectID = "
-                                          "m.ID and s.CityID is null and s.RespawnAfter is null where m.Found = 1 and "
-                                          "m.CellID = " + grail["ID"].asString() + " and exists (select 1 from City_Units u "
-                                          "where u.UnitSquadID = s.ID) limit 1").first();
-            if (r.empty()) break;
-            if (!ready() || !scoutAndAttack(squad_, {int(r["ID"].asInt()), grailCell->col, grailCell->row})) break;
-            fightFirstCard();
+        const auto own = [&] {
+            return dbInt("select SurfaceMainID = 4 from Cells where ID = " + grail["ID"].asString()) != 0;
+        };
+        for (int tries = 0; !timeUp() && !map()->hero->hasFoundGrail && tries < 200; ++tries) {
+            if (!ready()) {
+                note("the squad is not ready for the grail");
+                passDay();
+                continue;
+            }
+            if (grailCell->fog() && !uncover(squad_, grailCell)) {
+                note("the grail's cell stays fogged");
+                passDay();
+                continue;
+            }
+            if (grailCell->Explored < grailCell->Exploration && !own()) {
+                if (!grailCell->inExplor) scout(squad_, grailCell->col, grailCell->row);
+                waitUntil([&] { return grailCell->Explored >= grailCell->Exploration; }, 40);
+                continue;
+            }
+            const Record guard = db().execute(
+                "select m.ID from Map_MiniObjects m join City_UnitSquads s on s.MiniObjectID = m.ID and s.CityID is "
+                "null and s.RespawnAfter is null where m.Found = 1 and m.CellID = " + grail["ID"].asString() +
+                " and exists (select 1 from City_Units u where u.UnitSquadID = s.ID) limit 1").first();
+            if (!guard.empty() && !own()) {
+                if (scoutAndAttack(squad_, {int(guard["ID"].asInt()), grailCell->col, grailCell->row})) fightFirstCard();
+                else note("the grail's guards were not attacked");
+                continue;
+            }
+            // A settlement or site on the grail's cell is conquered before the cell can be annexed.
+            if (grailCell->MapObjectID != 0 && grailCell->MapObjectID != 6 && grailCell->MapObjectID != 7 && !own()) {
+                if (attackFromReport(squad_, grailCell, "OwnObject") &&
+                    waitUntil([&] { return hasFightCard() || idle(); }, 30) && hasFightCard())
+                    fightFirstCard();
+                else note("the grail's settlement was not attacked");
+                continue;
+            }
+            if (!own()) {
+                if (essence() < skillCost(10) + skillCost(6)) passDay();
+                else if (!annex(grailCell)) return;
+                driver().wait(2);
+                continue;
+            }
+            if (!dig(squad_, grailCell->col, grailCell->row)) return;
+            if (!waitUntil([&] { return map()->hero->hasFoundGrail; }, 60)) note("the dig found nothing yet");
         }
-        while (!timeUp() && essence() < skillCost(10) + skillCost(6)) {
-            if (!fightWeakGuard()) endTurn();
-        }
-        if (timeUp() || !annex(grailCell)) return;
-        driver().wait(2);
-        if (!ready() || !dig(squad_, grailCell->col, grailCell->row)) return;
-        if (!waitUntil([&] { return map()->hero->hasFoundGrail; }, 60)) return;
+        if (timeUp() || !map()->hero->hasFoundGrail) return;
         waitFor("stage.MapMessagesInfo", 600);
         closeStory();
         // The demon land spreads until its story window tells of the capital.
         for (int i = 0; i < 400 && !timeUp() && !driver().find("stage.MapMessagesInfo"); ++i) {
-            if (atHome()) strengthen();
+            if (!atHome()) goHome();
+            strengthen();
             endTurn();
         }
         if (timeUp()) return;

@@ -268,8 +268,9 @@ insert into Ref_Objects (ID, LootGroupID, QualityID, MaxQualityID, StatsGroupID,
 -- ---------------------------------------------------------------- template stats groups
 -- Stats: 1 hit points, 2 attack, 3 speed, 4 defence, 5 critical %, 6 digging,
 -- 7 attack speed, 8 scouting. A full skeleton of base bones with its vitae has
--- 20 hit points, 5 attack, 4 speed, 4 defence, 3 critical, 2 digging, 1 attack
--- speed and 3 scouting.
+-- 20 hit points, 5 attack, 4 speed, 4 defence, 3 critical, 2 digging, 2 attack
+-- speed and 3 scouting. The vitae's two strikes a second let a full squad wear down the
+-- demon of the last battle, whose blows come ten a second.
 insert into Ref_StatsGroup (ID, Nope) values (1, null);
 insert into Ref_StatsGroup (ID, Nope) values (2, null);
 insert into Ref_StatsGroup (ID, Nope) values (3, null);
@@ -352,7 +353,7 @@ insert into Ref_StatsGroupList (ID, StatsGroupID, StatsID, Quantity) values (42,
 insert into Ref_StatsGroupList (ID, StatsGroupID, StatsID, Quantity) values (43, 31, 2, 4);
 insert into Ref_StatsGroupList (ID, StatsGroupID, StatsID, Quantity) values (44, 31, 4, 4);
 -- vitae
-insert into Ref_StatsGroupList (ID, StatsGroupID, StatsID, Quantity) values (45, 44, 7, 1);
+insert into Ref_StatsGroupList (ID, StatsGroupID, StatsID, Quantity) values (45, 44, 7, 2);
 
 -- ---------------------------------------------------------------- compositions
 -- 1xx building requirements per level (an artifact and resources), 2xx daily output

@@ -137,21 +137,22 @@ protected:
     bool dragOrder(int squad, const std::shared_ptr<Cell>& cell, const std::string& entry) {
         const Record at = db().execute("select c.Col, c.Row from City_UnitSquads s join Cells c on c.ID = s.CellID "
                                        "where s.ID = " + std::to_string(squad)).first();
-        std::shared_ptr<Cell> middle = cell;
-        if (!at.empty())
-            if (auto half = cellAt((int(at["Col"].asInt()) + cell->col) / 2, (int(at["Row"].asInt()) + cell->row) / 2))
-                middle = half;
-        // A drop that met a panel of the heads-up display over the target opens no menu:
-        // the map is moved a little towards the target and the drag made again.
+        const int fromCol = at.empty() ? cell->col : int(at["Col"].asInt());
+        const int fromRow = at.empty() ? cell->row : int(at["Row"].asInt());
+        // The map is moved to a cell between the two, halfway first; a drop that met a
+        // panel of the heads-up display, or a marker or target off the screen, tries
+        // the map moved nearer to one end.
         std::ostringstream missed;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (attempt == 1 && !at.empty())
-                if (auto nearer = cellAt((middle->col + cell->col) / 2, (middle->row + cell->row) / 2)) middle = nearer;
-            if (attempt == 2) middle = cell;
-            if (!showCell(middle)) return false;
+        for (const double share : {0.5, 0.65, 0.35, 0.8, 0.2, 1.0, 0.0}) {
+            auto middle = cellAt(int(std::lround(fromCol + (cell->col - fromCol) * share)),
+                                 int(std::lround(fromRow + (cell->row - fromRow) * share)));
+            if (!middle || !showCell(middle)) return false;
             auto to = driver().centreOf(*cell);
-            EXPECT_TRUE(to) << "the target cell shows";
-            if (!to || !play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay")) return false;
+            if (!to) {
+                missed << " target hidden at " << share << ";";
+                continue;
+            }
+            if (!play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay")) return false;
             std::shared_ptr<SquadMarker> marker;
             if (auto* overlay = SquadOverlay::of(*map()))
                 for (const auto& m : overlay->squads)
@@ -163,13 +164,8 @@ protected:
                 for (int f = 0; f < 60 && !driver().find("SquadDragMenu"); ++f) driver().frames(1);
             }
             const bool menu = driver().find("SquadDragMenu") != nullptr;
-            if (!menu) {
-                missed << " from " << (from ? std::to_string(from->x) + "," + std::to_string(from->y) : "nowhere")
-                       << " to " << to->x << "," << to->y << ";";
-                shot("drag-missed-" + std::to_string(attempt));
-            }
-            const bool given =
-                menu && play("click stage.SquadDragMenu." + entry + "\nframes 20\n", "drag menu");
+            if (!menu) missed << " no menu at " << share << (from ? "" : " (marker hidden)") << ";";
+            const bool given = menu && play("click stage.SquadDragMenu." + entry + "\nframes 20\n", "drag menu");
             play("click stage.mainPanels.ShowSquads\nframes 20\n", "squads overlay off");
             if (menu || HasFailure()) return given;
         }
@@ -186,11 +182,15 @@ protected:
         EXPECT_TRUE(chooser) << "the squad chooser opens\n" << driver().dump();
         if (!chooser) return false;
         driver().frames(5);
-        for (std::size_t turn = 0; turn < chooser->entries.size(); ++turn) {
-            if (chooser->entries[std::size_t(chooser->index)].row["UnitSquadID"].asInt() == squad) break;
-            if (chooser->entries.size() < 2) break; // one squad: no arrows
-            play("click stage.SelectCard.rSroll\nframes 35\n", "next squad");
-        }
+        // The arrows turn towards the squad's card (the list does not wrap round).
+        int wanted = -1;
+        for (std::size_t i = 0; i < chooser->entries.size(); ++i)
+            if (chooser->entries[i].row["UnitSquadID"].asInt() == squad) wanted = int(i);
+        for (std::size_t turn = 0; wanted >= 0 && turn < chooser->entries.size() && chooser->index != wanted; ++turn)
+            if (!play(std::string("click stage.SelectCard.Window.") + (chooser->index < wanted ? "rSroll" : "lSroll") +
+                          "\nframes 35\n",
+                      "next squad"))
+                break;
         auto card = chooser->shownCard();
         EXPECT_TRUE(card && chooser->entries[std::size_t(chooser->index)].row["UnitSquadID"].asInt() == squad)
             << "squad " << squad << " is offered";
@@ -299,10 +299,11 @@ protected:
     }
 
     // A story window still open (days 10 and 150) is read and closed, as a player does.
+    // Windows that came in one turn follow one another.
     bool closeStory() {
-        return !driver().find("stage.MapMessagesInfo") ||
-               play("click stage.MapMessagesInfo.window.CloseButton\nframes 30\nexpect-not MapMessagesInfo\n",
-                    "close the story");
+        for (int i = 0; i < 4 && driver().find("stage.MapMessagesInfo"); ++i)
+            if (!play("click stage.MapMessagesInfo.window.CloseButton\nframes 30\n", "close the story")) return false;
+        return play("expect-not MapMessagesInfo\n", "close the story");
     }
 
     // Called just before the next-turn button is pressed and once the turn is over
@@ -447,7 +448,8 @@ protected:
     // The storage's button of an item as a player finds it: the page that lists it
     // chosen with its tab, then the list scrolled with its arrows until the button lies
     // wholly inside the visible pane. Null when the storage does not list it.
-    std::shared_ptr<ItemButton> storageButton(TCapitalStorage& screen, std::int64_t item) {
+    // (not `required`: a storage too long to scroll through gives null without a failure)
+    std::shared_ptr<ItemButton> storageButton(TCapitalStorage& screen, std::int64_t item, bool required = true) {
         const auto listed = [&] {
             auto b = screen.buttonOf(item);
             return b && b->parent() == screen.grid().get() ? b : nullptr;
@@ -459,7 +461,7 @@ protected:
                     driver().frames(5);
                 }
         auto button = listed();
-        EXPECT_TRUE(button) << "the storage lists item " << item;
+        EXPECT_TRUE(button || !required) << "the storage lists item " << item;
         if (!button) return nullptr;
         const DisplayObject& pane = *screen.gridPane();
         for (int i = 0; i < 400; ++i) {
@@ -473,7 +475,7 @@ protected:
             driver().click(*point);
             driver().frames(5);
         }
-        ADD_FAILURE() << "item " << item << " could not be scrolled into view";
+        if (required) ADD_FAILURE() << "item " << item << " could not be scrolled into view";
         return nullptr;
     }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,23 @@ protected:
         stop();
         return out;
     }
+
+    // The active plan on the game the stage holds, with the squad it fights with,
+    // until the game ends or the last day; the end-of-game screen stays for the caller.
+    Outcome playOn(int squad, int lastDay) {
+        game_.lastDay = lastDay;
+        game_.difficulty = int(dbInt("select Value from SysData where ID = 3"));
+        status_.reset();
+        guard_ = 0;
+        saving_ = false;
+        playActive(squad);
+        while (!over() && !HasFailure() && day() < lastDay) endTurn();
+        Outcome out;
+        out.day = day();
+        if (status_) out.outcome = status_->victory ? "victory" : "defeat";
+        return out;
+    }
+    std::shared_ptr<TGameStatus> gameStatus() const { return status_; }
 
 private:
     Game game_;
@@ -232,8 +250,25 @@ private:
                 if (const int fresh = newSquad()) squad_ = fresh;
             return;
         }
-        if (!dragOrder(squad_, map()->userCity->capital, "move")) return;
-        waitUntil([&] { return atHome(); }, 30);
+        // From far away on a large map the way goes in legs whose two ends fit on the
+        // screen together: a free cell a few steps nearer home each time.
+        const auto& capital = map()->userCity->capital;
+        for (int leg = 0; leg < 8 && !atHome() && !timeUp(); ++leg) {
+            const Record at = db().execute("select c.Col, c.Row from City_UnitSquads s join Cells c on c.ID = s.CellID "
+                                           "where s.ID = " + sq()).first();
+            if (at.empty()) return;
+            const int col = int(at["Col"].asInt()), row = int(at["Row"].asInt());
+            std::shared_ptr<Cell> target = capital;
+            if (std::abs(capital->col - col) > 4 || std::abs(capital->row - row) > 2) {
+                const int c = col + std::clamp(capital->col - col, -4, 4), r = row + std::clamp(capital->row - row, -2, 2);
+                const Record hop = db().execute("select Col, Row from Cells where Decor = 0 and Fog = 0 order by abs(Col - " +
+                                                std::to_string(c) + ") + abs(Row - " + std::to_string(r) +
+                                                "), ID limit 1").first();
+                if (!hop.empty()) target = cellAt(int(hop["Col"].asInt()), int(hop["Row"].asInt()));
+            }
+            if (!target || !dragOrder(squad_, target, "move")) return;
+            waitUntil([&] { return idle(); }, 30);
+        }
     }
 
     // Skill points: digging, annexation, the teleport (a fallen squad's way home),
@@ -404,7 +439,7 @@ private:
                         chosen = army->selectedUnit == u;
                         if (!chosen) break;
                     }
-                    auto button = storageButton(*army->storage, item);
+                    auto button = storageButton(*army->storage, item, false);
                     const EquipmentSlot* slot = army->uEquipment->slotForType(type);
                     if (!button || !slot) break;
                     dragTo(*button, *slot->Sprite);
@@ -509,7 +544,10 @@ private:
     bool fightKeeper() {
         for (const auto& [cell, guards] : keepers()) {
             if (guards * 10 > power() * 7) break;
+            if (!cell || cell->MapObjectID == 0) continue; // the map shows no settlement there
             if (!ready() || !uncover(squad_, cell) || !ready()) return false;
+            // The scouting's way met the settlement's guards, and the turns fought them.
+            if (cell->MapObjectID == 0) return true;
             if (!attackFromReport(squad_, cell, "OwnObject")) return false;
             // The march ends at its fight card (or, with nobody left there, at the settlement).
             if (!waitUntil([&] { return hasFightCard() || idle(); }, 30)) return false;
@@ -546,8 +584,13 @@ private:
     void endGame() {
         saving_ = true;
         while (!timeUp() && !map()->hero->hasGrailMap) {
-            if (essence() < Calculations::Map_Creattion_Cost + Calculations::Map_GrailSearch_Cost) passDay();
-            else if (!makeGrailMap()) return;
+            if (essence() < Calculations::Map_Creattion_Cost + Calculations::Map_GrailSearch_Cost) {
+                passDay();
+                continue;
+            }
+            const int before = essence();
+            if (!makeGrailMap()) return;
+            EXPECT_EQ(essence(), before - Calculations::Map_Creattion_Cost) << "the map's price";
         }
         const Record grail = db().execute("select c.ID, c.Col, c.Row from Map_Treasures t join Cells c on c.ID = "
                                           "t.CellID where t.ObjectID is null").first();
@@ -555,7 +598,11 @@ private:
         auto grailCell = cellAt(int(grail["Col"].asInt()), int(grail["Row"].asInt()));
         const Record ring = db().execute("select nCol, nRow from selectNearestCell where CenterID = " +
                                          grail["ID"].asString() + " and nID <> CenterID order by nID limit 1").first();
+        const int before = essence();
         if (!searchGrail(cellAt(int(ring["nCol"].asInt()), int(ring["nRow"].asInt())))) return;
+        EXPECT_EQ(essence(), before - Calculations::Map_GrailSearch_Cost) << "the search's price";
+        EXPECT_EQ(dbInt("select Quantity from City_Resources where ObjectID = 7"), essence())
+            << "the stock and its card agree";
         const auto own = [&] {
             return dbInt("select SurfaceMainID = 4 from Cells where ID = " + grail["ID"].asString()) != 0;
         };
@@ -576,9 +623,17 @@ private:
                 continue;
             }
             const Record guard = db().execute(
-                "select m.ID from Map_MiniObjects m join City_UnitSquads s on s.MiniObjectID = m.ID and s.CityID is "
-                "null and s.RespawnAfter is null where m.Found = 1 and m.CellID = " + grail["ID"].asString() +
+                "select m.ID, (select coalesce(sum(p.TotalPower), 0) from City_UnitSquads g join selectEnemyUnitPower p "
+                "on p.UnitSquadID = g.ID where g.MiniObjectID = m.ID and g.CityID is null) P from Map_MiniObjects m "
+                "join City_UnitSquads s on s.MiniObjectID = m.ID and s.CityID is null and s.RespawnAfter is null where "
+                "m.Found = 1 and m.CellID = " + grail["ID"].asString() +
                 " and exists (select 1 from City_Units u where u.UnitSquadID = s.ID) limit 1").first();
+            // Guards the squad cannot beat with a margin yet: it grows first.
+            const int against = guard.empty() ? cityGuards(int(grail["ID"].asInt())) : int(guard["P"].asInt());
+            if (!own() && against * 10 > power() * 7) {
+                passDay();
+                continue;
+            }
             if (!guard.empty() && !own()) {
                 if (scoutAndAttack(squad_, {int(guard["ID"].asInt()), grailCell->col, grailCell->row})) fightFirstCard();
                 else note("the grail's guards were not attacked");
@@ -592,6 +647,12 @@ private:
                 else note("the grail's settlement was not attacked");
                 continue;
             }
+            // The dig wakes the demon, who fights the strongest squad at the capital: the
+            // army grows first.
+            if (power() < 600 * (game_.difficulty + 1)) {
+                passDay();
+                continue;
+            }
             if (!own()) {
                 if (essence() < skillCost(10) + skillCost(6)) passDay();
                 else if (!annex(grailCell)) return;
@@ -602,21 +663,40 @@ private:
             if (!waitUntil([&] { return map()->hero->hasFoundGrail; }, 60)) note("the dig found nothing yet");
         }
         if (timeUp() || !map()->hero->hasFoundGrail) return;
-        waitFor("stage.MapMessagesInfo", 600);
-        closeStory();
-        // The demon land spreads until its story window tells of the capital.
-        for (int i = 0; i < 400 && !timeUp() && !driver().find("stage.MapMessagesInfo"); ++i) {
-            if (!atHome()) goHome();
-            strengthen();
-            endTurn();
+        // The grail is up: its story window, the demon land on its cell (and, with the
+        // capital next to it, the last battle's window in the same turn).
+        EXPECT_TRUE(waitFor("stage.MapMessagesInfo", 600)) << "the grail's story window";
+        const std::string reached = lang("Quests", "ID10", "Title");
+        const auto titles = [&] {
+            std::set<std::string> out;
+            for (const auto& child : stage().children())
+                if (auto window = std::dynamic_pointer_cast<TMapMessagesInfo>(child); window && window->caption())
+                    out.insert(window->caption()->text());
+            return out;
+        };
+        EXPECT_TRUE(titles().count(lang("Quests", "ID9", "Title"))) << "the grail's story window";
+        EXPECT_EQ(dbInt("select SurfaceMainID from Cells where ID = " + grail["ID"].asString()), 3);
+        EXPECT_EQ(dbInt("select count(*) from Map_Treasures where ObjectID is null"), 0);
+        if (!titles().count(reached)) {
+            closeStory();
+            // The demon land spreads until its story window tells of the capital.
+            // (The dig called the squads home; no order now may pass a day unwatched.)
+            for (int i = 0; i < 400 && !timeUp() && !titles().count(reached); ++i) {
+                if (atHome()) strengthen();
+                endTurn();
+                driver().frames(30); // a story window slides in after the day began
+            }
         }
         if (timeUp()) return;
+        // The land reached the capital: the final battle waits for its story window.
+        EXPECT_TRUE(titles().count(reached)) << "the last battle's story window";
+        EXPECT_FALSE(driver().find("b_Battle")) << "the battle waits for the story window";
         closeStory();
         status_ = fightFinalBattle();
     }
 
-    void playActive() {
-        squad_ = capitalArmyAndStorage();
+    void playActive(int squad = 0) {
+        squad_ = squad ? squad : capitalArmyAndStorage();
         if (!squad_) return;
         peak_ = power();
         while (!timeUp()) {

@@ -1,4 +1,4 @@
-#include "PlayThrough.h"
+#include "StrategyPlayer.h"
 
 #include "mapscreen/TMapMessagesInfo.h"
 #include "world/Calculations.h"
@@ -11,7 +11,7 @@ using namespace vaelgrim::e2e;
 
 namespace {
 
-class WholeGame : public PlayThrough, public ::testing::WithParamInterface<const char*> {};
+class WholeGame : public StrategyPlayer, public ::testing::WithParamInterface<const char*> {};
 
 } // namespace
 
@@ -78,98 +78,32 @@ TEST_P(WholeGame, ToVictory) {
     ASSERT_TRUE(loadFromMenu(SaveFiles::dayFileName("Journey", savedDay)));
     EXPECT_EQ(day(), savedDay);
 
-    // The first stand-in for a long game (see scaleUndead), before any settlement.
-    scaleUndead(50);
-
-    // The settlements that keep the fragments, nearest first, each conquered; the
-    // loot of a won settlement holds its fragment, which the squad carries home.
-    const std::string isFragment = "ObjectID between " + std::to_string(TGraal::kFirstFragment) + " and " +
-                                   std::to_string(TGraal::kFirstFragment + TGraal::kFragments - 1);
-    const std::string fragments = "select count(distinct ObjectID) from City_Objects where " + isFragment;
-    const auto& capitalCell = map()->userCity->capital;
-    std::vector<std::shared_ptr<Cell>> keepers;
-    for (const Record& r : db().execute("select c.Col, c.Row from City_Objects o join Map_City m on m.ID = o.CityID "
-                                        "join Cells c on c.ID = m.CellID where o." + isFragment +
-                                        " order by abs(c.Col - " + std::to_string(capitalCell->col) +
-                                        ") + abs(c.Row - " + std::to_string(capitalCell->row) + "), c.ID").rows())
-        keepers.push_back(cellAt(int(r["Col"].asInt()), int(r["Row"].asInt())));
-    ASSERT_EQ(keepers.size(), std::size_t(TGraal::kFragments)) << "every fragment is kept by a settlement";
-    for (const auto& keeper : keepers) ASSERT_TRUE(conquer(squad, keeper)) << "day " << day();
-    EXPECT_EQ(dbInt(fragments + " and UnitSquadID = " + std::to_string(squad)), TGraal::kFragments)
-        << "the squad carries every fragment";
-    ASSERT_TRUE(dragOrder(squad, map()->userCity->capital, "move"));
-    ASSERT_TRUE(turnsUntil([&] { return dbInt(home) == map()->userCity->capital->ID; }, 10)) << "the squad is home";
-    EXPECT_EQ(dbInt(fragments + " and CityID = 1"), TGraal::kFragments) << "the fragments are in the storage";
-
-    // The battles' levels pay for annexation. The second stand-in for a long game (see
-    // raiseEssence): the stock raised to the prices of the map, the search, the
-    // annexation and the dig.
-    ASSERT_GT(heroPoints(), 0) << "the settlements' battles raised the hero's level";
-    ASSERT_TRUE(learnSkill(10));
-    raiseEssence(Calculations::Map_Creattion_Cost + Calculations::Map_GrailSearch_Cost + skillCost(10) + skillCost(6));
-
-    const int before = essence();
-    ASSERT_TRUE(makeGrailMap());
-    EXPECT_EQ(essence(), before - Calculations::Map_Creattion_Cost);
-    EXPECT_EQ(dbInt(fragments), 0) << "the fragments went into the map";
-
-    const Record grail = db().execute("select c.ID, c.Col, c.Row from Map_Treasures t join Cells c on c.ID = t.CellID "
-                                      "where t.ObjectID is null").first();
-    ASSERT_FALSE(grail.empty());
-    auto grailCell = cellAt(int(grail["Col"].asInt()), int(grail["Row"].asInt()));
-    const Record ring = db().execute("select nCol, nRow from selectNearestCell where CenterID = " +
-                                     grail["ID"].asString() + " and nID <> CenterID order by nID limit 1").first();
-    ASSERT_TRUE(searchGrail(cellAt(int(ring["nCol"].asInt()), int(ring["nRow"].asInt()))));
-    EXPECT_EQ(essence(), before - Calculations::Map_Creattion_Cost - Calculations::Map_GrailSearch_Cost);
-    const std::string stock = "select Quantity from City_Resources where ObjectID = 7";
-    EXPECT_EQ(dbInt(stock), essence()) << "the stock and its card agree";
-
-    // The grail's cell scouted to the end, the guards found there beaten, the cell
-    // annexed before they come back and dug by the squad with the spade.
-    ASSERT_TRUE(uncover(squad, grailCell));
-    // The last scouting order may have been the cell's own, still running.
-    if (!grailCell->inExplor && grailCell->Explored < grailCell->Exploration) {
-        ASSERT_TRUE(scout(squad, grailCell->col, grailCell->row));
-    }
-    ASSERT_TRUE(turnsUntil([&] { return grailCell->Explored >= grailCell->Exploration; }, 20)) << "the cell is scouted";
-    for (const Record& r : db().execute("select m.ID from Map_MiniObjects m where m.Found = 1 and m.CellID = " +
-                                        std::to_string(grailCell->ID)).rows()) {
-        const Target guards{int(r["ID"].asInt()), grailCell->col, grailCell->row};
-        if (!guarded(guards)) continue;
-        ASSERT_TRUE(scoutAndAttack(squad, guards));
-        ASSERT_EQ(fightFirstCard(), lang("Titles", "Title62"));
-    }
-    ASSERT_TRUE(annex(grailCell));
-    EXPECT_EQ(dbInt("select SurfaceMainID from Cells where ID = " + std::to_string(grailCell->ID)), 4) << "the cell is ours";
-    driver().wait(2); // the annexation's animation
-    ASSERT_TRUE(dig(squad, grailCell->col, grailCell->row));
-    EXPECT_EQ(dbInt(stock), essence()) << "the stock and its card agree";
-
-    // The dig finds the grail: the squads are called home, the demon land rises on
-    // the grail's cell and its ring, and the main quest's story window tells of it.
-    ASSERT_TRUE(turnsUntil([&] { return map()->hero->hasFoundGrail; }, 30)) << "the grail is dug up";
-    ASSERT_TRUE(waitFor("stage.MapMessagesInfo", 600)) << "the grail's story window";
-    EXPECT_EQ(storyTitle(), lang("Quests", "ID9", "Title"));
-    EXPECT_EQ(dbInt(home), map()->userCity->capital->ID) << "the squad was called home";
-    EXPECT_EQ(dbInt("select SurfaceMainID from Cells where ID = " + std::to_string(grailCell->ID)), 3);
-    EXPECT_EQ(dbInt("select count(*) from Map_Treasures where ObjectID is null"), 0);
-    ASSERT_TRUE(closeStory());
-
-    // The land spreads a cell a day until it reaches the capital; its story window,
-    // once closed, lets the map set up the final battle.
-    const auto demonLand = [&] { return dbInt("select count(*) from Cells where SurfaceMainID = 3"); };
-    const auto raised = demonLand();
-    ASSERT_TRUE(turnsUntil([&] { return driver().find("stage.MapMessagesInfo") != nullptr; }, 60))
-        << "the demon land reached the capital";
-    EXPECT_EQ(storyTitle(), lang("Quests", "ID10", "Title"));
-    EXPECT_GE(demonLand(), raised);
-    shot("demon-land");
-    EXPECT_FALSE(driver().find("b_Battle")) << "the battle waits for the story window";
-    ASSERT_TRUE(closeStory());
-    auto status = fightFinalBattle();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->victory);
+    // From here the strategy player plays on through the screens, with nothing stood
+    // in for: the army raised, built up and equipped, the keepers of the fragments
+    // conquered, the grail map made and searched, the grail's cell cleared, annexed
+    // and dug, the final battle won. That is a whole game of some three hundred days,
+    // for the optimised build (make test-release); the checked build plays its first
+    // weeks.
+#ifdef NDEBUG
+    const int lastDay = 700;
+#else
+    const int lastDay = day() + 30;
+#endif
+    const Outcome out = playOn(squad, lastDay);
+    ASSERT_FALSE(HasFailure()) << "day " << out.day;
+#ifdef NDEBUG
+    ASSERT_EQ(out.outcome, "victory") << "day " << out.day;
+    RecordProperty("wonOnDay", out.day);
+    EXPECT_TRUE(map()->hero->hasFoundGrail);
+    ASSERT_TRUE(gameStatus());
+    EXPECT_TRUE(gameStatus()->victory);
     play("frames 30\nclick stage.GameStatus.closeButton\nframes 30\nexpect newGameButton\n", "after the victory");
+#else
+    EXPECT_EQ(out.outcome, "none");
+    EXPECT_GE(day(), lastDay);
+    EXPECT_GT(dbInt("select count(*) from Buildings where Level is not null or DaysLeft is not null"), 2)
+        << "the player builds";
+#endif
     checkClean();
 }
 

@@ -35,8 +35,8 @@ insert into Ref_Surfaces (ID, Color) values (6, 0xB6C6D6);
 -- On cells, in this ID order: 1-3 settlements, 4-5 guarded sites, 6-7 plain features.
 -- The quotas are shares of a territory's cells: a territory of a dozen cells gets a city
 -- and a town, so most worlds hold two cities, towns and villages to keep the fragments.
-insert into Ref_MapObjects (ID, OnCell, Type, QualityID, SquadSize, MinPercentQty, MaxPercentQty) values (1, 1, 0, 4, 30, 0.045, 0.07);
-insert into Ref_MapObjects (ID, OnCell, Type, QualityID, SquadSize, MinPercentQty, MaxPercentQty) values (2, 1, 0, 3, 20, 0.07, 0.1);
+insert into Ref_MapObjects (ID, OnCell, Type, QualityID, SquadSize, MinPercentQty, MaxPercentQty) values (1, 1, 0, 4, 30, 0.10, 0.14);
+insert into Ref_MapObjects (ID, OnCell, Type, QualityID, SquadSize, MinPercentQty, MaxPercentQty) values (2, 1, 0, 3, 20, 0.10, 0.13);
 insert into Ref_MapObjects (ID, OnCell, Type, QualityID, SquadSize, MinPercentQty, MaxPercentQty) values (3, 1, 0, 2, 12, 0.09, 0.13);
 insert into Ref_MapObjects (ID, OnCell, Type, QualityID, SquadSize, MinPercentQty, MaxPercentQty) values (4, 1, 3, 3, 20, 0.03, 0.05);
 insert into Ref_MapObjects (ID, OnCell, Type, QualityID, SquadSize, MinPercentQty, MaxPercentQty) values (5, 1, 3, 2, 20, 0.02, 0.04);
@@ -268,8 +268,9 @@ insert into Ref_Objects (ID, LootGroupID, QualityID, MaxQualityID, StatsGroupID,
 -- ---------------------------------------------------------------- template stats groups
 -- Stats: 1 hit points, 2 attack, 3 speed, 4 defence, 5 critical %, 6 digging,
 -- 7 attack speed, 8 scouting. A full skeleton of base bones with its vitae has
--- 20 hit points, 5 attack, 4 speed, 4 defence, 3 critical, 2 digging, 1 attack
--- speed and 3 scouting.
+-- 20 hit points, 5 attack, 4 speed, 4 defence, 3 critical, 2 digging, 2 attack
+-- speed and 3 scouting. The vitae's two strikes a second let a full squad wear down the
+-- demon of the last battle, whose blows come ten a second.
 insert into Ref_StatsGroup (ID, Nope) values (1, null);
 insert into Ref_StatsGroup (ID, Nope) values (2, null);
 insert into Ref_StatsGroup (ID, Nope) values (3, null);
@@ -352,12 +353,12 @@ insert into Ref_StatsGroupList (ID, StatsGroupID, StatsID, Quantity) values (42,
 insert into Ref_StatsGroupList (ID, StatsGroupID, StatsID, Quantity) values (43, 31, 2, 4);
 insert into Ref_StatsGroupList (ID, StatsGroupID, StatsID, Quantity) values (44, 31, 4, 4);
 -- vitae
-insert into Ref_StatsGroupList (ID, StatsGroupID, StatsID, Quantity) values (45, 44, 7, 1);
+insert into Ref_StatsGroupList (ID, StatsGroupID, StatsID, Quantity) values (45, 44, 7, 2);
 
 -- ---------------------------------------------------------------- compositions
 -- 1xx building requirements per level (an artifact and resources), 2xx daily output
 -- per level, 3xx potion recipes (object 7 is paid from the stock), 4xx enemy drops.
--- The gold mine and the iron works yield 2 essence a level: with a few levels of each
+-- The gold mine and the iron works yield 4 essence a level: with a few levels of each
 -- the grail map's 3000 are saved about when the six fragments are home.
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (1, 101, 37, 1);
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (2, 101, 2, 20);
@@ -403,10 +404,10 @@ insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (42, 123, 2, 20);
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (43, 123, 7, 5);
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (44, 201, 1, 4);
-insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (45, 201, 7, 2);
+insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (45, 201, 7, 4);
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (46, 202, 2, 5);
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (47, 203, 8, 4);
-insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (48, 203, 7, 2);
+insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (48, 203, 7, 4);
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (49, 301, 76, 1);
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (50, 301, 78, 1);
 insert into Ref_CompositionList (ID, CompositionID, ObjectID, Quantity) values (51, 301, 7, 2);

@@ -93,7 +93,7 @@ TEST_F(BattleEndTest, LootIsCarriedAsItemsWithOwnGroupsAndOnlyResourcesAddToTheS
     for (const Record& b : bones) EXPECT_EQ(b["q"].asInt(), 8);
     EXPECT_EQ(count("select l.Quantity from City_Objects o join Ref_StatsGroupList l on l.StatsGroupID = o.StatsGroupID "
                     "where o.UnitSquadID = 1 and o.ObjectID = 12"),
-              1);
+              2); // the vitae's copy keeps its attack speed of 2 unscaled
     EXPECT_EQ(count("select count(*) from City_Objects where UnitSquadID = 1 and ObjectID = 126 and StatsGroupID is null"), 1);
     EXPECT_EQ(count("select count(*) from City_Objects where ObjectID in (7, 8)"), 0);
     run("delete from Ref_StatsGroupList where StatsGroupID = 3000");

@@ -229,8 +229,8 @@ TEST_F(Views, ResourcesListTheDailyOutputOfEachResource) {
     ASSERT_EQ(rows.size(), 4u);
     std::map<std::int64_t, std::int64_t> qty;
     for (const Record& r : rows) qty[r["ObjectID"].asInt()] = r["Qty"].asInt();
-    // The capital's gold mine (level 1) and the mine of level 2 on cell 12, 4 gold and 2 essence per level.
-    EXPECT_EQ(qty, (std::map<std::int64_t, std::int64_t>{{1, 12}, {2, 0}, {7, 6}, {8, 0}}));
+    // The capital's gold mine (level 1) and the mine of level 2 on cell 12, 4 gold and 4 essence per level.
+    EXPECT_EQ(qty, (std::map<std::int64_t, std::int64_t>{{1, 12}, {2, 0}, {7, 12}, {8, 0}}));
 }
 
 TEST_F(Views, BuildingsDataGivesTheNextLevelsRequirements) {

@@ -21,7 +21,7 @@ class LongGame : public PlayThrough, public ::testing::WithParamInterface<const 
 // a third such fight for the workshop's artifact; the workshop is built, a helmet is
 // ordered there and, when its days are over, worn from the storage.
 TEST_P(LongGame, AnnexDigAndRaise) {
-    ASSERT_TRUE(start(GetParam(), 31));
+    ASSERT_TRUE(start(GetParam(), 76));
     ASSERT_TRUE(newGame(1, 1));
     noHints();
     const int squad = capitalArmyAndStorage();

@@ -23,13 +23,13 @@ protected:
 TEST_F(TNextTurnEconomy, AFinishedCapitalBuildingProducesItsLevelTimesItsOutput) {
     start();
     onlyCapitalProduction();
-    exec("update Buildings set Level = 2, DaysLeft = null where ID = 1"); // 4 gold and 2 soul essence per level
+    exec("update Buildings set Level = 2, DaysLeft = null where ID = 1"); // 4 gold and 4 soul essence per level
     engine->ResourceIncomings();
     EXPECT_EQ(stock(1), 1008);
-    EXPECT_EQ(stock(7), 1004);
+    EXPECT_EQ(stock(7), 1008);
     EXPECT_EQ(stock(2), 1000);
     EXPECT_EQ(panel->cards[1].Current, 1008);
-    EXPECT_EQ(panel->cards[7].Current, 1004);
+    EXPECT_EQ(panel->cards[7].Current, 1008);
     exec("update Buildings set DaysLeft = 3 where ID = 1"); // being upgraded
     engine->ResourceIncomings();
     EXPECT_EQ(stock(1), 1008);

@@ -12,7 +12,6 @@
 #include "world/rules/Calculations.h"
 #include "world/Map.h"
 #include "world/rules/TActions.h"
-#include "world/rules/StatsGroups.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SQLConnection.h"
@@ -455,13 +454,6 @@ void TGenerateMap::genMapMiniObject() {
 }
 
 // ------------------------------------------------------------------ step 4
-
-std::string TGenerateMap::genEnemyStats(const Record& unitKind, std::int64_t guardKind, std::int64_t statsGroupId,
-                                        const std::map<std::int64_t, Record>& qualities) {
-    std::map<std::int64_t, std::int64_t> stats;
-    for (const auto& [stat, value] : drawEnemyStats(unitKind, guardKind, qualities)) stats[stat] = value;
-    return StatsGroups::selectTerms(statsGroupId, stats);
-}
 
 std::vector<std::pair<std::int64_t, std::int64_t>> TGenerateMap::drawEnemyStats(
     const Record& unitKind, std::int64_t guardKind, const std::map<std::int64_t, Record>& qualities) {

@@ -81,12 +81,9 @@ public:
 
     // Exploration work of a cell holding an object of that kind (none: an empty cell).
     static int getExploration(std::optional<std::int64_t> kind);
-    // The stat rows of one enemy unit as chained selects of (StatsID, StatsGroupID,
-    // Quantity). unitKind is its Ref_Units row (QualityID, MaxQualityID, Level);
-    // guardKind the kind of what it guards; qualities the Ref_Qualities rows by ID.
-    static std::string genEnemyStats(const Record& unitKind, std::int64_t guardKind, std::int64_t statsGroupId,
-                                     const std::map<std::int64_t, Record>& qualities);
-    // The same draw as (StatsID, Quantity) pairs, every quantity above 0.
+    // The stat rows of one enemy unit as (StatsID, Quantity) pairs, every quantity above 0.
+    // unitKind is its Ref_Units row (QualityID, MaxQualityID, Level); guardKind the kind
+    // of what it guards; qualities the Ref_Qualities rows by ID.
     static std::vector<std::pair<std::int64_t, std::int64_t>> drawEnemyStats(const Record& unitKind,
                                                                              std::int64_t guardKind,
                                                                              const std::map<std::int64_t, Record>& qualities);

@@ -310,12 +310,13 @@ TEST(TGenerateMap, EnemyStatsAddUpAndKeepTheirBase) {
     for (const StatsCase& c : cases) {
         for (int i = 0; i < 200; ++i) {
             const Record unit{{"QualityID", c.unitQuality}, {"MaxQualityID", c.maxQuality}, {"Level", c.level}};
-            const std::string text = TGenerateMap::genEnemyStats(unit, c.guardKind, 7, qualities);
-            auto rows = t.rows("select column1 s, column2 g, column3 q from (values (0, 0, 0)) where 0 union all" + text);
+            const auto rows = TGenerateMap::drawEnemyStats(unit, c.guardKind, qualities);
             std::map<std::int64_t, std::int64_t> s;
-            for (const Record& r : rows) {
-                ASSERT_EQ(r["g"].asInt(), 7);
-                ASSERT_TRUE(s.emplace(r["s"].asInt(), r["q"].asInt()).second) << "a stat twice: " << text;
+            std::string text;
+            for (const auto& [stat, quantity] : rows) {
+                text += " " + std::to_string(stat) + ":" + std::to_string(quantity);
+                ASSERT_GT(quantity, 0) << text;
+                ASSERT_TRUE(s.emplace(stat, quantity).second) << "a stat twice:" << text;
             }
             std::int64_t sum = 0;
             for (auto [stat, v] : s) sum += v;
